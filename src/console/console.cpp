@@ -1,0 +1,127 @@
+#include "console/console.h"
+
+namespace kelvoran::console {
+
+using platform::RaiseError;
+using platform::ScreenMemory;
+using platform::ScreenMode;
+
+Console::Console(platform::Machine& machine)
+    : machine_(machine), screen_(machine.screen()), canvas_(machine.screen()) {}
+
+std::uint8_t Console::attribute() const {
+  return platform::MakeAttribute(foreground_ % 16, background_ % 8, foreground_ >= 16);
+}
+
+void Console::SetScreenMode(int mode) {
+  if (mode != 0 && mode != 12) RaiseError(5);
+  if (mode == mode_) return;
+  mode_ = mode;
+  const bool graphics = mode == 12;
+  screen_.SwitchMode(graphics ? ScreenMode::graphics : ScreenMode::text);
+  rows_ = screen_.rows();
+  row_ = 1;
+  column_ = 1;
+  foreground_ = graphics ? 15 : 7;
+  background_ = 0;
+  if (graphics) canvas_.Reset(static_cast<std::uint8_t>(foreground_));
+  machine_.Present();
+}
+
+void Console::ClearScreen() {
+  screen_.FillRows(0, rows_ - 1, attribute());
+  row_ = 1;
+  column_ = 1;
+}
+
+void Console::SetColor(int foreground) {
+  const int limit = mode_ == 12 ? 15 : 31;
+  if (foreground < 0 || foreground > limit) RaiseError(5);
+  foreground_ = foreground;
+  if (mode_ == 12) canvas_.SetForeground(static_cast<std::uint8_t>(foreground));
+}
+
+void Console::SetColor(int foreground, int background) {
+  if (mode_ == 12 || background < 0 || background > 15) RaiseError(5);
+  SetColor(foreground);
+  background_ = background;
+}
+
+void Console::Locate(int row, int column) {
+  if (row < 1 || row > rows_ || column < 1 || column > ScreenMemory::kColumns) RaiseError(5);
+  row_ = row;
+  column_ = column;
+}
+
+void Console::PrintText(std::string_view text) {
+  WriteItem(text);
+}
+
+void Console::PrintLine(std::string_view text) {
+  WriteItem(text);
+  EndOfLine();
+}
+
+std::string Console::RepeatChar(int count, int code) {
+  if (count < 0 || code < 0 || code > 255) RaiseError(5);
+  return std::string(static_cast<std::size_t>(count), static_cast<char>(code));
+}
+
+std::string Console::PollKey() {
+  const auto key = machine_.PollKey();
+  if (!key) return {};
+  if (key->isExtended()) return std::string{'\0', static_cast<char>(key->scan)};
+  return std::string(1, static_cast<char>(key->code));
+}
+
+void Console::Beep() {
+  machine_.Bell();
+}
+
+std::string Console::LeadingLetter(std::string_view text) {
+  if (text.empty()) return {};
+  char first = text.front();
+  if (first >= 'a' && first <= 'z') first = static_cast<char>(first - 'a' + 'A');
+  return std::string(1, first);
+}
+
+void Console::WriteItem(std::string_view text) {
+  const int cellsLeft = ScreenMemory::kColumns + 1 - column_;
+  if (static_cast<int>(text.size()) > cellsLeft && column_ != 1) EndOfLine();
+  for (char c : text) PutCharacter(static_cast<std::uint8_t>(c));
+}
+
+void Console::PutCharacter(std::uint8_t code) {
+  if (column_ > ScreenMemory::kColumns) EndOfLine();
+  WriteCell(row_, column_, code);
+  ++column_;
+}
+
+void Console::WriteCell(int row, int column, std::uint8_t code) {
+  if (mode_ == 12) {
+    screen_.WriteGlyphCell(row - 1, column - 1, code, static_cast<std::uint8_t>(foreground_));
+  } else {
+    screen_.textCell(row - 1, column - 1) = platform::TextCell{code, attribute()};
+  }
+}
+
+void Console::EndOfLine() {
+  column_ = 1;
+  const int windowBottom = rows_ - 1;
+  if (row_ == rows_) row_ = windowBottom;
+  if (row_ == windowBottom) {
+    ScrollWindow();
+  } else {
+    ++row_;
+  }
+}
+
+void Console::ScrollWindow() {
+  screen_.ScrollUp(0, rows_ - 2, attribute());
+}
+
+void Console::ShowCursor(bool visible) {
+  screen_.cursor.visible = visible;
+}
+
+}  // namespace kelvoran::console

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/pc_key.h"
+
+namespace kelvoran::console {
+
+class Console;
+
+// What a key does while a line is being edited.
+enum class EditAction {
+  type,          // the key's character is typed at the edit position
+  enter,         // ends the editing
+  backspace,     // deletes before the edit position (at 0: the character there)
+  deleteHere,    // deletes the character at the edit position
+  left,          // one character left
+  right,         // one character right; at the end it types a blank
+  wordLeft,      // to the start of the word before the edit position
+  wordRight,     // to the start of the next word, or the end
+  home,          // to the start of the text
+  end,           // to the end of the text
+  deleteToEnd,   // deletes from the edit position to the end
+  erase,         // erases the whole text
+  toggleInsert,  // insert mode on or off
+  tab,           // blanks up to the next multiple of 8
+  nothing,       // ignored
+  breakProgram,  // ends the program
+  bell,          // sounds the bell, nothing else
+};
+
+struct KeyEffect {
+  EditAction action;
+  bool endsInsert;  // the key switches insert mode off
+};
+
+KeyEffect EffectOf(platform::PcKey key);
+
+// One ReadLine editing session: echo from the starting cell, the edit
+// position, insert mode and the cells each character of the line occupies.
+class LineEditor {
+ public:
+  explicit LineEditor(Console& console);
+  // Edits until Enter and returns the typed line as it stands.
+  std::string Edit();
+
+ private:
+  struct Cell {
+    int row;
+    int column;
+  };
+
+  void Apply(EditAction action, platform::PcKey key);
+  bool Type(char c);  // false when the line is full and the bell rang
+  void Render();
+  void PlaceNext();
+  Cell NextCell() const;
+  Cell CellOf(std::size_t index) const;
+  void MoveConsoleCursorTo(Cell cell);
+
+  Console& console_;
+  std::string text_;
+  std::size_t position_ = 0;
+  bool insert_ = false;
+  Cell start_;
+  std::vector<Cell> cells_;  // where each character placed so far stands
+  std::size_t shownLength_ = 0;
+};
+
+}  // namespace kelvoran::console

@@ -1,0 +1,103 @@
+// The three ways the program ends: quit, failure report and break.
+#include <chrono>
+#include <cstdio>
+#include <string>
+
+#include "console/console.h"
+#include "console/error_messages.h"
+
+namespace kelvoran::console {
+
+namespace {
+
+constexpr std::chrono::milliseconds kReportPause{400};
+constexpr std::string_view kModuleName = "KELVORAN";
+
+// A stable "XXXX:YYYY" location for the place an error was raised: the
+// segment from the source file's name, the offset from its line.
+std::string LocationOf(const std::source_location& where) {
+  std::uint32_t hash = 2166136261u;
+  for (const char* c = where.file_name(); *c != '\0'; ++c) {
+    hash = (hash ^ static_cast<std::uint8_t>(*c)) * 16777619u;
+  }
+  char text[16];
+  std::snprintf(text, sizeof text, "%04X:%04X",
+                static_cast<unsigned>((hash ^ (hash >> 16)) & 0xFFFF),
+                static_cast<unsigned>(where.line() & 0xFFFF));
+  return text;
+}
+
+}  // namespace
+
+void Console::QuitProgram() {
+  EndProgram(0, {});
+}
+
+void Console::FailureReport(const platform::ProgramError& error) {
+  FailureReport(error.number(), LocationOf(error.where()));
+}
+
+void Console::FailureReport(int errorNumber, std::string_view location) {
+  std::string line(ErrorMessage(errorNumber));
+  line += " in module ";
+  line += kModuleName;
+  line += " at address ";
+  line += location;
+  TeletypeNewline();
+  TeletypeText(line);
+  TeletypeNewline();
+  ClosingSequence();
+  EndProgram(255, std::move(line));
+}
+
+void Console::BreakProgram() {
+  machine_.DiscardKeys();
+  TeletypeText("*Break*");
+  ClosingSequence();
+  EndProgram(0, {});
+}
+
+void Console::ClosingSequence() {
+  ShowCursor(false);
+  TeletypeNewline();
+  TeletypeText("Hit any key to return to system");
+  machine_.Pause(kReportPause);
+  machine_.DiscardKeys();
+  machine_.WaitKey();
+  TeletypeNewline();
+}
+
+void Console::EndProgram(int exitCode, std::string reportLine) {
+  SetScreenMode(0);
+  ShowCursor(true);
+  machine_.Present();
+  throw platform::ProgramEnd{exitCode, std::move(reportLine)};
+}
+
+// Plain terminal output: each character keeps the colours of the cell it lands
+// on, a full row goes on at the next row, and a line break on the last row
+// scrolls the whole screen.
+void Console::TeletypeText(std::string_view text) {
+  for (char c : text) {
+    if (column_ > platform::ScreenMemory::kColumns) TeletypeNewline();
+    const auto code = static_cast<std::uint8_t>(c);
+    if (mode_ == 12) {
+      screen_.WriteGlyphCell(row_ - 1, column_ - 1, code, static_cast<std::uint8_t>(foreground_));
+    } else {
+      screen_.textCell(row_ - 1, column_ - 1).code = code;
+    }
+    ++column_;
+  }
+}
+
+void Console::TeletypeNewline() {
+  column_ = 1;
+  if (row_ < rows_) {
+    ++row_;
+    return;
+  }
+  const std::uint8_t fill = mode_ == 12 ? 0 : screen_.textCell(rows_ - 1, 0).attribute;
+  screen_.ScrollUp(0, rows_ - 1, fill);
+}
+
+}  // namespace kelvoran::console

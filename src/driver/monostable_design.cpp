@@ -1,0 +1,9 @@
+#include "driver/monostable_design.h"
+
+namespace kelvoran {
+
+void ResetDesign(MonostableDesign& design) {
+  design = MonostableDesign{};
+}
+
+}  // namespace kelvoran

@@ -1,0 +1,42 @@
+#include "driver/program.h"
+
+#include "console/console.h"
+#include "design/compute_components.h"
+#include "driver/monostable_design.h"
+#include "driver/title_screen.h"
+#include "entry/entry_dialog.h"
+#include "output/results_panel.h"
+#include "output/schematic.h"
+
+namespace kelvoran {
+
+namespace {
+
+[[noreturn]] void RunDesignCycle(console::Console& console, MonostableDesign& design) {
+  for (;;) {
+    ResetDesign(design);
+    RunEntryDialog(console, design);
+    ComputeComponents(console, design);
+    DrawSchematic(console, design);
+    ShowResults(console, design);
+  }
+}
+
+}  // namespace
+
+platform::ProgramEnd RunProgram(platform::Machine& machine) {
+  console::Console console(machine);
+  MonostableDesign design;
+  try {
+    try {
+      ShowTitleScreen(console);
+      RunDesignCycle(console, design);
+    } catch (const platform::ProgramError& error) {
+      console.FailureReport(error);
+    }
+  } catch (platform::ProgramEnd& end) {
+    return end;
+  }
+}
+
+}  // namespace kelvoran

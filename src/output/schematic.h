@@ -1,0 +1,11 @@
+#pragma once
+
+#include "console/console.h"
+#include "driver/monostable_design.h"
+
+namespace kelvoran {
+
+// Switches to the graphics screen and draws the framed schematic.
+void DrawSchematic(console::Console& console, const MonostableDesign& design);
+
+}  // namespace kelvoran

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <span>
+#include <string_view>
+
+namespace kelvoran::platform {
+
+// A file of the emulated drive, opened for reading records by position.
+class DriveFile {
+ public:
+  explicit DriveFile(int descriptor) : descriptor_(descriptor) {}
+  DriveFile(const DriveFile&) = delete;
+  DriveFile& operator=(const DriveFile&) = delete;
+  DriveFile(DriveFile&& other) noexcept : descriptor_(other.descriptor_) { other.descriptor_ = -1; }
+  DriveFile& operator=(DriveFile&& other) noexcept;
+  ~DriveFile();
+
+  // Reads up to out.size() bytes at the offset; returns how many there were.
+  // Bytes past the end of the file are not read. A refused read raises the
+  // matching error number.
+  std::size_t ReadAt(std::uint64_t offset, std::span<std::byte> out) const;
+
+ private:
+  int descriptor_ = -1;
+};
+
+// Drive C: of the emulated PC, a host folder. Paths are drive-letter paths
+// such as "C:\KELVORAN\5RESARY.DAT"; none leads out of the folder.
+class Drive {
+ public:
+  explicit Drive(std::filesystem::path root) : root_(std::move(root)) {}
+
+  // <folder of the running executable>/../share/kelvoran/C
+  static std::filesystem::path BesideExecutable();
+
+  const std::filesystem::path& root() const { return root_; }
+
+  // Opens a file for reading; a missing file in an existing folder is created
+  // empty. Host failures raise the matching error numbers.
+  DriveFile OpenForRecords(std::string_view driveLetterPath) const;
+
+  // The host path a drive-letter path stands for; a path that is not on drive
+  // C: or that would leave the folder raises an error number.
+  std::filesystem::path HostPath(std::string_view driveLetterPath) const;
+
+ private:
+  std::filesystem::path root_;
+};
+
+}  // namespace kelvoran::platform

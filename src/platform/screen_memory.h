@@ -1,0 +1,107 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace kelvoran::platform {
+
+enum class ScreenMode : std::uint8_t { text = 0, graphics = 12 };
+enum class CursorShape : std::uint8_t { underline, halfBlock };
+
+// A text-mode cell. The attribute holds the foreground in bits 0-3, the
+// background in bits 4-6 and the blink flag in bit 7, as the PC keeps it.
+struct TextCell {
+  std::uint8_t code = ' ';
+  std::uint8_t attribute = 0x07;
+  constexpr bool operator==(const TextCell&) const = default;
+  constexpr int foreground() const { return attribute & 0x0F; }
+  constexpr int background() const { return (attribute >> 4) & 0x07; }
+  constexpr bool blinks() const { return (attribute & 0x80) != 0; }
+};
+
+constexpr std::uint8_t MakeAttribute(int foreground, int background, bool blink) {
+  return static_cast<std::uint8_t>((foreground & 0x0F) | ((background & 0x07) << 4) |
+                                   (blink ? 0x80 : 0));
+}
+
+// What text output last wrote into a graphics cell, kept until a drawing
+// operation touches one of the cell's pixels. Frontends without pixels show it.
+struct CellText {
+  std::uint8_t code = 0;
+  std::uint8_t colour = 0;
+  bool present = false;
+  constexpr bool operator==(const CellText&) const = default;
+};
+
+// Cell coordinates here are counted from 0.
+struct Cursor {
+  bool visible = false;
+  CursorShape shape = CursorShape::underline;
+  int row = 0;
+  int column = 0;
+  constexpr bool operator==(const Cursor&) const = default;
+};
+
+// The emulated display: the 80 x 25 text screen, or the 640 x 480 pixel screen
+// with its 80 x 30 grid of 8 x 16 cells. Pure data, no I/O.
+class ScreenMemory {
+ public:
+  static constexpr int kColumns = 80;
+  static constexpr int kTextRows = 25;
+  static constexpr int kGraphicsRows = 30;
+  static constexpr int kWidth = 640;
+  static constexpr int kHeight = 480;
+  static constexpr int kCellWidth = 8;
+  static constexpr int kCellHeight = 16;
+
+  ScreenMemory();
+
+  ScreenMode mode() const { return mode_; }
+  int rows() const { return mode_ == ScreenMode::text ? kTextRows : kGraphicsRows; }
+
+  // Switches the display and clears it: blanks in light grey on black, or
+  // every pixel colour 0 with no cell text.
+  void SwitchMode(ScreenMode mode);
+
+  TextCell& textCell(int row, int column) { return text_[Index(row, column)]; }
+  const TextCell& textCell(int row, int column) const { return text_[Index(row, column)]; }
+  std::span<const TextCell> textCells() const { return text_; }
+
+  std::uint8_t pixel(int x, int y) const { return pixels_[PixelIndex(x, y)]; }
+  static constexpr bool OnScreen(int x, int y) {
+    return x >= 0 && x < kWidth && y >= 0 && y < kHeight;
+  }
+  // Sets one pixel, clipped to the screen; the cell it lies in no longer holds text.
+  void SetPixel(int x, int y, std::uint8_t colour);
+  std::span<const std::uint8_t> pixels() const { return pixels_; }
+
+  // Repaints a whole graphics cell with the glyph in the colour and the rest
+  // of the cell in colour 0, and records the character there.
+  void WriteGlyphCell(int row, int column, std::uint8_t code, std::uint8_t colour);
+  const CellText& cellText(int row, int column) const { return cellText_[Index(row, column)]; }
+
+  // Fills rows first..last (inclusive) of the current mode with blanks in the
+  // attribute (text mode) or with colour 0 (graphics mode).
+  void FillRows(int first, int last, std::uint8_t attribute);
+  // Moves rows first+1..last up by one row; row last becomes blank as FillRows.
+  void ScrollUp(int first, int last, std::uint8_t attribute);
+
+  Cursor cursor;
+
+ private:
+  static constexpr std::size_t Index(int row, int column) {
+    return static_cast<std::size_t>(row * kColumns + column);
+  }
+  static constexpr std::size_t PixelIndex(int x, int y) {
+    return static_cast<std::size_t>(y * kWidth + x);
+  }
+
+  ScreenMode mode_ = ScreenMode::text;
+  std::array<TextCell, kColumns * kTextRows> text_{};
+  std::vector<std::uint8_t> pixels_;
+  std::array<CellText, kColumns * kGraphicsRows> cellText_{};
+};
+
+}  // namespace kelvoran::platform

@@ -1,0 +1,54 @@
+#include "support/screen_text.h"
+
+#include "platform/cp437.h"
+
+namespace kelvoran::testing {
+
+namespace {
+
+void AppendUtf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+}  // namespace
+
+std::string TextRow(const platform::ScreenMemory& screen, int row) {
+  std::string out;
+  for (int column = 0; column < platform::ScreenMemory::kColumns; ++column) {
+    std::uint8_t code = ' ';
+    if (screen.mode() == platform::ScreenMode::text) {
+      code = screen.textCell(row - 1, column).code;
+    } else if (const auto& cell = screen.cellText(row - 1, column); cell.present) {
+      code = cell.code;
+    }
+    AppendUtf8(out, platform::kCp437ToUnicode[code]);
+  }
+  return out;
+}
+
+std::string ColourRow(const platform::ScreenMemory& screen, int row,
+                      const std::map<std::uint8_t, char>& legend) {
+  std::string out;
+  for (int column = 0; column < platform::ScreenMemory::kColumns; ++column) {
+    auto found = legend.find(screen.textCell(row - 1, column).attribute);
+    out += found == legend.end() ? '?' : found->second;
+  }
+  return out;
+}
+
+std::string ScreenDump(const platform::ScreenMemory& screen) {
+  std::string out;
+  for (int row = 1; row <= screen.rows(); ++row) out += TextRow(screen, row) + "\n";
+  return out;
+}
+
+}  // namespace kelvoran::testing
