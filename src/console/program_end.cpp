@@ -50,8 +50,9 @@ void Console::FailureReport(int errorNumber, std::string_view location) {
   EndProgram(255, std::move(line));
 }
 
+// The keys waiting at the break are thrown away with the rest by the closing
+// sequence.
 void Console::BreakProgram() {
-  machine_.DiscardKeys();
   TeletypeText("*Break*");
   ClosingSequence();
   EndProgram(0, {});

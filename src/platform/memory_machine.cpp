@@ -25,6 +25,15 @@ PcKey MemoryMachine::WaitKey() {
   return key;
 }
 
+void MemoryMachine::DiscardKeys() {
+  keys_ = std::move(keysAfterDiscard_);
+  keysAfterDiscard_.clear();
+}
+
+void MemoryMachine::TypeAfterDiscard(std::string_view text) {
+  for (char c : text) keysAfterDiscard_.push_back(CharacterKey(static_cast<std::uint8_t>(c)));
+}
+
 void MemoryMachine::Type(std::string_view text) {
   for (char c : text) keys_.push_back(CharacterKey(static_cast<std::uint8_t>(c)));
 }

@@ -28,13 +28,16 @@ class MemoryMachine : public Machine {
   void Present() override { ++presentCount_; }
   std::optional<PcKey> PollKey() override;
   PcKey WaitKey() override;
-  void DiscardKeys() override { keys_.clear(); }
+  void DiscardKeys() override;
   void Bell() override { ++bellCount_; }
   void Pause(std::chrono::milliseconds duration) override { elapsed_ += duration; }
 
   // Queues each byte of the text as a character key.
   void Type(std::string_view text);
   void Press(PcKey key) { keys_.push_back(key); }
+  // Queues keys that arrive only after the keyboard is next emptied, as the
+  // key that answers "Hit any key" does.
+  void TypeAfterDiscard(std::string_view text);
 
   std::size_t keysLeft() const { return keys_.size(); }
   int bellCount() const { return bellCount_; }
@@ -45,6 +48,7 @@ class MemoryMachine : public Machine {
   ScreenMemory screen_;
   Drive drive_;
   std::deque<PcKey> keys_;
+  std::deque<PcKey> keysAfterDiscard_;
   int bellCount_ = 0;
   int presentCount_ = 0;
   int emptyPolls_ = 0;

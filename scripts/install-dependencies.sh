@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Installs the Debian packages kelvoran needs to build, run and test that are
+# not installed yet, and says which ones it installs.
+set -euo pipefail
+
+packages=(
+  g++ make cmake pkg-config   # compiler and build
+  unifont                     # glyphs, read at build time
+  libgtest-dev libvterm-dev   # unit tests and the terminal used by end-to-end tests
+  libbenchmark-dev            # benchmarks
+)
+if [ "${1:-}" = "--test" ]; then
+  packages+=(
+    imagemagick               # independent sixel decoder for the graphics tests
+  )
+fi
+
+missing=()
+for package in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$package")
+  fi
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+echo "Installing missing packages: ${missing[*]}"
+as_root=()
+if [ "$(id -u)" -ne 0 ]; then
+  if ! command -v sudo >/dev/null 2>&1; then
+    echo "These packages are missing and sudo is not available: ${missing[*]}" >&2
+    echo "Install them as root, then run this again." >&2
+    exit 1
+  fi
+  as_root=(sudo)
+fi
+export DEBIAN_FRONTEND=noninteractive
+"${as_root[@]}" apt-get update -qq
+"${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
