@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <cctype>
 
 #include "support/console_fixture.h"
 
@@ -8,6 +8,16 @@ namespace kelvoran::testing {
 namespace {
 
 using FailureReport = ConsoleTest;
+
+// Two groups of four upper-case hexadecimal digits joined by a colon.
+bool IsLocation(std::string_view text) {
+  if (text.size() != 9 || text[4] != ':') return false;
+  for (std::size_t i = 0; i < 9; ++i) {
+    if (i != 4 && !std::isxdigit(static_cast<unsigned char>(text[i]))) return false;
+    if (std::islower(static_cast<unsigned char>(text[i]))) return false;
+  }
+  return true;
+}
 
 TEST_F(FailureReport, StandsBelowTheCursorAndWaitsForOneKey) {
   console.SetColor(15, 1);
@@ -18,9 +28,9 @@ TEST_F(FailureReport, StandsBelowTheCursorAndWaitsForOneKey) {
   machine.TypeAfterDiscard("k");
   const platform::ProgramEnd end = Ending([&] { platform::RaiseError(62); });
   EXPECT_EQ(end.exitCode, 255);
-  EXPECT_TRUE(std::regex_match(
-      end.reportLine,
-      std::regex("Input past end of file in module KELVORAN at address [0-9A-F]{4}:[0-9A-F]{4}")));
+  const std::string_view prefix = "Input past end of file in module KELVORAN at address ";
+  ASSERT_EQ(end.reportLine.substr(0, prefix.size()), prefix);
+  EXPECT_TRUE(IsLocation(end.reportLine.substr(prefix.size()))) << end.reportLine;
   EXPECT_EQ(Row(14).substr(0, end.reportLine.size()), end.reportLine);
   EXPECT_EQ(Row(15), std::string(80, ' '));
   EXPECT_EQ(Row(16).substr(0, 32), "Hit any key to return to system ");
