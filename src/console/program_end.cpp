@@ -15,15 +15,15 @@ constexpr std::string_view kModuleName = "KELVORAN";
 
 // A stable "XXXX:YYYY" location for the place an error was raised: the
 // segment from the source file's name, the offset from its line.
-std::string LocationOf(const std::source_location& where) {
+std::string LocationOf(const platform::RaisePlace& where) {
   std::uint32_t hash = 2166136261u;
-  for (const char* c = where.file_name(); *c != '\0'; ++c) {
+  for (const char* c = where.file; *c != '\0'; ++c) {
     hash = (hash ^ static_cast<std::uint8_t>(*c)) * 16777619u;
   }
   char text[16];
   std::snprintf(text, sizeof text, "%04X:%04X",
                 static_cast<unsigned>((hash ^ (hash >> 16)) & 0xFFFF),
-                static_cast<unsigned>(where.line() & 0xFFFF));
+                static_cast<unsigned>(where.line & 0xFFFF));
   return text;
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <exception>
-#include <source_location>
 #include <string>
 
 namespace kelvoran::platform {
@@ -9,21 +8,28 @@ namespace kelvoran::platform {
 // A failing operation anywhere in the program. It carries the error number the
 // failure report shows and the place it was raised, which becomes the report's
 // "XXXX:YYYY" location. Nothing but the top of the program catches it.
+// Where an error was raised: file and line, as both g++ and clang report them
+// for a default argument (clang 14 has no std::source_location).
+struct RaisePlace {
+  const char* file;
+  unsigned line;
+};
+
 class ProgramError : public std::exception {
  public:
-  ProgramError(int number, std::source_location where) : number_(number), where_(where) {}
+  ProgramError(int number, RaisePlace where) : number_(number), where_(where) {}
   int number() const { return number_; }
-  const std::source_location& where() const { return where_; }
+  const RaisePlace& where() const { return where_; }
   const char* what() const noexcept override { return "program error"; }
 
  private:
   int number_;
-  std::source_location where_;
+  RaisePlace where_;
 };
 
-[[noreturn]] inline void RaiseError(int number,
-                                    std::source_location where = std::source_location::current()) {
-  throw ProgramError(number, where);
+[[noreturn]] inline void RaiseError(int number, const char* file = __builtin_FILE(),
+                                    unsigned line = __builtin_LINE()) {
+  throw ProgramError(number, RaisePlace{file, line});
 }
 
 // The program has ended: thrown by the quit, the failure report and a break
