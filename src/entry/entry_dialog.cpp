@@ -1,12 +1,277 @@
 #include "entry/entry_dialog.h"
 
+#include <array>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "console/number_parse.h"
+
 namespace kelvoran {
 
-// Until the questions exist, the dialog ends the program as a quit does.
-void RunEntryDialog(console::Console& console, MonostableDesign& /*design*/) {
+namespace {
+
+using console::Console;
+
+struct Colours {
+  int foreground;
+  int background;
+};
+
+constexpr Colours kClearedScreen{0, 3};
+constexpr Colours kBarsAndFields{15, 1};
+constexpr Colours kPanel{0, 7};
+
+constexpr int kPanelColumn = 19;
+constexpr int kPanelWidth = 43;
+
+constexpr std::string_view kTitleBar =
+    "                   ZEFT - TRANSISTOR MONOSTABLE MULTIVIBRATOR                   ";
+constexpr std::string_view kInstructionBar =
+    "   Provide the required parameters then <ENTER>; <Q> to QUIT;  <S> START OVER   ";
+static_assert(kTitleBar.size() == 80 && kInstructionBar.size() == 80);
+
+struct PanelLine {
+  int row;
+  std::string_view text;
+};
+
+struct Question {
+  std::array<PanelLine, 4> lines;
+  std::size_t lineCount;
+  bool setsPanelColours;  // sets 0 on 7 before its lines instead of finding it current
+  int fieldRow;
+  int fieldColumn;
+  int fieldWidth;
+  int cursorColumn;
+  std::optional<Colours> coloursAfter;  // set once the answer is typed
+};
+
+constexpr std::string_view kBlankPanelLine = "                                           ";
+
+constexpr Question kDesignTypeQuestion{
+    {{{7, kBlankPanelLine},
+      {8, " NPN design or PNP design.                 "},
+      {9, " NOTE: On <ENTER>Computer defaults to NPN. "},
+      {10, kBlankPanelLine}}},
+    4,
+    true,
+    8,
+    46,
+    5,
+    47,
+    std::nullopt,
+};
+constexpr Question kSupplyQuestion{
+    {{{11, " Supply voltage (in volts)=                "}, {12, kBlankPanelLine}}},
+    2,
+    true,
+    11,
+    47,
+    5,
+    48,
+    kPanel,
+};
+constexpr Question kPulseQuestion{
+    {{{13, " Pulse duration (in seconds)=              "}, {14, kBlankPanelLine}}},
+    2,
+    false,
+    13,
+    49,
+    10,
+    50,
+    kPanel,
+};
+constexpr Question kToleranceQuestion{
+    {{{15, " Resistor tolerance (1, 5, or 10)=         "},
+      {16, " On <ENTER> computer defualts to 1%.       "},
+      {17, kBlankPanelLine}}},
+    3,
+    false,
+    15,
+    54,
+    4,
+    55,
+    std::nullopt,
+};
+
+constexpr bool PanelLinesFit(const Question& question) {
+  for (std::size_t i = 0; i < question.lineCount; ++i) {
+    if (question.lines[i].text.size() != kPanelWidth) return false;
+  }
+  return true;
+}
+static_assert(PanelLinesFit(kDesignTypeQuestion) && PanelLinesFit(kSupplyQuestion) &&
+              PanelLinesFit(kPulseQuestion) && PanelLinesFit(kToleranceQuestion));
+
+enum class Comparison { below, equalTo, above };
+
+// One test of an entered value; the first rule of a list that holds rejects it.
+struct Rejection {
+  Comparison comparison;
+  float bound;
+  std::string_view message;
+  std::string_view retryPrompt;
+};
+
+constexpr std::string_view kTryAgain = " Press <ENTER> to try again.";
+constexpr std::string_view kTryAgainMisspelt = " Press <ENTER> to try agian.";
+
+constexpr std::array<Rejection, 3> kNpnSupplyRejections{{
+    {Comparison::below, 0.0f, " NPN design requires +Vcc supply.          ", kTryAgain},
+    {Comparison::below, 3.0f, " The Supply shouldn't be less then 3 volts.", kTryAgain},
+    {Comparison::above, 40.0f, " Must be 40 volts or less for this design.", kTryAgain},
+}};
+constexpr std::array<Rejection, 3> kPnpSupplyRejections{{
+    {Comparison::above, 0.0f, " PNP design requires -Vcc supply.          ", kTryAgain},
+    {Comparison::above, -3.0f, " Supply shouldn't be more then -3 volts.   ", kTryAgain},
+    {Comparison::below, -80.0f, " Must be -80 volts or more for this design.", kTryAgain},
+}};
+// The two range messages differ only in their trailing blanks.
+constexpr std::array<Rejection, 4> kPulseRejections{{
+    {Comparison::below, 0.0f, " Pluse duration must be positive.        ", kTryAgain},
+    {Comparison::equalTo, 0.0f, " Pulse duration must be greater then 0.  ", kTryAgainMisspelt},
+    {Comparison::below, 1e-9f, " Beyond design range.                     ", kTryAgain},
+    {Comparison::above, 100000.0f, " Beyond design range.                    ", kTryAgain},
+}};
+
+// Where a rejected answer's message and retry prompt go.
+struct RejectionPlace {
+  int messageRow;
+  int retryRow;
+};
+
+constexpr RejectionPlace kSupplyRejectionPlace{11, 12};
+constexpr RejectionPlace kPulseRejectionPlace{13, 14};
+
+bool Holds(const Rejection& rule, float value) {
+  switch (rule.comparison) {
+    case Comparison::below:
+      return value < rule.bound;
+    case Comparison::equalTo:
+      return value == rule.bound;
+    case Comparison::above:
+      return value > rule.bound;
+  }
+  return false;
+}
+
+const Rejection* FirstRejection(std::span<const Rejection> rules, float value) {
+  for (const Rejection& rule : rules) {
+    if (Holds(rule, value)) return &rule;
+  }
+  return nullptr;
+}
+
+void SetColours(Console& console, Colours colours) {
+  console.SetColor(colours.foreground, colours.background);
+}
+
+void PrintAt(Console& console, int row, int column, std::string_view text) {
+  console.Locate(row, column);
+  console.PrintLine(text);
+}
+
+void PrintPanelLines(Console& console, const Question& question) {
+  if (question.setsPanelColours) SetColours(console, kPanel);
+  for (std::size_t i = 0; i < question.lineCount; ++i) {
+    PrintAt(console, question.lines[i].row, kPanelColumn, question.lines[i].text);
+  }
+}
+
+void SetUpScreen(Console& console) {
   console.SetScreenMode(0);
+  SetColours(console, kClearedScreen);
   console.ClearScreen();
-  console.QuitProgram();
+  SetColours(console, kBarsAndFields);
+  PrintAt(console, 2, 1, kTitleBar);
+  // Ending this line on the last row scrolls rows 1 to 24 up by one: the
+  // title bar ends up on row 1 and row 24 becomes a blank blue row.
+  PrintAt(console, 25, 1, kInstructionBar);
+}
+
+// Asks one question and returns the answer, or nullopt once the user asked to
+// start over. A request to quit ends the program here.
+std::optional<std::string> Ask(Console& console, MonostableDesign& design,
+                               const Question& question) {
+  PrintPanelLines(console, question);
+  SetColours(console, kBarsAndFields);
+  PrintAt(console, question.fieldRow, question.fieldColumn,
+          Console::RepeatChar(question.fieldWidth, ' '));
+  console.Locate(question.fieldRow, question.cursorColumn);
+  std::string answer = console.ReadLine("");
+  if (question.coloursAfter) SetColours(console, *question.coloursAfter);
+
+  const std::string letter = Console::LeadingLetter(answer);
+  if (letter == "Q") {
+    // The screen is cleared in whatever colours are current at this point.
+    console.ClearScreen();
+    console.QuitProgram();
+  }
+  if (letter == "S") {
+    design.startOver = "TRUE";
+    return std::nullopt;
+  }
+  return answer;
+}
+
+// Answers a rejected value on the screen and waits for Enter. Whatever is
+// typed at the retry prompt, a quit or start-over letter included, is ignored.
+void ShowRejection(Console& console, RejectionPlace place, const Rejection& rule) {
+  console.Beep();
+  PrintAt(console, place.messageRow, kPanelColumn, rule.message);
+  console.Locate(place.retryRow, kPanelColumn);
+  console.ReadLine(rule.retryPrompt);
+}
+
+// Asks a numeric question until its value passes every rule; false when the
+// user asked to start over. Every answer is stored, rejected ones included.
+bool AskCheckedNumber(Console& console, MonostableDesign& design, const Question& question,
+                      std::span<const Rejection> rules, RejectionPlace place, float& field) {
+  for (;;) {
+    const std::optional<std::string> answer = Ask(console, design, question);
+    if (!answer) return false;
+    field = console::StoreSingle(console::ParseNumber(*answer));
+    const Rejection* rejection = FirstRejection(rules, field);
+    if (rejection == nullptr) return true;
+    ShowRejection(console, place, *rejection);
+  }
+}
+
+}  // namespace
+
+void RunEntryDialog(Console& console, MonostableDesign& design) {
+  SetUpScreen(console);
+
+  const std::optional<std::string> designType = Ask(console, design, kDesignTypeQuestion);
+  if (!designType) return;
+  const std::string letter = Console::LeadingLetter(*designType);
+  if (letter == "N" || letter == "P") {
+    design.designType = letter;
+  } else {
+    // Anything else, an empty answer included, is an NPN design.
+    PrintAt(console, kDesignTypeQuestion.fieldRow, kDesignTypeQuestion.cursorColumn, "NPN");
+    design.designType = "N";
+  }
+
+  const std::span<const Rejection> supplyRules =
+      design.designType == "P" ? std::span<const Rejection>(kPnpSupplyRejections)
+                               : std::span<const Rejection>(kNpnSupplyRejections);
+  if (!AskCheckedNumber(console, design, kSupplyQuestion, supplyRules, kSupplyRejectionPlace,
+                        design.supplyVolts)) {
+    return;
+  }
+  if (!AskCheckedNumber(console, design, kPulseQuestion, kPulseRejections, kPulseRejectionPlace,
+                        design.pulseSeconds)) {
+    return;
+  }
+
+  const std::optional<std::string> tolerance = Ask(console, design, kToleranceQuestion);
+  if (!tolerance) return;
+  // No check: a text without a number gives 0, which the computation reads
+  // as the 1 % series.
+  design.tolerancePercent = console::StoreSingle(console::ParseNumber(*tolerance));
 }
 
 }  // namespace kelvoran
