@@ -92,15 +92,16 @@ std::string ReferenceNumberText(float value) {
     const int exponent = point - 1;
     std::string text = sign;
     text += kept[0];
-    if (count > 1) text += "." + kept.substr(1);
+    if (count > 1) text.append(".").append(kept, 1);
     text += exponent < 0 ? "E-" : "E+";
     if (std::abs(exponent) < 10) text += '0';
     text += std::to_string(std::abs(exponent));
     return text;
   }
-  if (point >= count) return sign + kept + std::string(point - count, '0');
-  if (point > 0) return sign + kept.substr(0, point) + "." + kept.substr(point);
-  return sign + "." + std::string(-point, '0') + kept;
+  std::string text = sign;
+  if (point >= count) return text.append(kept).append(point - count, '0');
+  if (point > 0) return text.append(kept, 0, point).append(".").append(kept, point);
+  return text.append(".").append(-point, '0').append(kept);
 }
 
 class FormatNumberProperty : public ::testing::Test {
