@@ -65,7 +65,7 @@ double ParseBasedInteger(std::string_view text) {
 struct DecimalNumber {
   bool negative = false;
   std::uint64_t significand = 0;
-  int keptDigits = 0;     // significant digits in significand, at most 19
+  int keptDigits = 0;  // significant digits in significand, at most 19
   std::int64_t scale = 0;
   std::int64_t exponent = 0;
   bool anyDigit = false;

@@ -252,7 +252,7 @@ void RunEntryDialog(Console& console, MonostableDesign& design) {
   } else {
     // Anything else, an empty answer included, is an NPN design.
     PrintAt(console, kDesignTypeQuestion.fieldRow, kDesignTypeQuestion.cursorColumn, "NPN");
-    design.designType = "N";
+    design.designType.assign(1, 'N');
   }
 
   const std::span<const Rejection> supplyRules =
