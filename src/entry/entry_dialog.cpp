@@ -50,51 +50,51 @@ struct Question {
 
 constexpr std::string_view kBlankPanelLine = "                                           ";
 
-constexpr Question kDesignTypeQuestion{
-    {{{7, kBlankPanelLine},
-      {8, " NPN design or PNP design.                 "},
-      {9, " NOTE: On <ENTER>Computer defaults to NPN. "},
-      {10, kBlankPanelLine}}},
-    4,
-    true,
-    8,
-    46,
-    5,
-    47,
-    std::nullopt,
-};
-constexpr Question kSupplyQuestion{
-    {{{11, " Supply voltage (in volts)=                "}, {12, kBlankPanelLine}}},
-    2,
-    true,
-    11,
-    47,
-    5,
-    48,
-    kPanel,
-};
-constexpr Question kPulseQuestion{
-    {{{13, " Pulse duration (in seconds)=              "}, {14, kBlankPanelLine}}},
-    2,
-    false,
-    13,
-    49,
-    10,
-    50,
-    kPanel,
-};
-constexpr Question kToleranceQuestion{
-    {{{15, " Resistor tolerance (1, 5, or 10)=         "},
-      {16, " On <ENTER> computer defualts to 1%.       "},
-      {17, kBlankPanelLine}}},
-    3,
-    false,
-    15,
-    54,
-    4,
-    55,
-    std::nullopt,
-};
+// The four questions in the order they are asked.
+constexpr std::array<Question, 4> kQuestions{{
+    {.lines = {{{7, kBlankPanelLine},
+                {8, " NPN design or PNP design.                 "},
+                {9, " NOTE: On <ENTER>Computer defaults to NPN. "},
+                {10, kBlankPanelLine}}},
+     .lineCount = 4,
+     .setsPanelColours = true,
+     .fieldRow = 8,
+     .fieldColumn = 46,
+     .fieldWidth = 5,
+     .cursorColumn = 47,
+     .coloursAfter = std::nullopt},
+    {.lines = {{{11, " Supply voltage (in volts)=                "}, {12, kBlankPanelLine}}},
+     .lineCount = 2,
+     .setsPanelColours = true,
+     .fieldRow = 11,
+     .fieldColumn = 47,
+     .fieldWidth = 5,
+     .cursorColumn = 48,
+     .coloursAfter = kPanel},
+    {.lines = {{{13, " Pulse duration (in seconds)=              "}, {14, kBlankPanelLine}}},
+     .lineCount = 2,
+     .setsPanelColours = false,
+     .fieldRow = 13,
+     .fieldColumn = 49,
+     .fieldWidth = 10,
+     .cursorColumn = 50,
+     .coloursAfter = kPanel},
+    {.lines = {{{15, " Resistor tolerance (1, 5, or 10)=         "},
+                {16, " On <ENTER> computer defualts to 1%.       "},
+                {17, kBlankPanelLine}}},
+     .lineCount = 3,
+     .setsPanelColours = false,
+     .fieldRow = 15,
+     .fieldColumn = 54,
+     .fieldWidth = 4,
+     .cursorColumn = 55,
+     .coloursAfter = std::nullopt},
+}};
+
+constexpr const Question& kDesignTypeQuestion = kQuestions[0];
+constexpr const Question& kSupplyQuestion = kQuestions[1];
+constexpr const Question& kPulseQuestion = kQuestions[2];
+constexpr const Question& kToleranceQuestion = kQuestions[3];
 
 constexpr bool PanelLinesFit(const Question& question) {
   for (std::size_t i = 0; i < question.lineCount; ++i) {
@@ -102,8 +102,8 @@ constexpr bool PanelLinesFit(const Question& question) {
   }
   return true;
 }
-static_assert(PanelLinesFit(kDesignTypeQuestion) && PanelLinesFit(kSupplyQuestion) &&
-              PanelLinesFit(kPulseQuestion) && PanelLinesFit(kToleranceQuestion));
+static_assert(PanelLinesFit(kQuestions[0]) && PanelLinesFit(kQuestions[1]) &&
+              PanelLinesFit(kQuestions[2]) && PanelLinesFit(kQuestions[3]));
 
 enum class Comparison { below, equalTo, above };
 
@@ -128,7 +128,8 @@ constexpr std::array<Rejection, 3> kPnpSupplyRejections{{
     {Comparison::above, -3.0f, " Supply shouldn't be more then -3 volts.   ", kTryAgain},
     {Comparison::below, -80.0f, " Must be -80 volts or more for this design.", kTryAgain},
 }};
-// The two range messages differ only in their trailing blanks.
+// The two range messages differ only in their trailing blanks: 42 characters
+// for a duration too short, 41 for one too long.
 constexpr std::array<Rejection, 4> kPulseRejections{{
     {Comparison::below, 0.0f, " Pluse duration must be positive.        ", kTryAgain},
     {Comparison::equalTo, 0.0f, " Pulse duration must be greater then 0.  ", kTryAgainMisspelt},
