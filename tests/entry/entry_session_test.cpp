@@ -13,22 +13,6 @@
 namespace kelvoran::testing {
 namespace {
 
-// The in-memory machine with keys that reach the program only once it has
-// thrown away everything typed before, as the failure report does before it
-// waits for its key.
-class SessionMachine : public platform::MemoryMachine {
- public:
-  void TypeAfterDiscard(std::string_view keys) { late_ = keys; }
-  void DiscardKeys() override {
-    MemoryMachine::DiscardKeys();
-    Type(late_);
-    late_.clear();
-  }
-
- private:
-  std::string late_;
-};
-
 // Colour legend: '.' black on cyan (the cleared screen), 'W' bright white on
 // blue (bars and fields), 'g' black on light grey (the question panel).
 const std::map<std::uint8_t, char> kLegend{{0x30, '.'}, {0x1F, 'W'}, {0x70, 'g'}};
@@ -96,7 +80,7 @@ class EntrySession : public ::testing::Test {
     return screen;
   }
 
-  std::optional<SessionMachine> machine;
+  std::optional<platform::MemoryMachine> machine;
 };
 
 TEST_F(EntrySession, FreshDialogAfterTheTitleScreen) {
