@@ -1,0 +1,135 @@
+#include "output/results_panel.h"
+
+#include <gtest/gtest.h>
+
+#include "support/console_fixture.h"
+#include "support/key_script.h"
+
+namespace kelvoran::testing {
+namespace {
+
+class ResultsPanel : public ConsoleTest {
+ protected:
+  void SetUp() override { console.SetScreenMode(12); }
+
+  // The record of the worked example: N, 12 V, 0.001 s, 5 %.
+  static MonostableDesign WorkedExample() {
+    MonostableDesign design;
+    design.designType = "N";
+    design.supplyVolts = 12;
+    design.pulseSeconds = 0.001f;
+    design.tolerancePercent = 5;
+    design.transistorPart = "2N5089";
+    design.collectorCurrent = 0.001f;
+    design.timingCapacitor = 1e-7f;
+    design.standardCollectorResistor = 12000;
+    design.standardTimingResistor = 15000;
+    return design;
+  }
+
+  // Shows the panel and answers Y.
+  void Show(const MonostableDesign& design) {
+    machine.Type("y");
+    ShowResults(console, design);
+  }
+
+  std::string Cells(int row, int column, std::size_t count) const {
+    return Row(row).substr(static_cast<std::size_t>(column - 1), count);
+  }
+};
+
+TEST_F(ResultsPanel, WorkedExampleListsEveryComponentAtItsCell) {
+  Show(WorkedExample());
+  EXPECT_EQ(Row(1),
+            "                   ZEFT - TRANSISTOR MONOSTABLE MULTIVIBRATOR                   ");
+  EXPECT_EQ(Cells(3, 1, 20), "  Q1      2N5089    ");
+  EXPECT_EQ(Cells(4, 1, 20), "  Q2      2N5089    ");
+  EXPECT_EQ(Cells(5, 1, 20), "  R1      12 KΩ     ");
+  EXPECT_EQ(Cells(6, 1, 20), "  R2      15 KΩ     ");
+  EXPECT_EQ(Cells(7, 1, 20), "  R3      12 KΩ     ");
+  EXPECT_EQ(Cells(8, 1, 20), "  R4      12 KΩ     ");
+  EXPECT_EQ(Cells(9, 1, 20), "  C1      .1 uf     ");
+  EXPECT_EQ(Cells(10, 1, 20), "  Vcc     12 Volts  ");
+  EXPECT_EQ(Cells(11, 1, 20), "  Time    .001 Sec  ");
+  EXPECT_EQ(Cells(24, 5, 72),
+            "Trigger pulse should be no longer then 10% of the output pulse duration.");
+  EXPECT_EQ(Cells(28, 25, 30), "Do you wish to do another Y/N ");
+  EXPECT_EQ(machine.screen().cellText(0, 0).colour, 14);  // every text is yellow
+  EXPECT_EQ(console.cursorRow(), 29);
+  EXPECT_EQ(console.cursorColumn(), 1);
+}
+
+TEST_F(ResultsPanel, PnpDesignShowsTheNegativeSupply) {
+  MonostableDesign design = WorkedExample();
+  design.designType = "P";
+  design.isPnp = 1;
+  design.transistorPart = "2N5087";
+  Show(design);
+  EXPECT_EQ(Cells(10, 1, 20), "  -Vcc   - 12 Volts ");
+  EXPECT_EQ(Cells(3, 11, 6), "2N5087");
+}
+
+TEST_F(ResultsPanel, ResistancesScaleToOhmsKiloAndMega) {
+  struct Case {
+    float ohms;
+    std::string_view shown;
+  };
+  constexpr Case kCases[] = {
+      {470, " 470 Ω"},          {998.9f, " 998.9 Ω"},     {999, " .9990001 KΩ"},
+      {1000, " 1 KΩ"},          {4700, " 4.7 KΩ"},        {999999, " 999.999 KΩ"},
+      {1000000, " 1 MΩ"},       {14300000, " 14.3 MΩ"},   {22100000, " 2.21E+07 Ω"},
+      {30000000, " 3E+07 Ω"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.ohms);
+    console.Locate(5, 10);
+    console.PrintLine(std::string(40, ' '));
+    console.Locate(5, 10);
+    PrintResistance(console, c.ohms);
+    EXPECT_EQ(Row(5).substr(9, c.shown.size() + 1), std::string(c.shown) + " ");
+    EXPECT_EQ(console.cursorRow(), 6);
+  }
+}
+
+TEST_F(ResultsPanel, CapacitorsTakeTheirUnits) {
+  struct Case {
+    float farads;
+    std::string_view shown;
+  };
+  constexpr Case kCases[] = {
+      {1e-10f, " 100 pf"}, {1e-9f, " 1000 pf"}, {1e-8f, " .01 uf"},   {1e-7f, " .1 uf"},
+      {1e-6f, " 1 uf"},    {1e-5f, " 10 uf"},   {1e-4f, " 100 uf"},   {1e-3f, " 1000 uf"},
+      {1e-2f, " 10000 uf"}, {0.02f, " .02 farads"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.farads);
+    MonostableDesign design = WorkedExample();
+    design.timingCapacitor = c.farads;
+    Show(design);
+    EXPECT_EQ(Row(9).substr(9, c.shown.size() + 1), std::string(c.shown) + " ");
+  }
+}
+
+TEST_F(ResultsPanel, OnlyYAndNAnswerTheQuestion) {
+  TypeScript(machine, "x\r{F1}{Up}Y");
+  ShowResults(console, WorkedExample());
+  EXPECT_EQ(machine.keysLeft(), 0u);
+  EXPECT_EQ(machine.bellCount(), 0);
+
+  TypeScript(machine, "q\x1bn");
+  const platform::ProgramEnd end = Ending([&] { ShowResults(console, WorkedExample()); });
+  EXPECT_EQ(end.exitCode, 0);
+  EXPECT_EQ(machine.screen().mode(), platform::ScreenMode::text);
+}
+
+TEST_F(ResultsPanel, DoesNothingWhileStartOverIsSet) {
+  MonostableDesign design = WorkedExample();
+  design.startOver = "TRUE";
+  machine.Type("n");
+  ShowResults(console, design);
+  EXPECT_EQ(machine.keysLeft(), 1u);
+  EXPECT_EQ(Row(1), std::string(80, ' '));
+}
+
+}  // namespace
+}  // namespace kelvoran::testing
