@@ -8,6 +8,13 @@
 namespace kelvoran::testing {
 namespace {
 
+// Screen cells a UTF-8 text takes, one per character.
+int CellCount(std::string_view text) {
+  int count = 0;
+  for (char c : text) count += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  return count;
+}
+
 class ResultsPanel : public ConsoleTest {
  protected:
   void SetUp() override { console.SetScreenMode(12); }
@@ -15,7 +22,7 @@ class ResultsPanel : public ConsoleTest {
   // The record of the worked example: N, 12 V, 0.001 s, 5 %.
   static MonostableDesign WorkedExample() {
     MonostableDesign design;
-    design.designType = "N";
+    design.designType.assign(1, 'N');
     design.supplyVolts = 12;
     design.pulseSeconds = 0.001f;
     design.tolerancePercent = 5;
@@ -33,8 +40,8 @@ class ResultsPanel : public ConsoleTest {
     ShowResults(console, design);
   }
 
-  std::string Cells(int row, int column, std::size_t count) const {
-    return Row(row).substr(static_cast<std::size_t>(column - 1), count);
+  std::string Cells(int row, int column, int count) const {
+    return TextCells(machine.screen(), row, column, count);
   }
 };
 
@@ -61,7 +68,7 @@ TEST_F(ResultsPanel, WorkedExampleListsEveryComponentAtItsCell) {
 
 TEST_F(ResultsPanel, PnpDesignShowsTheNegativeSupply) {
   MonostableDesign design = WorkedExample();
-  design.designType = "P";
+  design.designType.assign(1, 'P');  // plain "P" trips a false g++ 12 -Wrestrict
   design.isPnp = 1;
   design.transistorPart = "2N5087";
   Show(design);
@@ -75,9 +82,9 @@ TEST_F(ResultsPanel, ResistancesScaleToOhmsKiloAndMega) {
     std::string_view shown;
   };
   constexpr Case kCases[] = {
-      {470, " 470 Ω"},          {998.9f, " 998.9 Ω"},     {999, " .9990001 KΩ"},
-      {1000, " 1 KΩ"},          {4700, " 4.7 KΩ"},        {999999, " 999.999 KΩ"},
-      {1000000, " 1 MΩ"},       {14300000, " 14.3 MΩ"},   {22100000, " 2.21E+07 Ω"},
+      {470, " 470 Ω"},        {998.9f, " 998.9 Ω"},   {999, " .9990001 KΩ"},
+      {1000, " 1 KΩ"},        {4700, " 4.7 KΩ"},      {999999, " 999.999 KΩ"},
+      {1000000, " 1 MΩ"},     {14300000, " 14.3 MΩ"}, {22100000, " 2.21E+07 Ω"},
       {30000000, " 3E+07 Ω"},
   };
   for (const Case& c : kCases) {
@@ -86,7 +93,7 @@ TEST_F(ResultsPanel, ResistancesScaleToOhmsKiloAndMega) {
     console.PrintLine(std::string(40, ' '));
     console.Locate(5, 10);
     PrintResistance(console, c.ohms);
-    EXPECT_EQ(Row(5).substr(9, c.shown.size() + 1), std::string(c.shown) + " ");
+    EXPECT_EQ(Cells(5, 10, CellCount(c.shown) + 1), std::string(c.shown) + " ");
     EXPECT_EQ(console.cursorRow(), 6);
   }
 }
@@ -97,16 +104,18 @@ TEST_F(ResultsPanel, CapacitorsTakeTheirUnits) {
     std::string_view shown;
   };
   constexpr Case kCases[] = {
-      {1e-10f, " 100 pf"}, {1e-9f, " 1000 pf"}, {1e-8f, " .01 uf"},   {1e-7f, " .1 uf"},
-      {1e-6f, " 1 uf"},    {1e-5f, " 10 uf"},   {1e-4f, " 100 uf"},   {1e-3f, " 1000 uf"},
+      {1e-10f, " 100 pf"},  {1e-9f, " 1000 pf"},    {1e-8f, " .01 uf"}, {1e-7f, " .1 uf"},
+      {1e-6f, " 1 uf"},     {1e-5f, " 10 uf"},      {1e-4f, " 100 uf"}, {1e-3f, " 1000 uf"},
       {1e-2f, " 10000 uf"}, {0.02f, " .02 farads"},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.farads);
     MonostableDesign design = WorkedExample();
     design.timingCapacitor = c.farads;
+    console.SetScreenMode(0);
+    console.SetScreenMode(12);
     Show(design);
-    EXPECT_EQ(Row(9).substr(9, c.shown.size() + 1), std::string(c.shown) + " ");
+    EXPECT_EQ(Cells(9, 10, CellCount(c.shown) + 1), std::string(c.shown) + " ");
   }
 }
 

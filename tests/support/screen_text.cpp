@@ -22,8 +22,12 @@ void AppendUtf8(std::string& out, char32_t c) {
 }  // namespace
 
 std::string TextRow(const platform::ScreenMemory& screen, int row) {
+  return TextCells(screen, row, 1, platform::ScreenMemory::kColumns);
+}
+
+std::string TextCells(const platform::ScreenMemory& screen, int row, int firstColumn, int count) {
   std::string out;
-  for (int column = 0; column < platform::ScreenMemory::kColumns; ++column) {
+  for (int column = firstColumn - 1; column < firstColumn - 1 + count; ++column) {
     std::uint8_t code = ' ';
     if (screen.mode() == platform::ScreenMode::text) {
       code = screen.textCell(row - 1, column).code;

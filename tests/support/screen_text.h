@@ -12,6 +12,9 @@ namespace kelvoran::testing {
 // (blank where a cell holds none), as UTF-8 with the PC's glyphs.
 std::string TextRow(const platform::ScreenMemory& screen, int row);
 
+// `count` cells of a row from `column` (both from 1), as TextRow gives them.
+std::string TextCells(const platform::ScreenMemory& screen, int row, int column, int count);
+
 // Row `row` of the text screen with one legend letter per cell for its
 // attribute, e.g. {{0x1F, 'W'}, {0x30, '.'}}; '?' marks an attribute not in
 // the legend.
