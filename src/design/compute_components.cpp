@@ -1,9 +1,89 @@
 #include "design/compute_components.h"
 
+#include <array>
+#include <cmath>
+#include <limits>
+#include <string_view>
+
+#include "design/resistor_table.h"
+#include "entry/transistor_table.h"
+
 namespace kelvoran {
 
-void ComputeComponents(console::Console& /*console*/, MonostableDesign& design) {
+namespace {
+
+// The timing capacitor by the band of the pulse duration: the first band whose
+// upper bound is at or above the pulse duration, so a duration on a bound
+// belongs to the band below it.
+struct CapacitorBand {
+  float upperBoundSeconds;
+  float capacitorFarads;
+};
+
+constexpr std::array<CapacitorBand, 9> kCapacitorBands{{
+    {1e-7f, 1e-10f},
+    {1e-5f, 1e-9f},  // two decades wide
+    {1e-4f, 1e-8f},
+    {1e-3f, 1e-7f},
+    {1e-2f, 1e-6f},
+    {0.1f, 1e-5f},
+    {1.0f, 1e-4f},
+    {10.0f, 1e-3f},
+    {std::numeric_limits<float>::infinity(), 1e-2f},
+}};
+
+constexpr float kTimingConstant = 0.7f;
+
+// The value file by the tolerance, compared for exact equality; any other
+// tolerance uses the 1 % file.
+struct ToleranceValueFile {
+  float tolerancePercent;
+  std::string_view path;
+};
+
+constexpr std::array<ToleranceValueFile, 3> kValueFiles{{
+    {1.0f, "C:\\KELVORAN\\1RESARY.DAT"},
+    {5.0f, "C:\\KELVORAN\\5RESARY.DAT"},
+    {10.0f, "C:\\KELVORAN\\10RESARY.DAT"},
+}};
+
+constexpr std::string_view kOtherToleranceValueFile = "C:\\KELVORAN\\1RESARY.DAT";
+
+float TimingCapacitorFor(float pulseSeconds) {
+  for (const CapacitorBand& band : kCapacitorBands) {
+    if (band.upperBoundSeconds >= pulseSeconds) return band.capacitorFarads;
+  }
+  return kCapacitorBands.back().capacitorFarads;
+}
+
+std::string_view ValueFileFor(float tolerancePercent) {
+  for (const ToleranceValueFile& file : kValueFiles) {
+    if (file.tolerancePercent == tolerancePercent) return file.path;
+  }
+  return kOtherToleranceValueFile;
+}
+
+}  // namespace
+
+void ComputeComponents(console::Console& console, MonostableDesign& design) {
   if (StartOverRequested(design)) return;
+
+  console.ClearScreen();
+  console.Locate(12, 32);
+  console.PrintLine("COMPUTING VALUES");
+
+  design.timingCapacitor = TimingCapacitorFor(design.pulseSeconds);
+  design.supplyVolts = std::fabs(design.supplyVolts);
+  ChooseTransistor(design);
+
+  // The product of two singles is exact in double and stays unrounded; each
+  // quotient is rounded to single as it is stored.
+  const double timingProduct = static_cast<double>(design.timingCapacitor) * kTimingConstant;
+  design.timingResistance = static_cast<float>(design.pulseSeconds / timingProduct);
+  design.collectorResistance = static_cast<float>(static_cast<double>(design.supplyVolts) /
+                                                  static_cast<double>(design.collectorCurrent));
+
+  RoundToStandardValues(console, design, ValueFileFor(design.tolerancePercent));
 }
 
 }  // namespace kelvoran

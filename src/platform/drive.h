@@ -3,7 +3,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
-#include <memory>
 #include <span>
 #include <string_view>
 
@@ -17,7 +16,10 @@ class DriveFile {
   DriveFile& operator=(const DriveFile&) = delete;
   DriveFile(DriveFile&& other) noexcept : descriptor_(other.descriptor_) { other.descriptor_ = -1; }
   DriveFile& operator=(DriveFile&& other) noexcept;
-  ~DriveFile();
+  ~DriveFile() { Close(); }
+
+  bool isOpen() const { return descriptor_ >= 0; }
+  void Close() noexcept;
 
   // Reads up to out.size() bytes at the offset; returns how many there were.
   // Bytes past the end of the file are not read. A refused read raises the
@@ -29,12 +31,14 @@ class DriveFile {
 };
 
 // Drive C: of the emulated PC, a host folder. Paths are drive-letter paths
-// such as "C:\KELVORAN\5RESARY.DAT"; none leads out of the folder.
+// such as "C:\KELVORAN\5RESARY.DAT"; none leads out of the folder. A drive
+// with no folder finds no path at all.
 class Drive {
  public:
   explicit Drive(std::filesystem::path root) : root_(std::move(root)) {}
 
-  // <folder of the running executable>/../share/kelvoran/C
+  // <folder of the running executable>/../share/kelvoran/C, the same in the
+  // build tree and the install tree; empty when the executable is unknown.
   static std::filesystem::path BesideExecutable();
 
   const std::filesystem::path& root() const { return root_; }
@@ -43,8 +47,9 @@ class Drive {
   // empty. Host failures raise the matching error numbers.
   DriveFile OpenForRecords(std::string_view driveLetterPath) const;
 
-  // The host path a drive-letter path stands for; a path that is not on drive
-  // C: or that would leave the folder raises an error number.
+  // The host path a drive-letter path stands for. A path on another drive
+  // raises 76; a path without a drive letter, with a ".." component or with a
+  // character no file name may hold raises 64.
   std::filesystem::path HostPath(std::string_view driveLetterPath) const;
 
  private:

@@ -1,0 +1,73 @@
+#include "design/resistor_table.h"
+
+#include <array>
+#include <bit>
+#include <cstddef>
+
+#include "platform/program_error.h"
+
+namespace kelvoran {
+
+namespace {
+
+constexpr int kInputPastEndOfFile = 62;
+constexpr int kBadRecordNumber = 63;
+
+struct TableRecord {
+  double value = 0;
+  bool present = false;  // false when the record lies wholly past the end of the file
+};
+
+TableRecord ReadRecord(const ResistorTable& table, std::int64_t recordNumber) {
+  if (recordNumber <= 0) platform::RaiseError(kBadRecordNumber);
+  std::array<std::byte, ResistorTable::kRecordLength> bytes{};
+  const auto offset = static_cast<std::uint64_t>(recordNumber - 1) * ResistorTable::kRecordLength;
+  const std::size_t got = table.file.ReadAt(offset, bytes);
+  std::uint64_t bits = 0;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    bits |= static_cast<std::uint64_t>(bytes[i]) << (8 * i);
+  }
+  return {std::bit_cast<double>(bits), got > 0};
+}
+
+}  // namespace
+
+ResistorTable OpenResistorTable(const platform::Drive& drive, std::string_view path) {
+  return ResistorTable{drive.OpenForRecords(path)};
+}
+
+double ReadTableValue(const ResistorTable& table, std::int64_t recordNumber) {
+  return ReadRecord(table, recordNumber).value;
+}
+
+void CloseResistorTable(ResistorTable& table) {
+  table.file.Close();
+}
+
+float NearestStandardValue(const ResistorTable& table, float target) {
+  std::int64_t k = 1;
+  float upper = 0;
+  for (;; ++k) {
+    // Past the end every record reads 0.0, which never stops the scan: a file
+    // that breaks its limit ends the program instead of reading for ever.
+    const TableRecord record = ReadRecord(table, k);
+    if (!record.present) platform::RaiseError(kInputPastEndOfFile);
+    upper = static_cast<float>(record.value);
+    if (upper > target) break;
+  }
+  const auto lower = static_cast<float>(ReadTableValue(table, k - 1));
+  const auto distanceUp = static_cast<float>(static_cast<double>(upper) - target);
+  const auto distanceDown = static_cast<float>(static_cast<double>(target) - lower);
+  return distanceUp < distanceDown ? upper : lower;
+}
+
+void RoundToStandardValues(console::Console& console, MonostableDesign& design,
+                           std::string_view path) {
+  if (StartOverRequested(design)) return;
+  ResistorTable table = OpenResistorTable(console.drive(), path);
+  design.standardCollectorResistor = NearestStandardValue(table, design.collectorResistance);
+  design.standardTimingResistor = NearestStandardValue(table, design.timingResistance);
+  CloseResistorTable(table);
+}
+
+}  // namespace kelvoran

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "console/console.h"
+#include "driver/monostable_design.h"
+#include "platform/drive.h"
+
+namespace kelvoran {
+
+// One value file opened for nearest-value lookup: fixed records of one
+// little-endian double each, numbered from 1, in ascending order.
+struct ResistorTable {
+  static constexpr int kRecordLength = 8;
+  platform::DriveFile file;
+};
+
+// Opens the value file for reading; a missing file in an existing folder is
+// created empty. Failures raise their error numbers.
+ResistorTable OpenResistorTable(const platform::Drive& drive, std::string_view path);
+
+// Record n. Bytes past the end of the file read as zero, so a record wholly
+// past the end is 0.0 and a cut-off last record is completed with zero bytes.
+// A record number of 0 or less raises 63.
+double ReadTableValue(const ResistorTable& table, std::int64_t recordNumber);
+
+void CloseResistorTable(ResistorTable& table);
+
+// The value of the file nearest the target, as a single; equal distances give
+// the lower value. Scans from record 1 every time. A target below the first
+// value raises 63; a file with no value above the target raises 62.
+float NearestStandardValue(const ResistorTable& table, float target);
+
+// Rounds the collector and the timing resistance of the design to the nearest
+// values of the value file at the drive-letter path.
+void RoundToStandardValues(console::Console& console, MonostableDesign& design,
+                           std::string_view path);
+
+}  // namespace kelvoran

@@ -1,0 +1,15 @@
+#pragma once
+
+namespace kelvoran::platform {
+
+// The error numbers host failures of the drive become. Each takes an errno
+// value from the step that failed.
+
+// Opening an existing file, or a path whose folder is missing.
+int OpenFailureNumber(int hostError);
+// Creating a missing file empty in its folder.
+int CreateFailureNumber(int hostError);
+// Reading from an open file.
+int ReadFailureNumber(int hostError);
+
+}  // namespace kelvoran::platform
