@@ -3,6 +3,7 @@
 #include <array>
 #include <bit>
 #include <cstddef>
+#include <limits>
 
 #include "platform/program_error.h"
 
@@ -20,6 +21,9 @@ struct TableRecord {
 
 TableRecord ReadRecord(const ResistorTable& table, std::int64_t recordNumber) {
   if (recordNumber <= 0) platform::RaiseError(kBadRecordNumber);
+  constexpr std::int64_t kLastRecordNumber =
+      std::numeric_limits<std::int64_t>::max() / ResistorTable::kRecordLength;
+  if (recordNumber > kLastRecordNumber) return {};  // beyond any file
   std::array<std::byte, ResistorTable::kRecordLength> bytes{};
   const auto offset = static_cast<std::uint64_t>(recordNumber - 1) * ResistorTable::kRecordLength;
   const std::size_t got = table.file.ReadAt(offset, bytes);

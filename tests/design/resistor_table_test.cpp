@@ -6,6 +6,7 @@
 #include <bit>
 #include <cstdint>
 #include <filesystem>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -90,6 +91,9 @@ TEST_F(ResistorTableTest, RecordsPastTheEndReadAsZeroBytes) {
   EXPECT_EQ(ReadTableValue(table, 2), std::bit_cast<double>(std::uint64_t{0xABCDEF}));
   EXPECT_EQ(ReadTableValue(table, 3), 0.0);
   EXPECT_EQ(ReadTableValue(table, 1000000), 0.0);
+  EXPECT_EQ(ReadTableValue(table, std::numeric_limits<std::int64_t>::max()), 0.0);
+  EXPECT_EQ(ReadTableValue(table, std::int64_t{1} << 61 | 1),
+            0.0);  // wraps to offset 0 unless guarded
   EXPECT_EQ(ErrorNumberOf([&] { ReadTableValue(table, 0); }), 63);
   EXPECT_EQ(ErrorNumberOf([&] { ReadTableValue(table, -1); }), 63);
   // The cut-off record is a value of the file (a tiny one), then the file ends.
