@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "platform/screen_memory.h"
 
@@ -16,9 +18,20 @@ struct PixelPoint {
 // The 640 x 480 drawing surface of graphics mode with its pen. The console
 // owns it, resets it on the switch into graphics mode and hands it the
 // foreground colour; every operation needs graphics mode (error 5 otherwise).
+//
+// Coordinates are signed 16-bit values: an argument or a turtle move that
+// leaves that range raises error 6. Within it, anything off the screen is
+// clipped, never a fault.
 class Canvas {
  public:
-  explicit Canvas(platform::ScreenMemory& screen) : screen_(screen) {}
+  // Runs painted but not yet searched from (96 KiB of them). A fill of boxes,
+  // circles and strokes needs a handful, a field of dense random specks some
+  // thousands; only a lattice of tiny pockets over most of the screen runs
+  // out (error 7).
+  static constexpr std::size_t kPendingRunLimit = 16384;
+
+  explicit Canvas(platform::ScreenMemory& screen, std::size_t pendingRunLimit = kPendingRunLimit)
+      : screen_(screen), pendingRunLimit_(pendingRunLimit) {}
 
   // The switch into graphics mode: pen to the middle, pen colour the foreground.
   void Reset(std::uint8_t foreground);
@@ -34,10 +47,23 @@ class Canvas {
   std::uint8_t penColor() const { return penColor_; }
 
  private:
+  // A maximal row segment of pixels without the border colour, painted and
+  // waiting to have the rows above and below searched.
+  struct Run {
+    std::int16_t y;
+    std::int16_t left;
+    std::int16_t right;
+  };
+
   void RequireGraphicsMode() const;
+  // Strokes are horizontal, vertical or 45 degrees; both ends are drawn.
   void Stroke(PixelPoint from, PixelPoint to, std::uint8_t colour);
+  void SearchRow(int y, int left, int right, std::uint8_t paint, std::uint8_t border);
+  void PaintRun(int y, int left, int right, std::uint8_t paint);
 
   platform::ScreenMemory& screen_;
+  std::size_t pendingRunLimit_;
+  std::vector<Run> pendingRuns_;
   std::uint8_t foreground_ = 15;
   PixelPoint penPosition_{320, 240};
   std::uint8_t penColor_ = 15;

@@ -1,0 +1,91 @@
+// Saves a screen of the program as a PNG picture, for a person to look at:
+//
+//   screen_to_png npn|pnp OUT.png     the design screen's schematic, either form
+//   screen_to_png keys TEXT OUT.png   the screen a whole session shows once the
+//                                     typed keys run out (\r is Enter, \e Esc,
+//                                     \\ a backslash)
+#include <cstdio>
+#include <exception>
+#include <string>
+#include <string_view>
+
+#include "console/console.h"
+#include "driver/monostable_design.h"
+#include "driver/program.h"
+#include "output/schematic.h"
+#include "platform/memory_machine.h"
+#include "support/screen_png.h"
+
+namespace {
+
+using kelvoran::platform::MemoryMachine;
+
+std::string Unescape(std::string_view text) {
+  std::string keys;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\\' || i + 1 == text.size()) {
+      keys += text[i];
+      continue;
+    }
+    switch (text[++i]) {
+      case 'r':
+        keys += '\r';
+        break;
+      case 'e':
+        keys += '\x1b';
+        break;
+      default:
+        keys += text[i];
+    }
+  }
+  return keys;
+}
+
+void DrawForm(MemoryMachine& machine, bool pnp) {
+  kelvoran::console::Console console(machine);
+  kelvoran::MonostableDesign design;
+  design.isPnp = pnp ? 1.0f : 0.0f;
+  kelvoran::DrawSchematic(console, design);
+}
+
+void RunSession(MemoryMachine& machine, std::string_view keys) {
+  machine.Type(Unescape(keys));
+  try {
+    const auto end = kelvoran::RunProgram(machine);
+    std::fprintf(stderr, "the program ended with exit code %d before the keys ran out\n",
+                 end.exitCode);
+  } catch (const kelvoran::platform::ScriptExhausted&) {
+    // The screen stands as the program left it while waiting for a key.
+  }
+}
+
+int Usage() {
+  std::fputs("usage: screen_to_png npn|pnp OUT.png\n       screen_to_png keys TEXT OUT.png\n",
+             stderr);
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 3) return Usage();
+  const std::string_view what = argv[1];
+  MemoryMachine machine(KELVORAN_DRIVE_DIR);
+  const char* out = nullptr;
+  if ((what == "npn" || what == "pnp") && argc == 3) {
+    DrawForm(machine, what == "pnp");
+    out = argv[2];
+  } else if (what == "keys" && argc == 4) {
+    RunSession(machine, argv[2]);
+    out = argv[3];
+  } else {
+    return Usage();
+  }
+  try {
+    kelvoran::testing::WriteScreenPng(machine.screen(), out);
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "%s\n", error.what());
+    return 1;
+  }
+  return 0;
+}
