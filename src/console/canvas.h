@@ -1,5 +1,6 @@
 #pragma once
 
+#include <compare>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -12,7 +13,7 @@ namespace kelvoran::console {
 struct PixelPoint {
   int x = 0;
   int y = 0;
-  constexpr bool operator==(const PixelPoint&) const = default;
+  constexpr auto operator<=>(const PixelPoint&) const = default;
 };
 
 // The 640 x 480 drawing surface of graphics mode with its pen. The console
