@@ -146,25 +146,30 @@ void Canvas::PaintRun(int y, int left, int right, std::uint8_t paint) {
 // Finds every run of row y that reaches into left..right. Runs that already
 // have the paint colour throughout are left alone and not searched from;
 // this is also what ends the fill, since every painted run is such a run.
-void Canvas::SearchRow(int y, int left, int right, std::uint8_t paint, std::uint8_t border) {
+void Canvas::SearchRow(const Run& from, int y, int left, int right, std::uint8_t paint,
+                       std::uint8_t border) {
   int x = left;
   while (x <= right) {
     if (screen_.pixel(x, y) == border) {
       ++x;
       continue;
     }
+    bool allPaint = screen_.pixel(x, y) == paint;
     int runLeft = x;
-    while (runLeft > 0 && screen_.pixel(runLeft - 1, y) != border) --runLeft;
+    while (runLeft > 0 && screen_.pixel(runLeft - 1, y) != border) {
+      --runLeft;
+      allPaint = allPaint && screen_.pixel(runLeft, y) == paint;
+    }
     int runRight = x;
-    while (runRight < kLastX && screen_.pixel(runRight + 1, y) != border) ++runRight;
-
-    bool allPaint = true;
-    for (int i = runLeft; i <= runRight && allPaint; ++i) allPaint = screen_.pixel(i, y) == paint;
+    while (runRight < kLastX && screen_.pixel(runRight + 1, y) != border) {
+      ++runRight;
+      allPaint = allPaint && screen_.pixel(runRight, y) == paint;
+    }
     if (!allPaint) {
-      if (pendingRuns_.size() >= pendingRunLimit_) RaiseError(7);
+      if (pendingRuns_.size() >= kPendingRunLimit) RaiseError(7);
       PaintRun(y, runLeft, runRight, paint);
       pendingRuns_.push_back({static_cast<std::int16_t>(y), static_cast<std::int16_t>(runLeft),
-                              static_cast<std::int16_t>(runRight)});
+                              static_cast<std::int16_t>(runRight), from.y, from.left, from.right});
     }
     x = runRight + 2;
   }
@@ -185,14 +190,28 @@ void Canvas::FloodFill(int x, int y, int paint, int border) {
   while (right < kLastX && screen_.pixel(right + 1, y) != borderColour) ++right;
   PaintRun(y, left, right, paintColour);
 
+  // The seed's run has no parent, so both rows beside it are searched whole.
   pendingRuns_.clear();
   pendingRuns_.push_back({static_cast<std::int16_t>(y), static_cast<std::int16_t>(left),
-                          static_cast<std::int16_t>(right)});
+                          static_cast<std::int16_t>(right), -1, 0, -1});
   while (!pendingRuns_.empty()) {
     const Run run = pendingRuns_.back();
     pendingRuns_.pop_back();
-    if (run.y > 0) SearchRow(run.y - 1, run.left, run.right, paintColour, borderColour);
-    if (run.y < kLastY) SearchRow(run.y + 1, run.left, run.right, paintColour, borderColour);
+    for (const int rowY : {run.y - 1, run.y + 1}) {
+      if (rowY < 0 || rowY > kLastY) continue;
+      if (rowY != run.parentY) {
+        SearchRow(run, rowY, run.left, run.right, paintColour, borderColour);
+        continue;
+      }
+      // Under the parent lies only the parent run itself, painted already;
+      // where this run reaches beyond it, other runs may wait.
+      if (run.left < run.parentLeft) {
+        SearchRow(run, rowY, run.left, run.parentLeft - 1, paintColour, borderColour);
+      }
+      if (run.right > run.parentRight) {
+        SearchRow(run, rowY, run.parentRight + 1, run.right, paintColour, borderColour);
+      }
+    }
   }
 }
 

@@ -25,14 +25,13 @@ struct PixelPoint {
 // clipped, never a fault.
 class Canvas {
  public:
-  // Runs painted but not yet searched from (96 KiB of them). A fill of boxes,
-  // circles and strokes needs a handful, a field of dense random specks some
-  // thousands; only a lattice of tiny pockets over most of the screen runs
-  // out (error 7).
-  static constexpr std::size_t kPendingRunLimit = 16384;
+  // Runs painted but not yet searched from (384 KiB of them). Boxes,
+  // circles and strokes need a handful; random speckle all over the screen
+  // needs up to about 14000; only a lattice of tiny pockets over most of the
+  // screen runs out (error 7).
+  static constexpr std::size_t kPendingRunLimit = 32768;
 
-  explicit Canvas(platform::ScreenMemory& screen, std::size_t pendingRunLimit = kPendingRunLimit)
-      : screen_(screen), pendingRunLimit_(pendingRunLimit) {}
+  explicit Canvas(platform::ScreenMemory& screen) : screen_(screen) {}
 
   // The switch into graphics mode: pen to the middle, pen colour the foreground.
   void Reset(std::uint8_t foreground);
@@ -49,21 +48,26 @@ class Canvas {
 
  private:
   // A maximal row segment of pixels without the border colour, painted and
-  // waiting to have the rows above and below searched.
+  // waiting to have the rows above and below searched. `parentY` is the row
+  // of the run it was found from, whose x range `parentLeft`..`parentRight`
+  // need not be searched again.
   struct Run {
     std::int16_t y;
     std::int16_t left;
     std::int16_t right;
+    std::int16_t parentY;
+    std::int16_t parentLeft;
+    std::int16_t parentRight;
   };
 
   void RequireGraphicsMode() const;
   // Strokes are horizontal, vertical or 45 degrees; both ends are drawn.
   void Stroke(PixelPoint from, PixelPoint to, std::uint8_t colour);
-  void SearchRow(int y, int left, int right, std::uint8_t paint, std::uint8_t border);
+  void SearchRow(const Run& from, int y, int left, int right, std::uint8_t paint,
+                 std::uint8_t border);
   void PaintRun(int y, int left, int right, std::uint8_t paint);
 
   platform::ScreenMemory& screen_;
-  std::size_t pendingRunLimit_;
   std::vector<Run> pendingRuns_;
   std::uint8_t foreground_ = 15;
   PixelPoint penPosition_{320, 240};

@@ -300,7 +300,8 @@ TEST_F(CanvasTest, FillWithoutBorderIsBoundedByTheScreenEdge) {
   EXPECT_EQ(Colour(2).size(), 640u * 480u);
 }
 
-// A deterministic speckle of border pixels, about one pixel in four.
+// A deterministic speckle of border pixels, about one pixel in four: the
+// fill keeps thousands of runs pending.
 void DrawSpeckle(ScreenMemory& screen) {
   std::uint32_t state = 12345;
   for (int y = 0; y < ScreenMemory::kHeight; ++y) {
