@@ -2,8 +2,11 @@
 //
 //   screen_to_png npn|pnp OUT.png     the design screen's schematic, either form
 //   screen_to_png keys TEXT OUT.png   the screen a whole session shows once the
-//                                     typed keys run out (\r is Enter, \e Esc,
-//                                     \\ a backslash)
+//                                     typed keys run out: a key script of the
+//                                     tests ("N\r", "{Left}", ...) in which \r
+//                                     is Enter, \e Esc and \\ a backslash
+//
+// e.g. screen_to_png keys '\rN\r12\r.001\r5\r' design.png
 #include <cstdio>
 #include <exception>
 #include <string>
@@ -14,6 +17,7 @@
 #include "driver/program.h"
 #include "output/schematic.h"
 #include "platform/memory_machine.h"
+#include "support/key_script.h"
 #include "support/screen_png.h"
 
 namespace {
@@ -49,7 +53,7 @@ void DrawForm(MemoryMachine& machine, bool pnp) {
 }
 
 void RunSession(MemoryMachine& machine, std::string_view keys) {
-  machine.Type(Unescape(keys));
+  kelvoran::testing::TypeScript(machine, Unescape(keys));
   try {
     const auto end = kelvoran::RunProgram(machine);
     std::fprintf(stderr, "the program ended with exit code %d before the keys ran out\n",

@@ -37,8 +37,9 @@ const PixelSet kRadius2{{2, 0},  {-2, 0},  {0, 2}, {0, -2}, {1, 2},  {-1, 2},
 const PixelSet kRadius3{{3, 0}, {-3, 0}, {0, 3},  {0, -3},  {1, 3}, {-1, 3}, {1, -3}, {-1, -3},
                         {3, 1}, {-3, 1}, {3, -1}, {-3, -1}, {2, 2}, {-2, 2}, {2, -2}, {-2, -2}};
 
-// Radius 4 is the smallest whose midpoint circle depends on "err >= 0" rather
-// than "err > 0".
+// Radii 1 and 4 tell a step down taken at an error of exactly 0 from one
+// taken only above it.
+const PixelSet kRadius1 = EightWays({{0, 1}});
 const PixelSet kRadius4 = EightWays({{0, 4}, {1, 4}, {2, 3}, {3, 3}});
 
 struct StrokeCase {
@@ -191,8 +192,8 @@ TEST_F(CanvasTest, MidpointCirclesArePixelExact) {
     float radius;
     const PixelSet& ring;
   };
-  const Case cases[] = {
-      {2, kRadius2}, {3, kRadius3}, {4, kRadius4}, {2.4f, kRadius2}, {2.6f, kRadius3}};
+  const Case cases[] = {{2, kRadius2}, {3, kRadius3},    {1, kRadius1},
+                        {4, kRadius4}, {2.4f, kRadius2}, {2.6f, kRadius3}};
   for (const Case& c : cases) {
     console.SetScreenMode(0);
     console.SetScreenMode(12);
