@@ -1,0 +1,49 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/terminal/colour_mode.h"
+#include "platform/terminal/pen.h"
+#include "platform/terminal/terminal_size.h"
+
+namespace kelvoran::platform::terminal {
+
+// Builds the bytes of a frame and keeps track of what they leave behind in the
+// terminal: where its cursor stands and which pen it writes with. Cursor
+// moves take the shortest sequence that gets there.
+class FrameWriter {
+ public:
+  explicit FrameWriter(ColourMode mode) : mode_(mode) {}
+
+  // The bytes of the next frame are appended to `out`, for a terminal of `size`.
+  void Begin(std::string& out, TerminalSize size);
+
+  void MoveTo(TerminalCell cell);
+  // How many bytes MoveTo(cell) would write.
+  std::size_t MoveCost(TerminalCell cell) const;
+  void SetPen(const Pen& pen);
+  // Writes one character at the cursor, which then moves one cell right.
+  void PutCharacter(char32_t character);
+  // Bytes that neither move the cursor nor change the pen.
+  void Append(std::string_view bytes) { out_->append(bytes); }
+  // After bytes whose effect on the cursor or the pen is not known.
+  void ForgetPosition() { at_.reset(); }
+  void ForgetPen() { pen_.reset(); }
+
+  const std::optional<TerminalCell>& position() const { return at_; }
+  const std::optional<Pen>& pen() const { return pen_; }
+  ColourMode colourMode() const { return mode_; }
+
+ private:
+  std::string Motion(TerminalCell cell) const;
+
+  ColourMode mode_;
+  std::string* out_ = nullptr;
+  TerminalSize size_;
+  std::optional<TerminalCell> at_;
+  std::optional<Pen> pen_;
+};
+
+}  // namespace kelvoran::platform::terminal

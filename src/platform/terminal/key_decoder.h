@@ -1,0 +1,79 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/terminal/input_event.h"
+
+namespace kelvoran::platform::terminal {
+
+// Turns the bytes an xterm-style terminal sends into PC keys. A pure state
+// machine: it reads no clock, the caller tells it how long input has been quiet.
+//
+// - UTF-8 becomes code-page-437 codes; a character with none there becomes an
+//   UnmappableCharacter (the bell). DEL (127) is Backspace (8); NUL, sent by
+//   Ctrl+2 and Ctrl+Space, is the PC's Ctrl+2 (code 0, scan code 3).
+// - Key sequences become code 0 and the scan code (see kKeySequences); any
+//   other sequence is swallowed, and the terminal's reports become replies.
+// - A lone Esc is told from the start of a sequence by kEscapeTimeout of quiet.
+// - Bracketed paste is typed text: Enter, a line feed and a CR LF pair each
+//   become one Enter (13), Tab stays; other controls and sequences inside the
+//   paste are dropped, so pasted text can neither break nor steer the program.
+class KeyDecoder {
+ public:
+  static constexpr std::chrono::milliseconds kEscapeTimeout{40};
+
+  std::vector<InputEvent> Feed(std::string_view bytes);
+  // No byte has arrived for `quiet` since the last one fed. From kEscapeTimeout
+  // on, a pending Esc is a lone Esc and any other unfinished sequence is dropped.
+  std::vector<InputEvent> Idle(std::chrono::milliseconds quiet);
+  // Whether an unfinished sequence waits for the timeout.
+  bool awaitingTimeout() const;
+  bool pasting() const { return pasting_; }
+
+ private:
+  enum class State : std::uint8_t {
+    ground,
+    escape,         // after ESC
+    csi,            // after ESC [
+    ss3,            // after ESC O
+    linuxFunction,  // after ESC [ [
+    string,         // inside APC, DCS, OSC, PM or SOS
+    stringEscape,   // ESC inside a string: ST or the start of something else
+  };
+
+  void Take(std::uint8_t byte);
+  void Ground(std::uint8_t byte);
+  void Escape(std::uint8_t byte);
+  void ControlSequence(std::uint8_t byte);
+  void SingleShift(std::uint8_t byte);
+  void LinuxFunction(std::uint8_t byte);
+  void String(std::uint8_t byte);
+  void StringEscape(std::uint8_t byte);
+
+  void Utf8Byte(std::uint8_t byte);
+  void FlushBrokenUtf8();
+  void Character(char32_t character);
+  void Control(std::uint8_t code);
+  void Key(PcKey key);
+  void FinishControlSequence(char final);
+  void FinishSingleShift(char final);
+  void StartString(TerminalReply::Kind kind);
+  void Abort(std::uint8_t byte);
+
+  std::vector<InputEvent>* out_ = nullptr;
+  State state_ = State::ground;
+  std::string sequence_;  // parameters of a CSI or SS3, or the body of a string
+  bool sequenceOverflow_ = false;
+  TerminalReply::Kind stringKind_ = TerminalReply::Kind::applicationProgram;
+  char32_t utf8Value_ = 0;
+  int utf8Remaining_ = 0;
+  int utf8Length_ = 0;
+  bool pasting_ = false;
+  bool pasteAfterReturn_ = false;
+};
+
+}  // namespace kelvoran::platform::terminal

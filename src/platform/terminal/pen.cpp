@@ -1,0 +1,79 @@
+#include "platform/terminal/pen.h"
+
+#include <array>
+
+#include "platform/palette.h"
+#include "platform/terminal/nearest_256.h"
+
+namespace kelvoran::platform::terminal {
+
+namespace {
+
+// The ANSI colour number of each of the PC's eight dark colours: the PC
+// counts blue, green, red as bits 0, 1, 2, ANSI red, green, blue.
+constexpr std::array<int, 8> kAnsiColour = {0, 4, 2, 6, 1, 5, 3, 7};
+
+enum class Layer { foreground, background };
+
+void AppendParameter(std::string& out, int value) {
+  if (out.back() != '[') out += ';';
+  out += std::to_string(value);
+}
+
+void AppendColour(std::string& out, Layer layer, int colour, ColourMode mode) {
+  const int base = layer == Layer::foreground ? 30 : 40;
+  switch (mode) {
+    case ColourMode::trueColour: {
+      const Rgb rgb = PaletteRgb(colour);
+      AppendParameter(out, base + 8);
+      AppendParameter(out, 2);
+      AppendParameter(out, rgb.red);
+      AppendParameter(out, rgb.green);
+      AppendParameter(out, rgb.blue);
+      return;
+    }
+    case ColourMode::indexed256:
+      AppendParameter(out, base + 8);
+      AppendParameter(out, 5);
+      AppendParameter(out, kNearest256[static_cast<std::size_t>(colour & 15)]);
+      return;
+    case ColourMode::basic16:
+      AppendParameter(out, base + kAnsiColour[static_cast<std::size_t>(colour & 7)]);
+      return;
+  }
+}
+
+}  // namespace
+
+void AppendPenChange(std::string& out, const std::optional<Pen>& from, const Pen& to,
+                     ColourMode mode) {
+  if (from == to) return;
+  const std::size_t start = out.size();
+  out += "\x1b[";
+  // 16 colours: bold brightens the foreground.
+  const auto bright = [mode](const Pen& pen) {
+    return mode == ColourMode::basic16 && pen.foreground >= 8;
+  };
+  if (!from) {
+    out += '0';
+    if (bright(to)) AppendParameter(out, 1);
+    if (to.blink) AppendParameter(out, 5);
+  } else {
+    if (bright(*from) != bright(to)) AppendParameter(out, bright(to) ? 1 : 22);
+    if (from->blink != to.blink) AppendParameter(out, to.blink ? 5 : 25);
+  }
+  const bool sameForeground =
+      from && (mode == ColourMode::basic16 ? (from->foreground & 7) == (to.foreground & 7)
+                                           : from->foreground == to.foreground);
+  if (!sameForeground) AppendColour(out, Layer::foreground, to.foreground, mode);
+  if (!from || from->background != to.background) {
+    AppendColour(out, Layer::background, to.background, mode);
+  }
+  if (out.size() == start + 2) {
+    out.resize(start);
+    return;
+  }
+  out += 'm';
+}
+
+}  // namespace kelvoran::platform::terminal

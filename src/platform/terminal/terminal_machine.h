@@ -1,0 +1,62 @@
+#pragma once
+
+#include <chrono>
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/machine.h"
+#include "platform/terminal/input_event.h"
+#include "platform/terminal/key_decoder.h"
+#include "platform/terminal/terminal_renderer.h"
+#include "platform/terminal/terminal_session.h"
+
+namespace kelvoran::platform::terminal {
+
+// The emulated PC in the terminal the program was started from. Output is
+// gathered and written in one go when the program waits for a key, pauses or
+// switches the display mode; waiting sleeps in poll(2), never spins.
+class TerminalMachine final : public Machine {
+ public:
+  // Takes the terminal over; TerminalSession::Available() must hold.
+  TerminalMachine();
+  ~TerminalMachine() override = default;
+
+  ScreenMemory& screen() override { return screen_; }
+  Drive& drive() override { return drive_; }
+  void Present() override { Flush(); }
+  std::optional<PcKey> PollKey() override;
+  PcKey WaitKey() override;
+  void DiscardKeys() override;
+  void Bell() override;
+  void Pause(std::chrono::milliseconds duration) override;
+
+  // Gives the terminal back as it was; the destructor does it too.
+  void Restore() { session_.Restore(); }
+  TerminalRenderer& renderer() { return renderer_; }
+  // The reports the terminal has sent so far, taken out of the input.
+  std::vector<TerminalReply> TakeReplies();
+
+ private:
+  using Clock = std::chrono::steady_clock;
+
+  void Flush();
+  // Reads and decodes input until a key is queued (when `untilKey`) or the
+  // deadline passes (none: no limit), showing the screen before each sleep.
+  void Gather(std::optional<Clock::time_point> deadline, bool untilKey);
+  void Take(std::vector<InputEvent> events);
+  void ReadInput();
+
+  TerminalSession session_;
+  ScreenMemory screen_;
+  Drive drive_;
+  KeyDecoder decoder_;
+  TerminalRenderer renderer_;
+  std::deque<PcKey> keys_;
+  std::vector<TerminalReply> replies_;
+  std::string pending_;  // output not written yet
+  Clock::time_point lastInput_ = Clock::now();
+};
+
+}  // namespace kelvoran::platform::terminal

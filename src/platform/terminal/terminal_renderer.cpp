@@ -1,0 +1,98 @@
+#include "platform/terminal/terminal_renderer.h"
+
+#include "platform/terminal/terminal_codes.h"
+
+namespace kelvoran::platform::terminal {
+
+namespace {
+
+constexpr int kColumns = ScreenMemory::kColumns;
+
+std::string TooSmallNotice(int rows) {
+  return "Terminal too small: needs " + std::to_string(kColumns) + " x " + std::to_string(rows);
+}
+
+}  // namespace
+
+TerminalRenderer::TerminalRenderer(ColourMode mode, TerminalSize size)
+    : writer_(mode), size_(size) {}
+
+void TerminalRenderer::Resize(TerminalSize size) {
+  size_ = size;
+  shown_ = nullptr;
+  noticeShown_ = false;
+}
+
+void TerminalRenderer::SetGraphicsPresenter(std::unique_ptr<ScreenPresenter> presenter) {
+  if (shown_ == graphicsPresenter_.get() || shown_ == &cellTextPresenter_) shown_ = nullptr;
+  graphicsPresenter_ = std::move(presenter);
+}
+
+ScreenPresenter& TerminalRenderer::PresenterFor(ScreenMode mode) {
+  if (mode == ScreenMode::text) return textPresenter_;
+  if (graphicsPresenter_) return *graphicsPresenter_;
+  return cellTextPresenter_;
+}
+
+void TerminalRenderer::Render(const ScreenMemory& screen, std::string& out) {
+  const int rows = screen.rows();
+  // A terminal that does not tell its size is taken to be the screen's.
+  const TerminalSize effective{size_.rows > 0 ? size_.rows : rows,
+                               size_.columns > 0 ? size_.columns : kColumns};
+  writer_.Begin(out, effective);
+  const auto origin = PlaceScreen(effective, rows, kColumns);
+  if (!origin) {
+    ShowTooSmall(rows);
+    return;
+  }
+  noticeShown_ = false;
+  ScreenPresenter& presenter = PresenterFor(screen.mode());
+  if (&presenter != shown_) {
+    ClearTerminal();
+    presenter.Forget();
+    shown_ = &presenter;
+  }
+  if (!screen.cursor.visible) HideCursor();
+  presenter.Draw(screen, *origin, writer_);
+  if (screen.cursor.visible) ShowCursor(screen.cursor, *origin);
+}
+
+void TerminalRenderer::ShowTooSmall(int rows) {
+  if (noticeShown_) return;
+  noticeShown_ = true;
+  shown_ = nullptr;
+  HideCursor();
+  ClearTerminal();
+  writer_.MoveTo({0, 0});
+  const std::string notice = TooSmallNotice(rows);
+  writer_.Append(std::string_view(notice).substr(0, static_cast<std::size_t>(size_.columns)));
+  writer_.ForgetPosition();
+}
+
+void TerminalRenderer::ClearTerminal() {
+  // The space around the screen takes the terminal's own background.
+  writer_.Append(codes::kAttributesReset);
+  writer_.Append(codes::kEraseDisplay);
+  writer_.ForgetPen();
+}
+
+void TerminalRenderer::HideCursor() {
+  if (cursorShown_ == false) return;
+  writer_.Append(codes::kCursorHide);
+  cursorShown_ = false;
+}
+
+void TerminalRenderer::ShowCursor(const Cursor& cursor, TerminalCell origin) {
+  writer_.MoveTo({origin.row + cursor.row, origin.column + cursor.column});
+  if (cursorShape_ != cursor.shape) {
+    writer_.Append(cursor.shape == CursorShape::underline ? codes::kCursorShapeUnderline
+                                                          : codes::kCursorShapeBlock);
+    cursorShape_ = cursor.shape;
+  }
+  if (cursorShown_ != true) {
+    writer_.Append(codes::kCursorShow);
+    cursorShown_ = true;
+  }
+}
+
+}  // namespace kelvoran::platform::terminal

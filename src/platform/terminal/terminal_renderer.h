@@ -1,0 +1,56 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/screen_memory.h"
+#include "platform/terminal/cell_presenter.h"
+#include "platform/terminal/colour_mode.h"
+#include "platform/terminal/frame_writer.h"
+#include "platform/terminal/screen_presenter.h"
+#include "platform/terminal/terminal_size.h"
+
+namespace kelvoran::platform::terminal {
+
+// Turns screen memory into the bytes that make the terminal show it, against
+// what the terminal shows already: only what changed, nothing when nothing
+// did. The screen stands centred in the terminal; a terminal too small for it
+// shows a short notice instead until it is resized. Pure: it writes nothing
+// itself.
+class TerminalRenderer {
+ public:
+  TerminalRenderer(ColourMode mode, TerminalSize size);
+
+  // The terminal has a new size (or was found changed): everything is drawn
+  // again by the next Render.
+  void Resize(TerminalSize size);
+  // Graphics mode shown by `presenter` (pixels); without one it shows the
+  // text left in its cells.
+  void SetGraphicsPresenter(std::unique_ptr<ScreenPresenter> presenter);
+
+  // Appends the bytes that bring the terminal up to the screen.
+  void Render(const ScreenMemory& screen, std::string& out);
+
+  TerminalSize size() const { return size_; }
+
+ private:
+  ScreenPresenter& PresenterFor(ScreenMode mode);
+  void ShowTooSmall(int rows);
+  void ClearTerminal();
+  void HideCursor();
+  void ShowCursor(const Cursor& cursor, TerminalCell origin);
+
+  FrameWriter writer_;
+  TerminalSize size_;
+  CellPresenter textPresenter_{CellPresenter::Source::textScreen};
+  CellPresenter cellTextPresenter_{CellPresenter::Source::graphicsCellText};
+  std::unique_ptr<ScreenPresenter> graphicsPresenter_;
+  // The presenter whose drawing the terminal shows; none after a clear is due.
+  ScreenPresenter* shown_ = nullptr;
+  bool noticeShown_ = false;
+  std::optional<bool> cursorShown_;
+  std::optional<CursorShape> cursorShape_;
+};
+
+}  // namespace kelvoran::platform::terminal

@@ -1,0 +1,131 @@
+#include "platform/terminal/terminal_session.h"
+
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+#include <system_error>
+
+#include "platform/terminal/terminal_codes.h"
+
+namespace kelvoran::platform::terminal {
+
+namespace {
+
+constexpr int kInput = STDIN_FILENO;
+constexpr int kOutput = STDOUT_FILENO;
+
+// Every key arrives as the byte it sends: no echo, no line editing, no
+// signals from Ctrl-C or Ctrl-Z, no XON/XOFF, no CR/NL translation on input,
+// no output processing.
+termios RawAttributes(termios attributes) {
+  attributes.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR |
+                                               ICRNL | IXON | IXOFF);
+  attributes.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+  attributes.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+  attributes.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
+  attributes.c_cflag |= CS8;
+  attributes.c_cc[VMIN] = 1;
+  attributes.c_cc[VTIME] = 0;
+  return attributes;
+}
+
+std::string SignalRestore() {
+  std::string bytes(codes::kCancelSequence);
+  bytes += codes::kLeave;
+  return bytes;
+}
+
+}  // namespace
+
+bool TerminalSession::Available() {
+  return isatty(kInput) == 1 && isatty(kOutput) == 1;
+}
+
+TerminalSession::TerminalSession() {
+  if (tcgetattr(kInput, &saved_) != 0) {
+    throw std::system_error(errno, std::generic_category(), "tcgetattr");
+  }
+  exitSignals_ = std::make_unique<ExitSignals>(kInput, kOutput, saved_, SignalRestore());
+  const termios raw = RawAttributes(saved_);
+  if (tcsetattr(kInput, TCSAFLUSH, &raw) != 0) {
+    const int error = errno;
+    exitSignals_.reset();
+    throw std::system_error(error, std::generic_category(), "tcsetattr");
+  }
+  active_ = true;
+  Write(codes::kEnter);
+}
+
+TerminalSession::~TerminalSession() {
+  Restore();
+}
+
+void TerminalSession::Restore() {
+  if (!active_) return;
+  Write(codes::kLeave);
+  // Input not read yet is thrown away: a late terminal report or a key typed
+  // while the program ended does not reach the shell.
+  tcsetattr(kInput, TCSAFLUSH, &saved_);
+  exitSignals_.reset();
+  active_ = false;
+}
+
+TerminalSize TerminalSession::Size() const {
+  winsize size{};
+  if (ioctl(kOutput, TIOCGWINSZ, &size) != 0) return {};
+  return {size.ws_row, size.ws_col};
+}
+
+void TerminalSession::Write(std::string_view bytes) {
+  while (!bytes.empty() && !hungUp_) {
+    const ssize_t written = write(kOutput, bytes.data(), bytes.size());
+    if (written > 0) {
+      bytes.remove_prefix(static_cast<std::size_t>(written));
+    } else if (written < 0 && errno == EINTR) {
+      continue;
+    } else if (written < 0 && errno == EAGAIN) {
+      pollfd ready{kOutput, POLLOUT, 0};
+      poll(&ready, 1, -1);
+    } else {
+      hungUp_ = true;
+    }
+  }
+}
+
+TerminalSession::Wake TerminalSession::Wait(std::optional<std::chrono::milliseconds> timeout) {
+  pollfd watched[2] = {{kInput, POLLIN, 0}, {resize_.fd(), POLLIN, 0}};
+  const int limit = timeout ? static_cast<int>(std::max<std::int64_t>(timeout->count(), 0)) : -1;
+  Wake wake;
+  if (poll(watched, 2, limit) < 0) return wake;  // a signal: the caller looks again
+  wake.input = (watched[0].revents & POLLIN) != 0;
+  wake.hangUp = !wake.input && (watched[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+  wake.resized = (watched[1].revents & POLLIN) != 0;
+  if (wake.hangUp) hungUp_ = true;
+  return wake;
+}
+
+std::string TerminalSession::ReadAvailable() {
+  std::string bytes;
+  char buffer[4096];
+  for (;;) {
+    pollfd ready{kInput, POLLIN, 0};
+    if (poll(&ready, 1, 0) <= 0 || (ready.revents & POLLIN) == 0) break;
+    const ssize_t count = read(kInput, buffer, sizeof buffer);
+    if (count > 0) {
+      bytes.append(buffer, static_cast<std::size_t>(count));
+      if (static_cast<std::size_t>(count) < sizeof buffer) break;
+    } else if (count < 0 && errno == EINTR) {
+      continue;
+    } else {
+      // End of input or an error on a terminal: it has gone away.
+      hungUp_ = true;
+      break;
+    }
+  }
+  return bytes;
+}
+
+}  // namespace kelvoran::platform::terminal

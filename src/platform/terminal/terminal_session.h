@@ -1,0 +1,58 @@
+#pragma once
+
+#include <termios.h>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/terminal/exit_signals.h"
+#include "platform/terminal/resize_signal.h"
+#include "platform/terminal/terminal_size.h"
+
+namespace kelvoran::platform::terminal {
+
+// The program's hold on the terminal: raw input, the alternate screen, no
+// auto-wrap, bracketed paste. Taken by the constructor and given back exactly
+// as it was by Restore or the destructor, or by the signal handlers when a
+// signal ends the process.
+class TerminalSession {
+ public:
+  // Whether standard input and standard output are both terminals.
+  static bool Available();
+
+  TerminalSession();
+  ~TerminalSession();
+  TerminalSession(const TerminalSession&) = delete;
+  TerminalSession& operator=(const TerminalSession&) = delete;
+
+  void Restore();
+
+  TerminalSize Size() const;
+  // Writes all of the bytes, in one write when the terminal takes them.
+  void Write(std::string_view bytes);
+
+  struct Wake {
+    bool input = false;    // bytes can be read
+    bool resized = false;  // the terminal changed its size
+    bool hangUp = false;   // the terminal is gone
+  };
+  // Sleeps in poll(2) until input, a resize or the timeout (none: no limit).
+  Wake Wait(std::optional<std::chrono::milliseconds> timeout);
+  // The input that is there, without waiting; empty when there is none.
+  std::string ReadAvailable();
+  // Whether the terminal was resized since the last call.
+  bool TakeResize() { return resize_.Take(); }
+  bool hungUp() const { return hungUp_; }
+
+ private:
+  termios saved_{};
+  bool active_ = false;
+  bool hungUp_ = false;
+  ResizeSignal resize_;
+  std::unique_ptr<ExitSignals> exitSignals_;
+};
+
+}  // namespace kelvoran::platform::terminal

@@ -1,0 +1,131 @@
+#pragma once
+
+#include <sys/types.h>
+#include <termios.h>
+
+#include <chrono>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/palette.h"
+
+struct VTerm;
+struct VTermScreen;
+
+namespace kelvoran::testing {
+
+// How a child process ended.
+struct ExitStatus {
+  bool exited = false;  // ended by exit(), with `code`
+  int code = 0;
+  int signal = 0;  // the signal that ended it, when not exited
+  bool operator==(const ExitStatus&) const = default;
+};
+
+std::string Describe(const ExitStatus& status);
+
+// The real program on a pseudo-terminal, with libvterm as the terminal: keys
+// go in as bytes, the screen is read back cell by cell. Standard error goes
+// to a pipe of its own so it can be read apart from the screen.
+class PtyTerminal {
+ public:
+  struct Options {
+    int rows = 25;
+    int columns = 80;
+    std::vector<std::pair<std::string, std::string>> environment = {
+        {"TERM", "xterm-256color"}, {"COLORTERM", "truecolor"}};
+  };
+
+  explicit PtyTerminal(std::string binary, Options options);
+  explicit PtyTerminal(std::string binary) : PtyTerminal(std::move(binary), Options{}) {}
+  ~PtyTerminal();
+  PtyTerminal(const PtyTerminal&) = delete;
+  PtyTerminal& operator=(const PtyTerminal&) = delete;
+
+  pid_t pid() const { return pid_; }
+  void Send(std::string_view bytes);
+  void Signal(int signal);
+  // Changes the terminal's size; the kernel tells the program by SIGWINCH.
+  void Resize(int rows, int columns);
+
+  // Reads the program's output until `done` holds or the time is up.
+  bool WaitUntil(const std::function<bool()>& done,
+                 std::chrono::milliseconds timeout = std::chrono::seconds(5));
+  bool WaitForText(std::string_view text,
+                   std::chrono::milliseconds timeout = std::chrono::seconds(5));
+  // Reads output until the program has ended; nothing if it does not in time.
+  std::optional<ExitStatus> WaitForExit(std::chrono::milliseconds timeout = std::chrono::seconds(5));
+  bool exited() const { return status_.has_value(); }
+
+  // The screen, rows and columns counted from 1.
+  int rows() const { return rows_; }
+  int columns() const { return columns_; }
+  char32_t Character(int row, int column) const;
+  platform::Rgb Foreground(int row, int column) const;
+  platform::Rgb Background(int row, int column) const;
+  bool Blinks(int row, int column) const;
+  // The row as UTF-8 text.
+  std::string RowText(int row) const;
+  // The row with one legend letter per cell for the PC attribute its exact
+  // 24-bit colours stand for (background * 16 + foreground); '?' for colours
+  // that are no palette pair or not in the legend.
+  std::string ColourRow(int row, const std::map<std::uint8_t, char>& legend) const;
+  bool ScreenContains(std::string_view text) const;
+  std::string ScreenDump() const;
+  // Cursor position, counted from 1.
+  std::pair<int, int> Cursor() const;
+
+  // The terminal's state as the program's output left it.
+  bool cursorVisible() const { return flags_.cursorVisible; }
+  bool alternateScreen() const { return flags_.alternateScreen; }
+  bool penIsDefault() const;
+  // The last setting of each private mode (CSI ? n h / l) seen in the output.
+  std::map<int, bool> PrivateModes() const;
+
+  // Everything the program wrote to the terminal, and to standard error.
+  const std::string& output() const { return output_; }
+  const std::string& errorOutput() const { return errors_; }
+  // Terminal attributes when the program started, and now.
+  const termios& attributesBefore() const { return before_; }
+  termios AttributesNow() const;
+
+ private:
+  void Pump(std::chrono::milliseconds timeout);
+  void Reap();
+
+  int master_ = -1;
+  int slave_ = -1;  // kept open so the attributes can be read after the program ends
+  int errorPipe_ = -1;
+  pid_t pid_ = -1;
+  int rows_;
+  int columns_;
+  VTerm* vterm_ = nullptr;
+  VTermScreen* screen_ = nullptr;
+  termios before_{};
+  std::string output_;
+  std::string errors_;
+  std::optional<ExitStatus> status_;
+  // Terminal properties libvterm reports as the output sets them.
+  struct Flags {
+    bool cursorVisible = true;
+    bool alternateScreen = false;
+  } flags_;
+};
+
+// The program run with pipes in place of a terminal.
+struct PlainRun {
+  ExitStatus status;
+  std::string output;
+  std::string errors;
+};
+PlainRun RunWithoutTerminal(const std::string& binary);
+
+// Whether two sets of terminal attributes are the same in every setting.
+bool SameAttributes(const termios& a, const termios& b);
+
+}  // namespace kelvoran::testing
