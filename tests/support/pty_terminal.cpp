@@ -8,7 +8,6 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <vterm.h>
 
 #include <cctype>
 #include <cerrno>
@@ -28,24 +27,6 @@ constexpr std::chrono::milliseconds kQuietAfterExit{20};
 
 void SetCloseOnExec(int fd) {
   fcntl(fd, F_SETFD, fcntl(fd, F_GETFD) | FD_CLOEXEC);
-}
-
-void AppendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
 }
 
 ExitStatus StatusOf(int raw) {
@@ -80,17 +61,6 @@ std::vector<std::string> ChildEnvironment(
   _exit(127);
 }
 
-void OnTerminalOutput(const char* bytes, std::size_t length, void* user) {
-  // The terminal's answers to queries go back to the program as input.
-  const int master = *static_cast<int*>(user);
-  while (length > 0) {
-    const ssize_t written = write(master, bytes, length);
-    if (written <= 0) return;
-    bytes += written;
-    length -= static_cast<std::size_t>(written);
-  }
-}
-
 }  // namespace
 
 std::string Describe(const ExitStatus& status) {
@@ -100,10 +70,10 @@ std::string Describe(const ExitStatus& status) {
 
 
 PtyTerminal::PtyTerminal(std::string binary, Options options)
-    : rows_(options.rows), columns_(options.columns) {
+    : screen_(options.rows, options.columns) {
   winsize size{};
-  size.ws_row = static_cast<unsigned short>(rows_);
-  size.ws_col = static_cast<unsigned short>(columns_);
+  size.ws_row = static_cast<unsigned short>(options.rows);
+  size.ws_col = static_cast<unsigned short>(options.columns);
   if (openpty(&master_, &slave_, nullptr, nullptr, &size) != 0) {
     throw std::runtime_error("openpty failed");
   }
@@ -116,20 +86,8 @@ PtyTerminal::PtyTerminal(std::string binary, Options options)
   errorPipe_ = errorEnds[0];
   fcntl(errorPipe_, F_SETFL, fcntl(errorPipe_, F_GETFL) | O_NONBLOCK);
 
-  vterm_ = vterm_new(rows_, columns_);
-  vterm_set_utf8(vterm_, 1);
-  vterm_output_set_callback(vterm_, OnTerminalOutput, &master_);
-  screen_ = vterm_obtain_screen(vterm_);
-  vterm_screen_enable_altscreen(screen_, 1);
-  static VTermScreenCallbacks callbacks{};
-  callbacks.settermprop = [](VTermProp prop, VTermValue* value, void* user) {
-    auto* flags = static_cast<Flags*>(user);
-    if (prop == VTERM_PROP_CURSORVISIBLE) flags->cursorVisible = value->boolean != 0;
-    if (prop == VTERM_PROP_ALTSCREEN) flags->alternateScreen = value->boolean != 0;
-    return 1;
-  };
-  vterm_screen_set_callbacks(screen_, &callbacks, &flags_);
-  vterm_screen_reset(screen_, 1);
+  // The terminal's answers to queries go back to the program as input.
+  screen_.OnAnswer([this](std::string_view answer) { Send(answer); });
 
   const std::vector<std::string> environment = ChildEnvironment(options.environment);
   pid_ = fork();
@@ -151,7 +109,6 @@ PtyTerminal::~PtyTerminal() {
     int raw = 0;
     waitpid(pid_, &raw, 0);
   }
-  vterm_free(vterm_);
   close(master_);
   close(slave_);
   if (errorPipe_ >= 0) close(errorPipe_);
@@ -174,9 +131,7 @@ void PtyTerminal::Signal(int signal) {
 }
 
 void PtyTerminal::Resize(int rows, int columns) {
-  rows_ = rows;
-  columns_ = columns;
-  vterm_set_size(vterm_, rows, columns);
+  screen_.Resize(rows, columns);
   winsize size{};
   size.ws_row = static_cast<unsigned short>(rows);
   size.ws_col = static_cast<unsigned short>(columns);
@@ -194,7 +149,7 @@ void PtyTerminal::Pump(std::chrono::milliseconds timeout) {
       const ssize_t count = read(master_, buffer, sizeof buffer);
       if (count <= 0) break;
       output_.append(buffer, static_cast<std::size_t>(count));
-      vterm_input_write(vterm_, buffer, static_cast<std::size_t>(count));
+      screen_.Feed(std::string_view(buffer, static_cast<std::size_t>(count)));
     }
     while (errorPipe_ >= 0) {
       const ssize_t count = read(errorPipe_, buffer, sizeof buffer);
@@ -206,7 +161,6 @@ void PtyTerminal::Pump(std::chrono::milliseconds timeout) {
       if (count <= 0) break;
       errors_.append(buffer, static_cast<std::size_t>(count));
     }
-    vterm_screen_flush_damage(screen_);
   }
   Reap();
 }
@@ -243,93 +197,6 @@ bool PtyTerminal::WaitForText(std::string_view text, std::chrono::milliseconds t
 std::optional<ExitStatus> PtyTerminal::WaitForExit(std::chrono::milliseconds timeout) {
   WaitUntil([&] { return status_.has_value(); }, timeout);
   return status_;
-}
-
-char32_t PtyTerminal::Character(int row, int column) const {
-  VTermScreenCell cell{};
-  vterm_screen_get_cell(screen_, VTermPos{row - 1, column - 1}, &cell);
-  return cell.chars[0] == 0 ? U' ' : static_cast<char32_t>(cell.chars[0]);
-}
-
-platform::Rgb PtyTerminal::Foreground(int row, int column) const {
-  VTermScreenCell cell{};
-  vterm_screen_get_cell(screen_, VTermPos{row - 1, column - 1}, &cell);
-  vterm_screen_convert_color_to_rgb(screen_, &cell.fg);
-  return {cell.fg.rgb.red, cell.fg.rgb.green, cell.fg.rgb.blue};
-}
-
-platform::Rgb PtyTerminal::Background(int row, int column) const {
-  VTermScreenCell cell{};
-  vterm_screen_get_cell(screen_, VTermPos{row - 1, column - 1}, &cell);
-  vterm_screen_convert_color_to_rgb(screen_, &cell.bg);
-  return {cell.bg.rgb.red, cell.bg.rgb.green, cell.bg.rgb.blue};
-}
-
-bool PtyTerminal::Blinks(int row, int column) const {
-  VTermScreenCell cell{};
-  vterm_screen_get_cell(screen_, VTermPos{row - 1, column - 1}, &cell);
-  return cell.attrs.blink != 0;
-}
-
-std::string PtyTerminal::RowText(int row) const {
-  std::string text;
-  for (int column = 1; column <= columns_; ++column) AppendUtf8(text, Character(row, column));
-  return text;
-}
-
-std::string PtyTerminal::ColourRow(int row, const std::map<std::uint8_t, char>& legend) const {
-  const auto paletteNumber = [](platform::Rgb rgb) {
-    for (int colour = 0; colour < 16; ++colour) {
-      if (platform::PaletteRgb(colour) == rgb) return colour;
-    }
-    return -1;
-  };
-  std::string colours;
-  for (int column = 1; column <= columns_; ++column) {
-    const int foreground = paletteNumber(Foreground(row, column));
-    const int background = paletteNumber(Background(row, column));
-    auto found = legend.find(static_cast<std::uint8_t>(background * 16 + foreground));
-    colours += foreground < 0 || background < 0 || background > 7 || found == legend.end()
-                   ? '?'
-                   : found->second;
-  }
-  return colours;
-}
-
-bool PtyTerminal::ScreenContains(std::string_view text) const {
-  for (int row = 1; row <= rows_; ++row) {
-    if (RowText(row).find(text) != std::string::npos) return true;
-  }
-  return false;
-}
-
-std::string PtyTerminal::ScreenDump() const {
-  std::string dump;
-  for (int row = 1; row <= rows_; ++row) dump += RowText(row) + "\n";
-  return dump;
-}
-
-std::pair<int, int> PtyTerminal::Cursor() const {
-  VTermPos position{};
-  vterm_state_get_cursorpos(vterm_obtain_state(vterm_), &position);
-  return {position.row + 1, position.col + 1};
-}
-
-bool PtyTerminal::penIsDefault() const {
-  VTermState* state = vterm_obtain_state(vterm_);
-  VTermValue value{};
-  vterm_state_get_penattr(state, VTERM_ATTR_FOREGROUND, &value);
-  const bool defaultForeground = VTERM_COLOR_IS_DEFAULT_FG(&value.color);
-  vterm_state_get_penattr(state, VTERM_ATTR_BACKGROUND, &value);
-  const bool defaultBackground = VTERM_COLOR_IS_DEFAULT_BG(&value.color);
-  bool plain = true;
-  for (VTermAttr attribute : {VTERM_ATTR_BOLD, VTERM_ATTR_BLINK, VTERM_ATTR_REVERSE,
-                              VTERM_ATTR_ITALIC, VTERM_ATTR_UNDERLINE}) {
-    value = {};
-    vterm_state_get_penattr(state, attribute, &value);
-    if (value.number != 0) plain = false;
-  }
-  return defaultForeground && defaultBackground && plain;
 }
 
 std::map<int, bool> PtyTerminal::PrivateModes() const {

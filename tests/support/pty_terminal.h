@@ -12,10 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/palette.h"
-
-struct VTerm;
-struct VTermScreen;
+#include "support/virtual_terminal.h"
 
 namespace kelvoran::testing {
 
@@ -62,28 +59,18 @@ class PtyTerminal {
   std::optional<ExitStatus> WaitForExit(std::chrono::milliseconds timeout = std::chrono::seconds(5));
   bool exited() const { return status_.has_value(); }
 
-  // The screen, rows and columns counted from 1.
-  int rows() const { return rows_; }
-  int columns() const { return columns_; }
-  char32_t Character(int row, int column) const;
-  platform::Rgb Foreground(int row, int column) const;
-  platform::Rgb Background(int row, int column) const;
-  bool Blinks(int row, int column) const;
-  // The row as UTF-8 text.
-  std::string RowText(int row) const;
-  // The row with one legend letter per cell for the PC attribute its exact
-  // 24-bit colours stand for (background * 16 + foreground); '?' for colours
-  // that are no palette pair or not in the legend.
-  std::string ColourRow(int row, const std::map<std::uint8_t, char>& legend) const;
-  bool ScreenContains(std::string_view text) const;
-  std::string ScreenDump() const;
-  // Cursor position, counted from 1.
-  std::pair<int, int> Cursor() const;
-
-  // The terminal's state as the program's output left it.
-  bool cursorVisible() const { return flags_.cursorVisible; }
-  bool alternateScreen() const { return flags_.alternateScreen; }
-  bool penIsDefault() const;
+  // The terminal's screen and state as the program's output left them.
+  const VirtualTerminal& screen() const { return screen_; }
+  std::string RowText(int row) const { return screen_.RowText(row); }
+  std::string ColourRow(int row, const std::map<std::uint8_t, char>& legend) const {
+    return screen_.ColourRow(row, legend);
+  }
+  bool ScreenContains(std::string_view text) const { return screen_.ScreenContains(text); }
+  std::string ScreenDump() const { return screen_.ScreenDump(); }
+  std::pair<int, int> Cursor() const { return screen_.Cursor(); }
+  bool cursorVisible() const { return screen_.cursorVisible(); }
+  bool alternateScreen() const { return screen_.alternateScreen(); }
+  bool penIsDefault() const { return screen_.penIsDefault(); }
   // The last setting of each private mode (CSI ? n h / l) seen in the output.
   std::map<int, bool> PrivateModes() const;
 
@@ -102,19 +89,11 @@ class PtyTerminal {
   int slave_ = -1;  // kept open so the attributes can be read after the program ends
   int errorPipe_ = -1;
   pid_t pid_ = -1;
-  int rows_;
-  int columns_;
-  VTerm* vterm_ = nullptr;
-  VTermScreen* screen_ = nullptr;
+  VirtualTerminal screen_;
   termios before_{};
   std::string output_;
   std::string errors_;
   std::optional<ExitStatus> status_;
-  // Terminal properties libvterm reports as the output sets them.
-  struct Flags {
-    bool cursorVisible = true;
-    bool alternateScreen = false;
-  } flags_;
 };
 
 // The program run with pipes in place of a terminal.

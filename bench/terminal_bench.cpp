@@ -1,0 +1,101 @@
+// What the terminal frontend costs, measured on the real program on a pty:
+// bytes for an echo and for the title screen, start-up time, idle CPU.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <string>
+#include <thread>
+
+#include "support/pty_terminal.h"
+
+namespace {
+
+using kelvoran::testing::PtyTerminal;
+using Clock = std::chrono::steady_clock;
+
+constexpr std::string_view kTitlePrompt = "Press <ENTER> to continue.";
+
+void WaitForTitle(benchmark::State& state, PtyTerminal& terminal) {
+  if (!terminal.WaitForText(kTitlePrompt)) state.SkipWithError("the title screen did not appear");
+}
+
+// Nanoseconds the process has run on a CPU so far.
+double CpuNanoseconds(pid_t pid) {
+  std::ifstream schedstat("/proc/" + std::to_string(pid) + "/schedstat");
+  double onCpu = 0;
+  schedstat >> onCpu;
+  return onCpu;
+}
+
+// Bytes written for one typed character echoed on the title screen (goal: 16 at most).
+void BM_EchoOfOneCharacter(benchmark::State& state) {
+  PtyTerminal terminal(KELVORAN_BINARY);
+  WaitForTitle(state, terminal);
+  int column = 55;
+  std::size_t bytes = 0, most = 0;
+  for (auto _ : state) {
+    const std::size_t before = terminal.output().size();
+    terminal.Send("x");
+    ++column;
+    terminal.WaitUntil([&] { return terminal.Cursor() == std::make_pair(25, column); });
+    const std::size_t written = terminal.output().size() - before;
+    bytes += written;
+    most = std::max(most, written);
+  }
+  state.counters["bytes_per_echo"] = static_cast<double>(bytes) / static_cast<double>(state.iterations());
+  state.counters["most_bytes"] = static_cast<double>(most);
+}
+BENCHMARK(BM_EchoOfOneCharacter)->Iterations(20);
+
+// Bytes from start-up to the title screen drawn, taking over the terminal included
+// (goal: 6 KB at most).
+void BM_TitleScreenBytes(benchmark::State& state) {
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    PtyTerminal terminal(KELVORAN_BINARY);
+    WaitForTitle(state, terminal);
+    bytes = terminal.output().size();
+  }
+  state.counters["bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_TitleScreenBytes)->Iterations(3);
+
+// From starting the program to the title screen drawn (goal: median under 30 ms).
+void BM_StartUpToTitleScreen(benchmark::State& state) {
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    PtyTerminal terminal(KELVORAN_BINARY);
+    WaitForTitle(state, terminal);
+    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+  }
+}
+BENCHMARK(BM_StartUpToTitleScreen)
+    ->Iterations(1)
+    ->Repetitions(20)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->ReportAggregatesOnly(true);
+
+// CPU used while the title screen waits for Enter for 2 seconds (goal: under 1 % of a core).
+void BM_IdleWhileTitleWaits(benchmark::State& state) {
+  double percent = 0, startUp = 0;
+  for (auto _ : state) {
+    PtyTerminal terminal(KELVORAN_BINARY);
+    WaitForTitle(state, terminal);
+    const double before = CpuNanoseconds(terminal.pid());
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    const double after = CpuNanoseconds(terminal.pid());
+    percent = (after - before) / 2e9 * 100;
+    startUp = before / 1e6;
+  }
+  state.counters["cpu_percent"] = percent;
+  // CPU time up to the title screen, so a reading of 0 above is seen to be one.
+  state.counters["startup_cpu_ms"] = startUp;
+}
+BENCHMARK(BM_IdleWhileTitleWaits)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

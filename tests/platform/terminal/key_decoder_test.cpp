@@ -1,0 +1,159 @@
+#include "platform/terminal/key_decoder.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+namespace kelvoran::platform {
+void PrintTo(const PcKey& key, std::ostream* out) {
+  *out << "PcKey{" << int{key.code} << ", " << int{key.scan} << "}";
+}
+namespace terminal {
+void PrintTo(const UnmappableCharacter& character, std::ostream* out) {
+  *out << "Unmappable{U+" << std::hex << static_cast<std::uint32_t>(character.character) << "}";
+}
+void PrintTo(const TerminalReply& reply, std::ostream* out) {
+  *out << "Reply{" << static_cast<int>(reply.kind) << ", \"" << reply.body << "\", '"
+       << (reply.final ? reply.final : ' ') << "'}";
+}
+}  // namespace terminal
+}  // namespace kelvoran::platform
+
+namespace kelvoran::platform::terminal {
+namespace {
+
+using std::chrono::milliseconds;
+using Events = std::vector<InputEvent>;
+using Kind = TerminalReply::Kind;
+
+InputEvent Ch(int code) {
+  return CharacterKey(static_cast<std::uint8_t>(code));
+}
+InputEvent Scan(int scanCode) {
+  return ExtendedKey(static_cast<std::uint8_t>(scanCode));
+}
+InputEvent Bell(char32_t character) {
+  return UnmappableCharacter{character};
+}
+InputEvent Reply(Kind kind, std::string body, char final = 0) {
+  return TerminalReply{kind, std::move(body), final};
+}
+
+struct Script {
+  const char* name;
+  std::string_view bytes;
+  Events events;
+};
+
+const Script kScripts[] = {
+    // Characters and controls.
+    {"LettersAndEnter", "aZ\r", {Ch('a'), Ch('Z'), Ch(13)}},
+    {"DelIsBackspace", "\x7f", {Ch(8)}},
+    {"ControlsStayCodes", "\x03\x11\x13\x1a\n\t", {Ch(3), Ch(17), Ch(19), Ch(26), Ch(10), Ch(9)}},
+    {"NulIsCtrlTwo", std::string_view("\0", 1), {Scan(3)}},
+    {"Utf8ToCodePage", "\xc3\xa9\xe2\x95\x94\xce\xa9", {Ch(130), Ch(201), Ch(234)}},
+    {"CharacterWithoutCodeRingsTheBell", "a\xe2\x82\xac" "b", {Ch('a'), Bell(0x20AC), Ch('b')}},
+    {"InvalidUtf8RingsTheBell", "\xff\xc3(", {Bell(0xFFFD), Bell(0xFFFD), Ch('(')}},
+    {"OverlongUtf8RingsTheBell", "\xe0\x81\x81", {Bell(0xFFFD)}},
+    // Cursor and editing keys, CSI and SS3 forms.
+    {"Arrows", "\x1b[A\x1b[B\x1b[D\x1b[C", {Scan(72), Scan(80), Scan(75), Scan(77)}},
+    {"ApplicationArrows", "\x1bOA\x1bOB\x1bOD\x1bOC", {Scan(72), Scan(80), Scan(75), Scan(77)}},
+    {"HomeEnd", "\x1b[H\x1b[F\x1bOH\x1bOF", {Scan(71), Scan(79), Scan(71), Scan(79)}},
+    {"HomeEndNumbered", "\x1b[1~\x1b[4~\x1b[7~\x1b[8~", {Scan(71), Scan(79), Scan(71), Scan(79)}},
+    {"InsertDeletePages", "\x1b[2~\x1b[3~\x1b[5~\x1b[6~", {Scan(82), Scan(83), Scan(73), Scan(81)}},
+    {"ShiftTab", "\x1b[Z", {Scan(15)}},
+    {"CtrlKeys", "\x1b[1;5D\x1b[1;5C\x1b[1;5F\x1b[1;5H",
+     {Scan(115), Scan(116), Scan(117), Scan(119)}},
+    {"CtrlShiftCountsAsCtrl", "\x1b[1;6D", {Scan(115)}},
+    {"OldModifierForm", "\x1b[5D", {Scan(115)}},
+    {"RxvtCtrlArrows", "\x1bOd\x1bOc", {Scan(115), Scan(116)}},
+    {"ShiftLeavesCursorKeys", "\x1b[1;2A\x1b[3;2~", {Scan(72), Scan(83)}},
+    {"AltHasNoCode", "\x1b[1;3D\x1b[1;9C", {}},
+    // Function keys.
+    {"F1ToF4", "\x1bOP\x1bOQ\x1bOR\x1bOS", {Scan(59), Scan(60), Scan(61), Scan(62)}},
+    {"F5ToF12", "\x1b[15~\x1b[17~\x1b[18~\x1b[19~\x1b[20~\x1b[21~\x1b[23~\x1b[24~",
+     {Scan(63), Scan(64), Scan(65), Scan(66), Scan(67), Scan(68), Scan(133), Scan(134)}},
+    {"RxvtF1", "\x1b[11~\x1b[14~", {Scan(59), Scan(62)}},
+    {"LinuxConsoleF1F5", "\x1b[[A\x1b[[E", {Scan(59), Scan(63)}},
+    {"ShiftAndCtrlF1", "\x1b[1;2P\x1b[1;5P", {Scan(84), Scan(94)}},
+    // Unknown sequences are swallowed, the keys around them kept.
+    {"UnknownSequences", "a\x1b[99~\x1b[1;2;3A\x1b[2;3x\x1bOz" "b", {Ch('a'), Ch('b')}},
+    {"OverlongParameters", "\x1b[11111111111111111111111111111111111111~z", {Ch('z')}},
+    // Escape followed by something that starts no sequence.
+    {"EscapeThenLetter", "\x1bq", {Ch(27), Ch('q')}},
+    {"EscapeTwice", "\x1b\x1b[A", {Ch(27), Scan(72)}},
+    // Terminal reports never become keys.
+    {"DeviceAttributes", "a\x1b[?62;4cb", {Ch('a'), Reply(Kind::controlSequence, "?62;4", 'c'), Ch('b')}},
+    {"CellSize", "\x1b[6;16;8t", {Reply(Kind::controlSequence, "6;16;8", 't')}},
+    {"CursorPosition", "\x1b[12;40R\x1b[1;2R", {Reply(Kind::controlSequence, "12;40", 'R'),
+                                                Reply(Kind::controlSequence, "1;2", 'R')}},
+    {"KittyGraphicsReply", "\x1b_Gi=31;OK\x1b\\x", {Reply(Kind::applicationProgram, "Gi=31;OK"), Ch('x')}},
+    {"DeviceControlReply", "\x1bP1$r0m\x1b\\", {Reply(Kind::deviceControl, "1$r0m")}},
+    {"OscReplyEndedByBel", "\x1b]11;rgb:0/0/0\a.", {Reply(Kind::operatingSystem, "11;rgb:0/0/0"), Ch('.')}},
+    {"StringCutByNewEscape", "\x1b_abc\x1b[A", {Scan(72)}},
+    // Bracketed paste is typed text.
+    {"Paste", "\x1b[200~a\r\nb\nc\rd\x1b[201~", {Ch('a'), Ch(13), Ch('b'), Ch(13), Ch('c'), Ch(13), Ch('d')}},
+    {"PasteDropsControlsAndSequences", "\x1b[200~\x03\x1b[A\x1b\x7f\tx\x1b[201~\x1b[A",
+     {Ch(9), Ch('x'), Scan(72)}},
+    {"PasteConvertsUtf8", "\x1b[200~\xc2\xb5\xe2\x82\xac\x1b[201~", {Ch(230), Bell(0x20AC)}},
+};
+
+void PrintTo(const Script& script, std::ostream* out) {
+  *out << script.name;
+}
+
+class KeyScripts : public ::testing::TestWithParam<Script> {};
+
+TEST_P(KeyScripts, BecomeTheseEvents) {
+  KeyDecoder decoder;
+  EXPECT_EQ(decoder.Feed(GetParam().bytes), GetParam().events);
+  EXPECT_FALSE(decoder.awaitingTimeout());
+}
+
+INSTANTIATE_TEST_SUITE_P(Decoder, KeyScripts, ::testing::ValuesIn(kScripts),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(KeyDecoder, SequenceSplitAcrossReadsIsStillOneKey) {
+  KeyDecoder decoder;
+  EXPECT_EQ(decoder.Feed("\x1b"), Events{});
+  EXPECT_EQ(decoder.Feed("[1;"), Events{});
+  EXPECT_EQ(decoder.Feed("5D"), Events{Scan(115)});
+  EXPECT_EQ(decoder.Feed("\xe2\x95"), Events{});
+  EXPECT_EQ(decoder.Feed("\x90"), Events{Ch(205)});
+}
+
+TEST(KeyDecoder, LoneEscapeAfterExactlyTheTimeout) {
+  const milliseconds timeout = KeyDecoder::kEscapeTimeout;
+  EXPECT_GE(timeout, milliseconds(25));
+  EXPECT_LE(timeout, milliseconds(50));
+  KeyDecoder decoder;
+  EXPECT_EQ(decoder.Feed("\x1b"), Events{});
+  EXPECT_TRUE(decoder.awaitingTimeout());
+  EXPECT_EQ(decoder.Idle(timeout - milliseconds(1)), Events{});
+  EXPECT_EQ(decoder.Idle(timeout), Events{Ch(27)});
+  EXPECT_FALSE(decoder.awaitingTimeout());
+  // What follows is read afresh.
+  EXPECT_EQ(decoder.Feed("[A"), (Events{Ch('['), Ch('A')}));
+}
+
+TEST(KeyDecoder, UnfinishedSequenceOrCharacterAtTheTimeout) {
+  KeyDecoder decoder;
+  decoder.Feed("\x1b[1;");
+  EXPECT_EQ(decoder.Idle(KeyDecoder::kEscapeTimeout), Events{});
+  EXPECT_EQ(decoder.Feed("5D"), (Events{Ch('5'), Ch('D')}));
+  decoder.Feed("\xe2\x95");
+  EXPECT_EQ(decoder.Idle(KeyDecoder::kEscapeTimeout), Events{Bell(0xFFFD)});
+}
+
+TEST(KeyDecoder, PasteWaitsForItsEndWithoutTimeout) {
+  KeyDecoder decoder;
+  EXPECT_EQ(decoder.Feed("\x1b[200~ab\x1b"), (Events{Ch('a'), Ch('b')}));
+  EXPECT_TRUE(decoder.pasting());
+  EXPECT_FALSE(decoder.awaitingTimeout());
+  EXPECT_EQ(decoder.Idle(milliseconds(1000)), Events{});
+  EXPECT_EQ(decoder.Feed("[201~\x1b[A"), Events{Scan(72)});
+  EXPECT_FALSE(decoder.pasting());
+}
+
+}  // namespace
+}  // namespace kelvoran::platform::terminal

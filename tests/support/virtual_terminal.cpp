@@ -1,0 +1,164 @@
+#include "support/virtual_terminal.h"
+
+#include <vterm.h>
+
+namespace kelvoran::testing {
+
+namespace {
+
+VTermScreenCell CellAt(VTermScreen* screen, int row, int column) {
+  VTermScreenCell cell{};
+  vterm_screen_get_cell(screen, VTermPos{row - 1, column - 1}, &cell);
+  return cell;
+}
+
+platform::Rgb RgbOf(VTermScreen* screen, VTermColor colour) {
+  vterm_screen_convert_color_to_rgb(screen, &colour);
+  return {colour.rgb.red, colour.rgb.green, colour.rgb.blue};
+}
+
+int PaletteNumber(platform::Rgb rgb) {
+  for (int colour = 0; colour < 16; ++colour) {
+    if (platform::PaletteRgb(colour) == rgb) return colour;
+  }
+  return -1;
+}
+
+}  // namespace
+
+std::string Utf8(char32_t c) {
+  std::string out;
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+  return out;
+}
+
+VirtualTerminal::VirtualTerminal(int rows, int columns) : rows_(rows), columns_(columns) {
+  vterm_ = vterm_new(rows, columns);
+  vterm_set_utf8(vterm_, 1);
+  vterm_output_set_callback(
+      vterm_,
+      [](const char* bytes, std::size_t length, void* user) {
+        auto* self = static_cast<VirtualTerminal*>(user);
+        if (self->answer_) self->answer_(std::string_view(bytes, length));
+      },
+      this);
+  screen_ = vterm_obtain_screen(vterm_);
+  vterm_screen_enable_altscreen(screen_, 1);
+  static VTermScreenCallbacks callbacks{};
+  callbacks.settermprop = [](VTermProp prop, VTermValue* value, void* user) {
+    auto* flags = static_cast<Flags*>(user);
+    if (prop == VTERM_PROP_CURSORVISIBLE) flags->cursorVisible = value->boolean != 0;
+    if (prop == VTERM_PROP_ALTSCREEN) flags->alternateScreen = value->boolean != 0;
+    if (prop == VTERM_PROP_CURSORSHAPE) flags->cursorShape = value->number;
+    return 1;
+  };
+  vterm_screen_set_callbacks(screen_, &callbacks, &flags_);
+  vterm_screen_reset(screen_, 1);
+}
+
+VirtualTerminal::~VirtualTerminal() {
+  vterm_free(vterm_);
+}
+
+void VirtualTerminal::Feed(std::string_view bytes) {
+  vterm_input_write(vterm_, bytes.data(), bytes.size());
+  vterm_screen_flush_damage(screen_);
+}
+
+void VirtualTerminal::Resize(int rows, int columns) {
+  rows_ = rows;
+  columns_ = columns;
+  vterm_set_size(vterm_, rows, columns);
+}
+
+char32_t VirtualTerminal::Character(int row, int column) const {
+  const VTermScreenCell cell = CellAt(screen_, row, column);
+  return cell.chars[0] == 0 ? U' ' : static_cast<char32_t>(cell.chars[0]);
+}
+
+platform::Rgb VirtualTerminal::Foreground(int row, int column) const {
+  return RgbOf(screen_, CellAt(screen_, row, column).fg);
+}
+
+platform::Rgb VirtualTerminal::Background(int row, int column) const {
+  return RgbOf(screen_, CellAt(screen_, row, column).bg);
+}
+
+bool VirtualTerminal::Blinks(int row, int column) const {
+  return CellAt(screen_, row, column).attrs.blink != 0;
+}
+
+bool VirtualTerminal::Bold(int row, int column) const {
+  return CellAt(screen_, row, column).attrs.bold != 0;
+}
+
+std::string VirtualTerminal::RowText(int row) const {
+  std::string text;
+  for (int column = 1; column <= columns_; ++column) text += Utf8(Character(row, column));
+  return text;
+}
+
+std::string VirtualTerminal::ColourRow(int row, const std::map<std::uint8_t, char>& legend) const {
+  std::string colours;
+  for (int column = 1; column <= columns_; ++column) {
+    const int foreground = PaletteNumber(Foreground(row, column));
+    const int background = PaletteNumber(Background(row, column));
+    auto found = legend.find(static_cast<std::uint8_t>(background * 16 + foreground));
+    colours += foreground < 0 || background < 0 || background > 7 || found == legend.end()
+                   ? '?'
+                   : found->second;
+  }
+  return colours;
+}
+
+bool VirtualTerminal::ScreenContains(std::string_view text) const {
+  for (int row = 1; row <= rows_; ++row) {
+    if (RowText(row).find(text) != std::string::npos) return true;
+  }
+  return false;
+}
+
+std::string VirtualTerminal::ScreenDump() const {
+  std::string dump;
+  for (int row = 1; row <= rows_; ++row) dump += RowText(row) + "\n";
+  return dump;
+}
+
+std::pair<int, int> VirtualTerminal::Cursor() const {
+  VTermPos position{};
+  vterm_state_get_cursorpos(vterm_obtain_state(vterm_), &position);
+  return {position.row + 1, position.col + 1};
+}
+
+bool VirtualTerminal::penIsDefault() const {
+  VTermState* state = vterm_obtain_state(vterm_);
+  VTermValue value{};
+  vterm_state_get_penattr(state, VTERM_ATTR_FOREGROUND, &value);
+  const bool defaultForeground = VTERM_COLOR_IS_DEFAULT_FG(&value.color);
+  vterm_state_get_penattr(state, VTERM_ATTR_BACKGROUND, &value);
+  const bool defaultBackground = VTERM_COLOR_IS_DEFAULT_BG(&value.color);
+  bool plain = true;
+  for (VTermAttr attribute : {VTERM_ATTR_BOLD, VTERM_ATTR_BLINK, VTERM_ATTR_REVERSE,
+                              VTERM_ATTR_ITALIC, VTERM_ATTR_UNDERLINE}) {
+    value = {};
+    vterm_state_get_penattr(state, attribute, &value);
+    if (value.number != 0) plain = false;
+  }
+  return defaultForeground && defaultBackground && plain;
+}
+
+}  // namespace kelvoran::testing

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "platform/palette.h"
+
+struct VTerm;
+struct VTermScreen;
+
+namespace kelvoran::testing {
+
+// libvterm as the terminal: bytes in, a screen of cells to read back. Rows
+// and columns are counted from 1.
+class VirtualTerminal {
+ public:
+  VirtualTerminal(int rows, int columns);
+  ~VirtualTerminal();
+  VirtualTerminal(const VirtualTerminal&) = delete;
+  VirtualTerminal& operator=(const VirtualTerminal&) = delete;
+
+  void Feed(std::string_view bytes);
+  void Resize(int rows, int columns);
+  // Where the terminal's own answers to queries go.
+  void OnAnswer(std::function<void(std::string_view)> answer) { answer_ = std::move(answer); }
+
+  int rows() const { return rows_; }
+  int columns() const { return columns_; }
+  char32_t Character(int row, int column) const;
+  platform::Rgb Foreground(int row, int column) const;
+  platform::Rgb Background(int row, int column) const;
+  bool Blinks(int row, int column) const;
+  bool Bold(int row, int column) const;
+  // The row as UTF-8 text.
+  std::string RowText(int row) const;
+  // The row with one legend letter per cell for the PC attribute its exact
+  // 24-bit colours stand for (background * 16 + foreground); '?' for colours
+  // that are no palette pair or not in the legend.
+  std::string ColourRow(int row, const std::map<std::uint8_t, char>& legend) const;
+  bool ScreenContains(std::string_view text) const;
+  std::string ScreenDump() const;
+  // Cursor position.
+  std::pair<int, int> Cursor() const;
+  bool cursorVisible() const { return flags_.cursorVisible; }
+  bool alternateScreen() const { return flags_.alternateScreen; }
+  int cursorShape() const { return flags_.cursorShape; }  // VTERM_PROP_CURSORSHAPE_*
+  // No colour, bold, blink, reverse, italic or underline set.
+  bool penIsDefault() const;
+
+ private:
+  int rows_;
+  int columns_;
+  VTerm* vterm_ = nullptr;
+  VTermScreen* screen_ = nullptr;
+  std::function<void(std::string_view)> answer_;
+  // Terminal properties libvterm reports as the output sets them.
+  struct Flags {
+    bool cursorVisible = true;
+    bool alternateScreen = false;
+    int cursorShape = 1;
+  } flags_;
+};
+
+// The UTF-8 bytes of a character.
+std::string Utf8(char32_t character);
+
+}  // namespace kelvoran::testing
