@@ -44,7 +44,8 @@ void BM_EchoOfOneCharacter(benchmark::State& state) {
     bytes += written;
     most = std::max(most, written);
   }
-  state.counters["bytes_per_echo"] = static_cast<double>(bytes) / static_cast<double>(state.iterations());
+  state.counters["bytes_per_echo"] =
+      static_cast<double>(bytes) / static_cast<double>(state.iterations());
   state.counters["most_bytes"] = static_cast<double>(most);
 }
 BENCHMARK(BM_EchoOfOneCharacter)->Iterations(20);

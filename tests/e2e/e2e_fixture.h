@@ -26,9 +26,7 @@ inline void ExpectTerminalRestored(const PtyTerminal& terminal) {
 // The real program on a pty of 80 x 25 cells unless told otherwise.
 class ProgramOnPty : public ::testing::Test {
  protected:
-  void WaitForTitle() {
-    ASSERT_TRUE(terminal.WaitForText(kTitlePrompt)) << terminal.ScreenDump();
-  }
+  void WaitForTitle() { ASSERT_TRUE(terminal.WaitForText(kTitlePrompt)) << terminal.ScreenDump(); }
 
   PtyTerminal terminal{KELVORAN_BINARY};
 };

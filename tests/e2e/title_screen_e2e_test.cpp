@@ -39,7 +39,8 @@ TEST_F(TitleOnPty, KeysFromTheTerminalReachTheLineEditor) {
   // A character code page 437 lacks rings the bell and types nothing.
   const std::size_t before = terminal.output().size();
   terminal.Send("\xe2\x82\xac");
-  EXPECT_TRUE(terminal.WaitUntil([&] { return terminal.output().find('\a', before) != std::string::npos; }));
+  EXPECT_TRUE(terminal.WaitUntil(
+      [&] { return terminal.output().find('\a', before) != std::string::npos; }));
   EXPECT_EQ(terminal.RowText(25).substr(54, 5), "p\xc3\xa9s ");
 }
 

@@ -41,12 +41,14 @@ std::vector<std::string> ChildEnvironment(
   std::vector<std::string> environment;
   for (const auto& [name, value] : given) environment.push_back(name + "=" + value);
   for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
-    if (const char* value = std::getenv(name)) environment.push_back(std::string(name) + "=" + value);
+    if (const char* value = std::getenv(name))
+      environment.push_back(std::string(name) + "=" + value);
   }
   return environment;
 }
 
-[[noreturn]] void ExecChild(const std::string& binary, const std::vector<std::string>& environment) {
+[[noreturn]] void ExecChild(const std::string& binary,
+                            const std::vector<std::string>& environment) {
   sigset_t none;
   sigemptyset(&none);
   sigprocmask(SIG_SETMASK, &none, nullptr);
@@ -67,7 +69,6 @@ std::string Describe(const ExitStatus& status) {
   if (status.exited) return "exit code " + std::to_string(status.code);
   return "signal " + std::to_string(status.signal) + " (" + strsignal(status.signal) + ")";
 }
-
 
 PtyTerminal::PtyTerminal(std::string binary, Options options)
     : screen_(options.rows, options.columns) {
@@ -205,8 +206,8 @@ std::map<int, bool> PtyTerminal::PrivateModes() const {
   while ((at = output_.find("\x1b[?", at)) != std::string::npos) {
     at += 3;
     std::vector<int> numbers{0};
-    while (at < output_.size() && (std::isdigit(static_cast<unsigned char>(output_[at])) ||
-                                   output_[at] == ';')) {
+    while (at < output_.size() &&
+           (std::isdigit(static_cast<unsigned char>(output_[at])) || output_[at] == ';')) {
       if (output_[at] == ';') {
         numbers.push_back(0);
       } else {

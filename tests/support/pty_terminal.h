@@ -34,8 +34,8 @@ class PtyTerminal {
   struct Options {
     int rows = 25;
     int columns = 80;
-    std::vector<std::pair<std::string, std::string>> environment = {
-        {"TERM", "xterm-256color"}, {"COLORTERM", "truecolor"}};
+    std::vector<std::pair<std::string, std::string>> environment = {{"TERM", "xterm-256color"},
+                                                                    {"COLORTERM", "truecolor"}};
   };
 
   explicit PtyTerminal(std::string binary, Options options);
@@ -56,7 +56,8 @@ class PtyTerminal {
   bool WaitForText(std::string_view text,
                    std::chrono::milliseconds timeout = std::chrono::seconds(5));
   // Reads output until the program has ended; nothing if it does not in time.
-  std::optional<ExitStatus> WaitForExit(std::chrono::milliseconds timeout = std::chrono::seconds(5));
+  std::optional<ExitStatus> WaitForExit(
+      std::chrono::milliseconds timeout = std::chrono::seconds(5));
   bool exited() const { return status_.has_value(); }
 
   // The terminal's screen and state as the program's output left them.

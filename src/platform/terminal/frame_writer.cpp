@@ -1,5 +1,7 @@
 #include "platform/terminal/frame_writer.h"
 
+#include <string>
+
 #include "platform/terminal/utf8.h"
 
 namespace kelvoran::platform::terminal {

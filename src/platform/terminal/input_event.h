@@ -12,7 +12,7 @@ namespace kelvoran::platform::terminal {
 // sizes, graphics replies). Never a key; kept for whoever asked.
 struct TerminalReply {
   enum class Kind : std::uint8_t {
-    controlSequence,  // CSI ... final: body holds the bytes between CSI and the final
+    controlSequence,     // CSI ... final: body holds the bytes between CSI and the final
     applicationProgram,  // APC (ESC _ ... ESC \), the kitty graphics replies
     deviceControl,       // DCS (ESC P ... ESC \)
     operatingSystem,     // OSC (ESC ] ... BEL or ESC \)

@@ -1,6 +1,8 @@
 #include "platform/terminal/key_decoder.h"
 
+#include <algorithm>
 #include <charconv>
+#include <optional>
 
 #include "platform/cp437.h"
 #include "platform/terminal/key_sequences.h"
@@ -220,7 +222,8 @@ void KeyDecoder::String(std::uint8_t byte) {
   }
   if (byte == kBel && stringKind_ == TerminalReply::Kind::operatingSystem) {
     state_ = State::ground;
-    out_->push_back(TerminalReply{stringKind_, std::move(sequence_), 0});
+    out_->emplace_back(std::in_place_type<TerminalReply>,
+                       TerminalReply{stringKind_, std::move(sequence_), 0});
     sequence_.clear();
     return;
   }
@@ -234,7 +237,8 @@ void KeyDecoder::String(std::uint8_t byte) {
 void KeyDecoder::StringEscape(std::uint8_t byte) {
   if (byte == '\\') {
     state_ = State::ground;
-    out_->push_back(TerminalReply{stringKind_, std::move(sequence_), 0});
+    out_->emplace_back(std::in_place_type<TerminalReply>,
+                       TerminalReply{stringKind_, std::move(sequence_), 0});
     sequence_.clear();
     return;
   }
@@ -299,7 +303,7 @@ void KeyDecoder::Character(char32_t character) {
   pasteAfterReturn_ = false;
   const auto code = character >= 0x20 ? UnicodeToCp437(character) : std::nullopt;
   if (!code) {
-    out_->push_back(UnmappableCharacter{character});
+    out_->emplace_back(std::in_place_type<UnmappableCharacter>, UnmappableCharacter{character});
     return;
   }
   Key(CharacterKey(*code));
@@ -330,14 +334,13 @@ void KeyDecoder::Control(std::uint8_t code) {
 
 void KeyDecoder::Key(PcKey key) {
   pasteAfterReturn_ = false;
-  out_->push_back(key);
+  out_->emplace_back(std::in_place_type<PcKey>, key);
 }
 
 void KeyDecoder::FinishControlSequence(char final) {
   const std::string_view text = sequence_;
   const bool privateMarker = !text.empty() && text.front() >= '<' && text.front() <= '?';
-  const auto parameters =
-      privateMarker || sequenceOverflow_ ? std::nullopt : KeyParameters(text);
+  const auto parameters = privateMarker || sequenceOverflow_ ? std::nullopt : KeyParameters(text);
   if (parameters && final == '~') {
     const int number = parameters->count > 0 ? parameters->values[0] : 0;
     if (number == 200 && parameters->count == 1) {
@@ -368,7 +371,8 @@ void KeyDecoder::FinishControlSequence(char final) {
     }
   }
   if (privateMarker || kReplyFinals.find(final) != std::string_view::npos) {
-    out_->push_back(TerminalReply{TerminalReply::Kind::controlSequence, sequence_, final});
+    out_->emplace_back(std::in_place_type<TerminalReply>,
+                       TerminalReply{TerminalReply::Kind::controlSequence, sequence_, final});
   }
 }
 

@@ -18,8 +18,8 @@ struct Pen {
 };
 
 constexpr Pen PenOf(const TextCell& cell) {
-  return {static_cast<std::uint8_t>(cell.foreground()), static_cast<std::uint8_t>(cell.background()),
-          cell.blinks()};
+  return {static_cast<std::uint8_t>(cell.foreground()),
+          static_cast<std::uint8_t>(cell.background()), cell.blinks()};
 }
 
 // Appends the SGR sequence that changes the terminal's pen from `from` to

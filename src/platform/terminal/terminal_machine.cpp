@@ -1,5 +1,6 @@
 #include "platform/terminal/terminal_machine.h"
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <utility>
@@ -89,8 +90,7 @@ void TerminalMachine::Gather(std::optional<Clock::time_point> deadline, bool unt
     const TerminalSession::Wake wake = session_.Wait(timeout);
     if (wake.input) ReadInput();
     if (decoder_.awaitingTimeout()) {
-      Take(decoder_.Idle(
-          std::chrono::floor<std::chrono::milliseconds>(Clock::now() - lastInput_)));
+      Take(decoder_.Idle(std::chrono::floor<std::chrono::milliseconds>(Clock::now() - lastInput_)));
     }
   }
 }

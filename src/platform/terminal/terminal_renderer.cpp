@@ -1,5 +1,8 @@
 #include "platform/terminal/terminal_renderer.h"
 
+#include <algorithm>
+#include <string>
+
 #include "platform/terminal/terminal_codes.h"
 
 namespace kelvoran::platform::terminal {

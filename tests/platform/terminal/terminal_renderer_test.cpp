@@ -44,9 +44,8 @@ class Rendering : public ::testing::Test {
     }
     if (screen.cursor.visible) {
       EXPECT_TRUE(terminal.cursorVisible());
-      EXPECT_EQ(terminal.Cursor(),
-                std::make_pair(origin.row + screen.cursor.row + 1,
-                               origin.column + screen.cursor.column + 1));
+      EXPECT_EQ(terminal.Cursor(), std::make_pair(origin.row + screen.cursor.row + 1,
+                                                  origin.column + screen.cursor.column + 1));
     } else {
       EXPECT_FALSE(terminal.cursorVisible());
     }
@@ -105,7 +104,9 @@ TEST_F(Rendering, CursorShapesAndHiding) {
 
 TEST_F(Rendering, TerminalShowsTheScreenAfterEveryKindOfChange) {
   std::mt19937 random(20240601);
-  const auto pick = [&](int count) { return static_cast<int>(random() % static_cast<unsigned>(count)); };
+  const auto pick = [&](int count) {
+    return static_cast<int>(random() % static_cast<unsigned>(count));
+  };
   for (int round = 0; round < 200; ++round) {
     SCOPED_TRACE(round);
     const int changes = pick(4) == 0 ? 400 : 1 + pick(12);
@@ -141,13 +142,14 @@ TEST_P(ColourModes, PenIsWrittenForTheMode) {
 
 INSTANTIATE_TEST_SUITE_P(
     Renderer, ColourModes,
-    ::testing::Values(ColourCase{ColourMode::trueColour, 0x1E, "\x1b[0;38;2;255;255;85;48;2;0;0;170m"},
-                      ColourCase{ColourMode::trueColour, 0x97, "\x1b[0;5;38;2;170;170;170;48;2;0;0;170m"},
-                      ColourCase{ColourMode::indexed256, 0x1E, "\x1b[0;38;5;227;48;5;19m"},
-                      ColourCase{ColourMode::indexed256, 0x78, "\x1b[0;38;5;240;48;5;248m"},
-                      ColourCase{ColourMode::basic16, 0x1E, "\x1b[0;1;33;44m"},
-                      ColourCase{ColourMode::basic16, 0x43, "\x1b[0;36;41m"},
-                      ColourCase{ColourMode::basic16, 0xE6, "\x1b[0;5;33;43m"}));
+    ::testing::Values(
+        ColourCase{ColourMode::trueColour, 0x1E, "\x1b[0;38;2;255;255;85;48;2;0;0;170m"},
+        ColourCase{ColourMode::trueColour, 0x97, "\x1b[0;5;38;2;170;170;170;48;2;0;0;170m"},
+        ColourCase{ColourMode::indexed256, 0x1E, "\x1b[0;38;5;227;48;5;19m"},
+        ColourCase{ColourMode::indexed256, 0x78, "\x1b[0;38;5;240;48;5;248m"},
+        ColourCase{ColourMode::basic16, 0x1E, "\x1b[0;1;33;44m"},
+        ColourCase{ColourMode::basic16, 0x43, "\x1b[0;36;41m"},
+        ColourCase{ColourMode::basic16, 0xE6, "\x1b[0;5;33;43m"}));
 
 TEST(Nearest256, PaletteColoursTakeTheClosestCubeOrGreyEntry) {
   EXPECT_EQ(kNearest256[0], 16);    // black: the cube's corner
