@@ -7,7 +7,6 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
-#include <vector>
 
 namespace kelvoran::platform::terminal {
 
@@ -29,7 +28,7 @@ Restore gRestore;
 volatile sig_atomic_t gArmed = 0;
 struct sigaction gPrevious[kEndingSignals.size() + kCrashSignals.size()];
 // A stack of its own, so a crash by stack overflow can still be handled.
-std::vector<char> gAlternateStack;
+alignas(16) char gAlternateStack[64 * 1024];
 
 void RestoreFromHandler() {
   if (!gArmed) return;
@@ -77,10 +76,9 @@ ExitSignals::ExitSignals(int inputFd, int outputFd, const termios& saved,
   std::memcpy(gRestore.bytes, restore.data(), gRestore.length);
   gArmed = 1;
 
-  gAlternateStack.resize(std::max<std::size_t>(SIGSTKSZ, 64 * 1024));
   stack_t stack{};
-  stack.ss_sp = gAlternateStack.data();
-  stack.ss_size = gAlternateStack.size();
+  stack.ss_sp = gAlternateStack;
+  stack.ss_size = sizeof gAlternateStack;
   sigaltstack(&stack, nullptr);
 
   std::size_t slot = 0;
