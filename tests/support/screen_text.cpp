@@ -1,25 +1,9 @@
 #include "support/screen_text.h"
 
 #include "platform/cp437.h"
+#include "platform/terminal/utf8.h"
 
 namespace kelvoran::testing {
-
-namespace {
-
-void AppendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
-}  // namespace
 
 std::string TextRow(const platform::ScreenMemory& screen, int row) {
   return TextCells(screen, row, 1, platform::ScreenMemory::kColumns);
@@ -34,7 +18,7 @@ std::string TextCells(const platform::ScreenMemory& screen, int row, int firstCo
     } else if (const auto& cell = screen.cellText(row - 1, column); cell.present) {
       code = cell.code;
     }
-    AppendUtf8(out, platform::kCp437ToUnicode[code]);
+    platform::terminal::AppendUtf8(out, platform::kCp437ToUnicode[code]);
   }
   return out;
 }
