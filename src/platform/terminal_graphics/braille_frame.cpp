@@ -1,0 +1,73 @@
+#include "platform/terminal_graphics/braille_frame.h"
+
+#include "platform/cp437.h"
+
+namespace kelvoran::platform::terminal_graphics {
+
+namespace {
+
+constexpr char32_t kBrailleBlank = 0x2800;
+constexpr int kBlockSize = 4;
+
+// The bit of the braille dot over the block at (column 0-1, row 0-3).
+constexpr std::array<std::array<std::uint8_t, 4>, 2> kDotBits{{
+    {0x01, 0x02, 0x04, 0x40},
+    {0x08, 0x10, 0x20, 0x80},
+}};
+
+}  // namespace
+
+FallbackCell BrailleCell(const ScreenMemory& screen, int row, int column) {
+  const CellText& text = screen.cellText(row, column);
+  if (text.present) {
+    return {kCp437ToUnicode[text.code], PaletteRgb(text.colour), PaletteRgb(0)};
+  }
+
+  const int left = column * ScreenMemory::kCellWidth;
+  const int top = row * ScreenMemory::kCellHeight;
+  std::array<int, 16> counts{};
+  for (int y = top; y < top + ScreenMemory::kCellHeight; ++y)
+    for (int x = left; x < left + ScreenMemory::kCellWidth; ++x) ++counts[screen.pixel(x, y) & 15];
+
+  // Ties go to the lower colour number, so the choice never depends on order.
+  int first = 0;
+  for (int colour = 1; colour < 16; ++colour)
+    if (counts[static_cast<std::size_t>(colour)] > counts[static_cast<std::size_t>(first)])
+      first = colour;
+  int second = -1;
+  for (int colour = 0; colour < 16; ++colour) {
+    if (colour == first || counts[static_cast<std::size_t>(colour)] == 0) continue;
+    if (second < 0 ||
+        counts[static_cast<std::size_t>(colour)] > counts[static_cast<std::size_t>(second)])
+      second = colour;
+  }
+
+  std::uint8_t dots = 0;
+  if (second >= 0) {
+    for (int blockX = 0; blockX < 2; ++blockX) {
+      for (int blockY = 0; blockY < 4; ++blockY) {
+        int held = 0;
+        for (int y = 0; y < kBlockSize; ++y)
+          for (int x = 0; x < kBlockSize; ++x)
+            held += screen.pixel(left + blockX * kBlockSize + x, top + blockY * kBlockSize + y) ==
+                    second;
+        if (held >= kBrailleDotThreshold)
+          dots |= kDotBits[static_cast<std::size_t>(blockX)][static_cast<std::size_t>(blockY)];
+      }
+    }
+  }
+  const Rgb background = PaletteRgb(first);
+  if (dots == 0) return {U' ', background, background};
+  return {kBrailleBlank + dots, PaletteRgb(second), background};
+}
+
+FallbackFrame BrailleFrame(const ScreenMemory& screen) {
+  FallbackFrame frame;
+  for (int row = 0; row < ScreenMemory::kGraphicsRows; ++row)
+    for (int column = 0; column < ScreenMemory::kColumns; ++column)
+      frame[static_cast<std::size_t>(row * ScreenMemory::kColumns + column)] =
+          BrailleCell(screen, row, column);
+  return frame;
+}
+
+}  // namespace kelvoran::platform::terminal_graphics

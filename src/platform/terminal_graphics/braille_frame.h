@@ -1,0 +1,36 @@
+#pragma once
+
+#include <array>
+
+#include "platform/palette.h"
+#include "platform/screen_memory.h"
+
+namespace kelvoran::platform::terminal_graphics {
+
+// What a terminal without pixel graphics shows in one cell of the graphics screen.
+struct FallbackCell {
+  char32_t character = U' ';
+  Rgb foreground{};
+  Rgb background{};
+  constexpr bool operator==(const FallbackCell&) const = default;
+};
+
+// The 80 x 30 cells of the graphics screen, row by row.
+using FallbackFrame =
+    std::array<FallbackCell, ScreenMemory::kColumns * ScreenMemory::kGraphicsRows>;
+
+// A dot of a braille cell stands for a 4 x 4 block of the cell's pixels and is
+// lit when at least this many of them hold the cell's second colour. One
+// pixel is not enough: a stroke that grazes a block's corner would thicken.
+// Two keep a 45-degree stroke connected wherever it crosses the blocks.
+inline constexpr int kBrailleDotThreshold = 2;
+
+// One cell: the text written there (its colour on black) while the cell holds
+// text; otherwise a braille character in the cell's most common colour as
+// background and its second most common as foreground, a blank when no dot is
+// lit.
+FallbackCell BrailleCell(const ScreenMemory& screen, int row, int column);
+
+FallbackFrame BrailleFrame(const ScreenMemory& screen);
+
+}  // namespace kelvoran::platform::terminal_graphics

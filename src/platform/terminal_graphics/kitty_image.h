@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/terminal_graphics/indexed_image.h"
+
+namespace kelvoran::platform::terminal_graphics {
+
+enum class Passthrough : std::uint8_t { none, tmux };
+
+// Base64 characters of pixel data per transmission chunk.
+inline constexpr std::size_t kKittyChunkBytes = 4096;
+
+// The image sent with the kitty graphics protocol as 24-bit RGB and shown at
+// the cursor over 80 x 30 cells: transmitted and placed under a fixed image
+// and placement id, so sending it again replaces the picture instead of
+// stacking a second one. The cursor does not move and the terminal sends no
+// reply. With tmux passthrough each chunk is wrapped on its own, which keeps
+// every passthrough string small.
+std::string KittyShowImage(const IndexedImage& image, std::uint32_t imageId,
+                           Passthrough passthrough = Passthrough::none);
+
+// Removes the image and frees its data in the terminal.
+std::string KittyDeleteImage(std::uint32_t imageId, Passthrough passthrough = Passthrough::none);
+
+}  // namespace kelvoran::platform::terminal_graphics

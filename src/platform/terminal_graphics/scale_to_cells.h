@@ -1,0 +1,14 @@
+#pragma once
+
+#include "platform/screen_memory.h"
+#include "platform/terminal_graphics/indexed_image.h"
+
+namespace kelvoran::platform::terminal_graphics {
+
+// The graphics screen scaled to exactly 80 x 30 terminal cells of the given
+// size (a cell dimension below 1 counts as 1), nearest neighbour: each output
+// pixel takes the screen pixel under its centre, so 8 x 16 cells give the
+// screen 1:1 and no screen row or column is dropped when scaling up.
+IndexedImage ScaleToCells(const ScreenMemory& screen, CellSize cell);
+
+}  // namespace kelvoran::platform::terminal_graphics

@@ -1,0 +1,172 @@
+#include "platform/terminal_graphics/kitty_image.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/palette.h"
+#include "platform/terminal_graphics/tmux_passthrough.h"
+
+namespace kelvoran::testing {
+namespace {
+
+using platform::terminal_graphics::IndexedImage;
+using platform::terminal_graphics::KittyDeleteImage;
+using platform::terminal_graphics::KittyShowImage;
+using platform::terminal_graphics::kKittyChunkBytes;
+using platform::terminal_graphics::Passthrough;
+using platform::terminal_graphics::WrapForTmux;
+
+struct Command {
+  std::map<std::string, std::string> keys;
+  std::string payload;
+};
+
+// Splits a stream of graphics commands (ESC _ G keys ; payload ESC \).
+std::vector<Command> ParseCommands(std::string_view stream) {
+  std::vector<Command> commands;
+  while (!stream.empty()) {
+    EXPECT_TRUE(stream.starts_with("\x1b_G")) << "not a graphics command";
+    if (!stream.starts_with("\x1b_G")) break;
+    const std::size_t end = stream.find("\x1b\\");
+    std::string_view body = stream.substr(3, end - 3);
+    stream.remove_prefix(end + 2);
+    Command command;
+    const std::size_t semicolon = body.find(';');
+    if (semicolon != std::string_view::npos) {
+      command.payload = std::string(body.substr(semicolon + 1));
+      body = body.substr(0, semicolon);
+    }
+    while (!body.empty()) {
+      const std::size_t comma = body.find(',');
+      const std::string_view pair = body.substr(0, comma);
+      const std::size_t equals = pair.find('=');
+      command.keys[std::string(pair.substr(0, equals))] = std::string(pair.substr(equals + 1));
+      body = comma == std::string_view::npos ? std::string_view{} : body.substr(comma + 1);
+    }
+    commands.push_back(std::move(command));
+  }
+  return commands;
+}
+
+std::vector<std::uint8_t> DecodeBase64(std::string_view text) {
+  constexpr std::string_view kAlphabet =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::vector<std::uint8_t> bytes;
+  std::uint32_t bits = 0;
+  int held = 0;
+  for (const char c : text) {
+    if (c == '=') break;
+    bits = (bits << 6) | static_cast<std::uint32_t>(kAlphabet.find(c));
+    held += 6;
+    if (held >= 8) {
+      held -= 8;
+      bytes.push_back(static_cast<std::uint8_t>(bits >> held));
+    }
+  }
+  return bytes;
+}
+
+IndexedImage Stripes(int width, int height) {
+  IndexedImage image{width, height, {}};
+  for (int i = 0; i < width * height; ++i)
+    image.pixels.push_back(static_cast<std::uint8_t>((i / 7) % 16));
+  return image;
+}
+
+TEST(KittyImage, ChunkedRgbDecodesBackToThePicture) {
+  const IndexedImage image = Stripes(640, 480);
+  const std::vector<Command> commands = ParseCommands(KittyShowImage(image, 7));
+  ASSERT_EQ(commands.size(), (640u * 480u * 4u + kKittyChunkBytes - 1) / kKittyChunkBytes);
+
+  const Command& first = commands.front();
+  EXPECT_EQ(first.keys, (std::map<std::string, std::string>{{"a", "T"},
+                                                              {"f", "24"},
+                                                              {"s", "640"},
+                                                              {"v", "480"},
+                                                              {"i", "7"},
+                                                              {"p", "1"},
+                                                              {"c", "80"},
+                                                              {"r", "30"},
+                                                              {"C", "1"},
+                                                              {"q", "2"},
+                                                              {"m", "1"}}));
+  std::string payload;
+  for (std::size_t i = 0; i < commands.size(); ++i) {
+    const bool last = i + 1 == commands.size();
+    if (i > 0) {
+      EXPECT_EQ(commands[i].keys, (std::map<std::string, std::string>{
+                                      {"q", "2"}, {"m", last ? "0" : "1"}}))
+          << "chunk " << i;
+    }
+    EXPECT_LE(commands[i].payload.size(), kKittyChunkBytes);
+    EXPECT_EQ(commands[i].payload.size() % 4, 0u) << "chunk " << i;
+    payload += commands[i].payload;
+  }
+
+  const std::vector<std::uint8_t> rgb = DecodeBase64(payload);
+  ASSERT_EQ(rgb.size(), image.pixels.size() * 3);
+  for (std::size_t i = 0; i < image.pixels.size(); ++i) {
+    const platform::Rgb expected = platform::PaletteRgb(image.pixels[i]);
+    ASSERT_EQ((platform::Rgb{rgb[3 * i], rgb[3 * i + 1], rgb[3 * i + 2]}), expected)
+        << "pixel " << i;
+  }
+}
+
+TEST(KittyImage, SmallPictureIsOneFinalChunk) {
+  const std::vector<Command> commands = ParseCommands(KittyShowImage(Stripes(3, 2), 1));
+  ASSERT_EQ(commands.size(), 1u);
+  EXPECT_EQ(commands[0].keys.at("m"), "0");
+  EXPECT_EQ(commands[0].payload.size(), 6u * 4u);
+}
+
+TEST(KittyImage, RedrawReplacesTheSameImageAndPlacement) {
+  const std::vector<Command> before = ParseCommands(KittyShowImage(Stripes(8, 8), 42));
+  const std::vector<Command> after = ParseCommands(KittyShowImage(Stripes(16, 4), 42));
+  EXPECT_EQ(before[0].keys.at("i"), after[0].keys.at("i"));
+  EXPECT_EQ(before[0].keys.at("p"), after[0].keys.at("p"));
+  EXPECT_EQ(KittyDeleteImage(42), "\x1b_Ga=d,d=I,i=42,q=2\x1b\\");
+}
+
+TEST(KittyImage, TmuxPassthroughWrapsEachChunkOnItsOwn) {
+  const IndexedImage image = Stripes(100, 30);
+  const std::string plain = KittyShowImage(image, 3);
+  const std::string wrapped = KittyShowImage(image, 3, Passthrough::tmux);
+  // Unwrapping every passthrough string gives back the plain stream.
+  std::string unwrapped;
+  std::string_view rest = wrapped;
+  int strings = 0;
+  while (!rest.empty()) {
+    ASSERT_TRUE(rest.starts_with("\x1bPtmux;"));
+    rest.remove_prefix(7);
+    for (;;) {
+      ASSERT_FALSE(rest.empty());
+      if (rest.starts_with("\x1b\x1b")) {
+        unwrapped += '\x1b';
+        rest.remove_prefix(2);
+      } else if (rest.starts_with("\x1b\\")) {
+        rest.remove_prefix(2);
+        break;
+      } else {
+        ASSERT_NE(rest[0], '\x1b') << "a lone ESC inside the passthrough";
+        unwrapped += rest[0];
+        rest.remove_prefix(1);
+      }
+    }
+    ++strings;
+  }
+  EXPECT_EQ(unwrapped, plain);
+  EXPECT_EQ(static_cast<std::size_t>(strings), ParseCommands(plain).size());
+  EXPECT_EQ(KittyDeleteImage(3, Passthrough::tmux), WrapForTmux(KittyDeleteImage(3)));
+}
+
+TEST(TmuxPassthrough, DoublesEveryEscape) {
+  EXPECT_EQ(WrapForTmux("\x1bPq#1!4~\x1b\\"), "\x1bPtmux;\x1b\x1bPq#1!4~\x1b\x1b\\\x1b\\");
+  EXPECT_EQ(WrapForTmux(""), "\x1bPtmux;\x1b\\");
+}
+
+}  // namespace
+}  // namespace kelvoran::testing

@@ -1,0 +1,78 @@
+#include "platform/terminal_graphics/scale_to_cells.h"
+
+#include <gtest/gtest.h>
+
+namespace kelvoran::testing {
+namespace {
+
+using platform::ScreenMemory;
+using platform::terminal_graphics::CellSize;
+using platform::terminal_graphics::IndexedImage;
+using platform::terminal_graphics::ScaleToCells;
+
+ScreenMemory PatternedScreen() {
+  ScreenMemory screen;
+  screen.SwitchMode(platform::ScreenMode::graphics);
+  for (int y = 0; y < ScreenMemory::kHeight; ++y)
+    for (int x = 0; x < ScreenMemory::kWidth; ++x)
+      screen.SetPixel(x, y, static_cast<std::uint8_t>((x * 7 + y * 3) % 16));
+  return screen;
+}
+
+TEST(ScaleToCells, EightBySixteenCellsAreTheScreenOneToOne) {
+  const ScreenMemory screen = PatternedScreen();
+  const IndexedImage image = ScaleToCells(screen, {8, 16});
+  ASSERT_EQ(image.width, 640);
+  ASSERT_EQ(image.height, 480);
+  EXPECT_TRUE(std::equal(image.pixels.begin(), image.pixels.end(), screen.pixels().begin()));
+}
+
+TEST(ScaleToCells, EachOutputPixelTakesTheScreenPixelUnderItsCentre) {
+  const ScreenMemory screen = PatternedScreen();
+  for (const CellSize cell : {CellSize{10, 20}, CellSize{7, 13}, CellSize{1, 1}}) {
+    const IndexedImage image = ScaleToCells(screen, cell);
+    ASSERT_EQ(image.width, 80 * cell.width);
+    ASSERT_EQ(image.height, 30 * cell.height);
+    for (int y = 0; y < image.height; y += 3) {
+      for (int x = 0; x < image.width; x += 5) {
+        const double centreX = (x + 0.5) * 640 / image.width + 1e-9;
+        const double centreY = (y + 0.5) * 480 / image.height + 1e-9;
+        ASSERT_EQ(image.at(x, y), screen.pixel(static_cast<int>(centreX), static_cast<int>(centreY)))
+            << cell.width << "x" << cell.height << " at " << x << "," << y;
+      }
+    }
+  }
+}
+
+TEST(ScaleToCells, UpscaledOnePixelStrokesStayWhole) {
+  ScreenMemory screen;
+  screen.SwitchMode(platform::ScreenMode::graphics);
+  for (int x = 0; x < ScreenMemory::kWidth; ++x) screen.SetPixel(x, 101, 15);
+  for (int y = 0; y < ScreenMemory::kHeight; ++y) screen.SetPixel(333, y, 15);
+  const IndexedImage image = ScaleToCells(screen, {10, 20});
+  int rows = 0;
+  for (int y = 0; y < image.height; ++y) rows += image.at(0, y) == 15;
+  int columns = 0;
+  for (int x = 0; x < image.width; ++x) columns += image.at(x, 0) == 15;
+  EXPECT_GE(rows, 1);
+  EXPECT_LE(rows, 2);
+  EXPECT_GE(columns, 1);
+  EXPECT_LE(columns, 2);
+  int strokeRow = 0;
+  while (image.at(0, strokeRow) != 15) ++strokeRow;
+  for (int x = 0; x < image.width; ++x)
+    ASSERT_EQ(image.at(x, strokeRow), 15) << "the horizontal stroke breaks at x " << x;
+  int strokeColumn = 0;
+  while (image.at(strokeColumn, 0) != 15) ++strokeColumn;
+  for (int y = 0; y < image.height; ++y)
+    ASSERT_EQ(image.at(strokeColumn, y), 15) << "the vertical stroke breaks at y " << y;
+}
+
+TEST(ScaleToCells, CellSizesBelowOneCountAsOne) {
+  const IndexedImage image = ScaleToCells(ScreenMemory{}, {0, -3});
+  EXPECT_EQ(image.width, 80);
+  EXPECT_EQ(image.height, 30);
+}
+
+}  // namespace
+}  // namespace kelvoran::testing

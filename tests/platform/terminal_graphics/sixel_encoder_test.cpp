@@ -1,0 +1,172 @@
+#include "platform/terminal_graphics/sixel_encoder.h"
+
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+
+#include <cstdlib>
+#include <optional>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/palette.h"
+#include "platform/terminal_graphics/scale_to_cells.h"
+#include "platform/terminal_graphics/design_like_screen.h"
+
+namespace kelvoran::testing {
+namespace {
+
+using platform::Rgb;
+using platform::terminal_graphics::CellSize;
+using platform::terminal_graphics::EncodeSixel;
+using platform::terminal_graphics::IndexedImage;
+using platform::terminal_graphics::ScaleToCells;
+
+// The sixel string decoded by libsixel (Debian package libsixel1, which
+// libsixel-bin brings along), loaded at run time: the encoder is checked
+// against how a real decoder reads it, not against our own reading. The tests
+// skip when the library is not installed. (ImageMagick's reader on Debian 12
+// decodes every sixel picture as black, its own output included.)
+struct DecodedPicture {
+  int width = 0;
+  int height = 0;
+  std::vector<Rgb> pixels;
+};
+
+class Libsixel {
+ public:
+  Libsixel() : library_(dlopen("libsixel.so.1", RTLD_NOW | RTLD_LOCAL)) {
+    if (library_ != nullptr)
+      decodeRaw_ = reinterpret_cast<DecodeRaw>(dlsym(library_, "sixel_decode_raw"));
+  }
+  ~Libsixel() {
+    if (library_ != nullptr) dlclose(library_);
+  }
+  Libsixel(const Libsixel&) = delete;
+  Libsixel& operator=(const Libsixel&) = delete;
+
+  bool installed() const { return decodeRaw_ != nullptr; }
+
+  std::optional<DecodedPicture> Decode(const std::string& sixel) const {
+    std::vector<unsigned char> bytes(sixel.begin(), sixel.end());
+    unsigned char* indexes = nullptr;
+    unsigned char* palette = nullptr;
+    int width = 0, height = 0, colours = 0;
+    const int status = decodeRaw_(bytes.data(), static_cast<int>(bytes.size()), &indexes, &width,
+                                  &height, &palette, &colours, nullptr);
+    std::optional<DecodedPicture> picture;
+    if (status == 0) {
+      picture = DecodedPicture{width, height, {}};
+      for (int i = 0; i < width * height; ++i) {
+        const int index = indexes[i] < colours ? indexes[i] : 0;
+        picture->pixels.push_back({palette[3 * index], palette[3 * index + 1],
+                                   palette[3 * index + 2]});
+      }
+    }
+    std::free(indexes);  // the default allocator is malloc's
+    std::free(palette);
+    return picture;
+  }
+
+ private:
+  // sixel_decode_raw: sixel bytes in; indexed pixels, size and RGB palette out.
+  using DecodeRaw = int (*)(unsigned char*, int, unsigned char**, int*, int*, unsigned char**,
+                            int*, void*);
+  void* library_;
+  DecodeRaw decodeRaw_ = nullptr;
+};
+
+constexpr const char* kNoDecoder = "libsixel is not installed (apt-get install libsixel-bin)";
+
+// Colour levels survive the trip through sixel percentages to within 2 of 255.
+bool Close(Rgb decoded, Rgb expected) {
+  const auto near = [](int a, int b) { return std::abs(a - b) <= 2; };
+  return near(decoded.red, expected.red) && near(decoded.green, expected.green) &&
+         near(decoded.blue, expected.blue);
+}
+
+// Compares pixel for pixel and describes the first few differences.
+std::string Differences(const DecodedPicture& decoded, const IndexedImage& expected) {
+  std::ostringstream out;
+  if (decoded.width != expected.width || decoded.height != expected.height) {
+    out << "decoded " << decoded.width << "x" << decoded.height << ", expected " << expected.width
+        << "x" << expected.height;
+    return out.str();
+  }
+  int shown = 0, wrong = 0;
+  for (int y = 0; y < expected.height; ++y) {
+    for (int x = 0; x < expected.width; ++x) {
+      const Rgb got = decoded.pixels[static_cast<std::size_t>(y * expected.width + x)];
+      if (Close(got, platform::PaletteRgb(expected.at(x, y)))) continue;
+      ++wrong;
+      if (shown++ < 5)
+        out << "(" << x << "," << y << ") is " << int{got.red} << "," << int{got.green} << ","
+            << int{got.blue} << " not colour " << int{expected.at(x, y)} << "; ";
+    }
+  }
+  if (wrong > 0) out << wrong << " pixels differ";
+  return out.str();
+}
+
+class SixelDecodedElsewhere : public ::testing::TestWithParam<CellSize> {};
+
+TEST_P(SixelDecodedElsewhere, DesignScreenMatchesScaledScreenMemory) {
+  platform::ScreenMemory screen;
+  DesignLikeScreen(screen).Draw();
+  const IndexedImage expected = ScaleToCells(screen, GetParam());
+  const Libsixel libsixel;
+  if (!libsixel.installed()) GTEST_SKIP() << kNoDecoder;
+  const std::optional<DecodedPicture> decoded = libsixel.Decode(EncodeSixel(expected));
+  ASSERT_TRUE(decoded.has_value()) << "libsixel could not decode the sixel string";
+  EXPECT_EQ(Differences(*decoded, expected), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(CellSizes, SixelDecodedElsewhere,
+                         ::testing::Values(CellSize{8, 16}, CellSize{10, 20}),
+                         [](const auto& info) {
+                           return std::to_string(info.param.width) + "x" +
+                                  std::to_string(info.param.height);
+                         });
+
+// Sizes that leave a partial last band or a single column, in all 16 colours.
+TEST(SixelEncoder, OddSizedNoiseDecodesExactly) {
+  const Libsixel libsixel;
+  if (!libsixel.installed()) GTEST_SKIP() << kNoDecoder;
+  std::mt19937 random(6);
+  for (auto [width, height] : {std::pair{13, 7}, {1, 11}, {37, 1}, {5, 6}, {64, 17}}) {
+    IndexedImage image{width, height, {}};
+    for (int i = 0; i < width * height; ++i)
+      image.pixels.push_back(static_cast<std::uint8_t>(random() % 16));
+    const std::optional<DecodedPicture> decoded = libsixel.Decode(EncodeSixel(image));
+    ASSERT_TRUE(decoded.has_value()) << width << "x" << height;
+    EXPECT_EQ(Differences(*decoded, image), "") << width << "x" << height;
+  }
+}
+
+TEST(SixelEncoder, BandIsOneRunOfItsCommonColourThenTheOthers) {
+  // One band: blue everywhere except a white pixel in row 2 of column 5.
+  IndexedImage image{10, 6, std::vector<std::uint8_t>(60, 1)};
+  image.pixels[2 * 10 + 5] = 15;
+  EXPECT_EQ(EncodeSixel(image),
+            "\x1bP0;1;0q\"1;1;10;6"
+            "#1;2;0;0;67!10~"
+            "$#15;2;100;100;100!5?C"
+            "\x1b\\");
+}
+
+TEST(SixelEncoder, ColoursAbsentFromABandAreSkippedAndRegistersKept) {
+  // Two bands: the first black with a red column, the second all black, so
+  // the second band has no red line; registers are defined once.
+  IndexedImage image{4, 12, std::vector<std::uint8_t>(48, 0)};
+  for (int y = 0; y < 6; ++y) image.pixels[static_cast<std::size_t>(y * 4)] = 4;
+  EXPECT_EQ(EncodeSixel(image),
+            "\x1bP0;1;0q\"1;1;4;12"
+            "#0;2;0;0;0!4~$#4;2;67;0;0~"
+            "-#0!4~"
+            "\x1b\\");
+}
+
+}  // namespace
+}  // namespace kelvoran::testing
