@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <utility>
@@ -96,26 +97,30 @@ TEST_F(BrailleStrokes, VerticalStrokeIsOneUnbrokenDotColumn) {
   }
 }
 
+// A 45-degree stroke crosses the 4 x 4 blocks in one of four alignments.
+// Three of them give one dot per dot column; the one through the middle of
+// the blocks splits every block's share in two and needs two.
 TEST_F(BrailleStrokes, DiagonalStrokesStayThinAndConnected) {
   for (const int direction : {-1, 1}) {
+    int doubled = 0;
     for (int offset = 0; offset < 8; ++offset) {
       Clear();
       const int x1 = 64 + offset, y1 = 160;
       drawing.Line(x1, y1, x1 + 120, y1 + direction * 120, kWhite);
       const std::set<Dot> dots = StrokeDots();
-      EXPECT_TRUE(Connected(dots)) << "direction " << direction << " offset " << offset;
+      ASSERT_TRUE(Connected(dots)) << "direction " << direction << " offset " << offset;
       std::map<int, int> perColumn, perRow;
       for (const auto& [x, y] : dots) ++perColumn[x], ++perRow[y];
       // An end that only grazes a block may go; the stroke keeps its length.
       EXPECT_LE(perColumn.begin()->first, x1 / 4 + 1);
       EXPECT_GE(perColumn.rbegin()->first, (x1 + 120) / 4 - 1);
-      for (const auto& [x, count] : perColumn)
-        EXPECT_LE(count, 2) << "dot column " << x << ", direction " << direction << " offset "
-                            << offset;
-      for (const auto& [y, count] : perRow)
-        EXPECT_LE(count, 2) << "dot row " << y << ", direction " << direction << " offset "
-                            << offset;
+      int widest = 0;
+      for (const auto& [x, count] : perColumn) widest = std::max(widest, count);
+      for (const auto& [y, count] : perRow) widest = std::max(widest, count);
+      EXPECT_LE(widest, 2) << "direction " << direction << " offset " << offset;
+      doubled += widest > 1;
     }
+    EXPECT_LE(doubled, 2) << "direction " << direction;
   }
 }
 

@@ -145,26 +145,49 @@ TEST(SixelEncoder, OddSizedNoiseDecodesExactly) {
   }
 }
 
-TEST(SixelEncoder, BandIsOneRunOfItsCommonColourThenTheOthers) {
+TEST(SixelEncoder, BandIsOneRunOfItsCommonColourWithTheOthersPaintedOver) {
   // One band: blue everywhere except a white pixel in row 2 of column 5.
   IndexedImage image{10, 6, std::vector<std::uint8_t>(60, 1)};
   image.pixels[2 * 10 + 5] = 15;
   EXPECT_EQ(EncodeSixel(image),
             "\x1bP0;1;0q\"1;1;10;6"
-            "#1;2;0;0;67!10~"
-            "$#15;2;100;100;100!5?C"
+            "#0;2;0;0;67!10~"
+            "$!5?#1;2;100;100;100C"
             "\x1b\\");
 }
 
-TEST(SixelEncoder, ColoursAbsentFromABandAreSkippedAndRegistersKept) {
-  // Two bands: the first black with a red column, the second all black, so
-  // the second band has no red line; registers are defined once.
+TEST(SixelEncoder, RegistersAreNumberedByFirstUseAndKeptAcrossBands) {
+  // The first band's red column and black rest are its base; the second band,
+  // all black, needs no register switch and no red.
   IndexedImage image{4, 12, std::vector<std::uint8_t>(48, 0)};
   for (int y = 0; y < 6; ++y) image.pixels[static_cast<std::size_t>(y * 4)] = 4;
   EXPECT_EQ(EncodeSixel(image),
             "\x1bP0;1;0q\"1;1;4;12"
-            "#0;2;0;0;0!4~$#4;2;67;0;0~"
-            "-#0!4~"
+            "#0;2;67;0;0~#1;2;0;0;0~~~"
+            "-!4~"
+            "\x1b\\");
+}
+
+TEST(SixelEncoder, RepeatedBandSelectsItsBaseAgain) {
+  // Bands 2 and 3 are alike, but band 3 starts with white as the register.
+  IndexedImage image{10, 18, std::vector<std::uint8_t>(180, 1)};
+  image.pixels[8 * 10 + 5] = 15;
+  image.pixels[14 * 10 + 5] = 15;
+  EXPECT_EQ(EncodeSixel(image),
+            "\x1bP0;1;0q\"1;1;10;18"
+            "#0;2;0;0;67!10~"
+            "-!10~$!5?#1;2;100;100;100C"
+            "-#0!10~$!5?#1C"
+            "\x1b\\");
+}
+
+TEST(SixelEncoder, PartialLastBandPaintsOnlyTheRowsItHas) {
+  IndexedImage image{5, 8, std::vector<std::uint8_t>(40, 2)};
+  image.pixels[7 * 5 + 4] = 15;
+  EXPECT_EQ(EncodeSixel(image),
+            "\x1bP0;1;0q\"1;1;5;8"
+            "#0;2;0;67;0!5~"
+            "-!5B$!4?#1;2;100;100;100A"
             "\x1b\\");
 }
 
