@@ -20,8 +20,8 @@ std::array<PixelText, 16> Base64PixelTexts() {
   std::array<PixelText, 16> texts{};
   for (int colour = 0; colour < 16; ++colour) {
     const Rgb rgb = PaletteRgb(colour);
-    const std::uint32_t bits = (std::uint32_t{rgb.red} << 16) | (std::uint32_t{rgb.green} << 8) |
-                               std::uint32_t{rgb.blue};
+    const std::uint32_t bits =
+        (std::uint32_t{rgb.red} << 16) | (std::uint32_t{rgb.green} << 8) | std::uint32_t{rgb.blue};
     for (int i = 0; i < 4; ++i)
       texts[static_cast<std::size_t>(colour)][static_cast<std::size_t>(i)] =
           kAlphabet[(bits >> (18 - 6 * i)) & 63];

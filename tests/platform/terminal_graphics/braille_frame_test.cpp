@@ -3,12 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <set>
 #include <utility>
 #include <vector>
 
-#include "platform/terminal_graphics/design_like_screen.h"
+#include "platform/terminal_graphics/finished_design_screen.h"
 
 namespace kelvoran::testing {
 namespace {
@@ -43,6 +44,19 @@ std::set<Dot> LitDots(const FallbackFrame& frame, std::uint8_t strokeColour) {
   return dots;
 }
 
+// A straight 1-pixel stroke, endpoints included.
+void DrawLine(ScreenMemory& screen, int x1, int y1, int x2, int y2) {
+  const int dx = std::abs(x2 - x1), sx = x1 < x2 ? 1 : -1;
+  const int dy = -std::abs(y2 - y1), sy = y1 < y2 ? 1 : -1;
+  for (int error = dx + dy;;) {
+    screen.SetPixel(x1, y1, kWhite);
+    if (x1 == x2 && y1 == y2) return;
+    const int twice = 2 * error;
+    if (twice >= dy) error += dy, x1 += sx;
+    if (twice <= dx) error += dx, y1 += sy;
+  }
+}
+
 // Whether the dots form one piece, neighbours including diagonal ones.
 bool Connected(const std::set<Dot>& dots) {
   if (dots.empty()) return false;
@@ -70,7 +84,6 @@ class BrailleStrokes : public ::testing::Test {
   std::set<Dot> StrokeDots() { return LitDots(BrailleFrame(screen), kWhite); }
 
   ScreenMemory screen;
-  DesignLikeScreen drawing{screen};
 };
 
 // Strokes at every offset within a cell, so every way a stroke can fall across
@@ -79,7 +92,7 @@ TEST_F(BrailleStrokes, HorizontalStrokeIsOneUnbrokenDotRow) {
   for (int offset = 0; offset < 16; ++offset) {
     Clear();
     const int y = 80 + offset;
-    drawing.Line(41, y, 198, y, kWhite);
+    DrawLine(screen, 41, y, 198, y);
     std::set<Dot> expected;
     for (int x = 41 / 4; x <= 198 / 4; ++x) expected.insert({x, y / 4});
     EXPECT_EQ(StrokeDots(), expected) << "offset " << offset;
@@ -90,7 +103,7 @@ TEST_F(BrailleStrokes, VerticalStrokeIsOneUnbrokenDotColumn) {
   for (int offset = 0; offset < 8; ++offset) {
     Clear();
     const int x = 96 + offset;
-    drawing.Line(x, 41, x, 198, kWhite);
+    DrawLine(screen, x, 41, x, 198);
     std::set<Dot> expected;
     for (int y = 41 / 4; y <= 198 / 4; ++y) expected.insert({x / 4, y});
     EXPECT_EQ(StrokeDots(), expected) << "offset " << offset;
@@ -106,7 +119,7 @@ TEST_F(BrailleStrokes, DiagonalStrokesStayThinAndConnected) {
     for (int offset = 0; offset < 8; ++offset) {
       Clear();
       const int x1 = 64 + offset, y1 = 160;
-      drawing.Line(x1, y1, x1 + 120, y1 + direction * 120, kWhite);
+      DrawLine(screen, x1, y1, x1 + 120, y1 + direction * 120);
       const std::set<Dot> dots = StrokeDots();
       ASSERT_TRUE(Connected(dots)) << "direction " << direction << " offset " << offset;
       std::map<int, int> perColumn, perRow;
@@ -125,15 +138,15 @@ TEST_F(BrailleStrokes, DiagonalStrokesStayThinAndConnected) {
 }
 
 TEST(BrailleFrame, DesignScreenStrokesShowAsConnectedShapes) {
-  ScreenMemory screen;
-  DesignLikeScreen(screen).Draw();
+  const ScreenMemory screen = FinishedDesignScreen();
   const std::set<Dot> dots = LitDots(BrailleFrame(screen), kWhite);
   // Q1's body: the ring of radius 20 around (250, 210) is one closed piece
   // with its inside left dark.
   std::set<Dot> ring;
   for (const auto& [x, y] : dots) {
     const int dx = x * 4 + 2 - 250, dy = y * 4 + 2 - 210;
-    if (dx * dx + dy * dy >= 14 * 14 && dx * dx + dy * dy <= 26 * 26 && dx <= 4) ring.insert({x, y});
+    if (dx * dx + dy * dy >= 14 * 14 && dx * dx + dy * dy <= 26 * 26 && dx <= 4)
+      ring.insert({x, y});
   }
   EXPECT_TRUE(Connected(ring));
   EXPECT_GE(ring.size(), 16u);
@@ -160,9 +173,7 @@ TEST(BrailleFrame, CellColoursAreItsMostAndSecondMostCommon) {
 }
 
 TEST(BrailleFrame, TextCellsShowTheirTextOnBlackUntilDrawnOver) {
-  ScreenMemory screen;
-  DesignLikeScreen drawing(screen);
-  drawing.Draw();
+  ScreenMemory screen = FinishedDesignScreen();
   const FallbackFrame frame = BrailleFrame(screen);
   std::u32string trigger;
   for (int column = 47; column < 54; ++column) {

@@ -84,22 +84,22 @@ TEST(KittyImage, ChunkedRgbDecodesBackToThePicture) {
 
   const Command& first = commands.front();
   EXPECT_EQ(first.keys, (std::map<std::string, std::string>{{"a", "T"},
-                                                              {"f", "24"},
-                                                              {"s", "640"},
-                                                              {"v", "480"},
-                                                              {"i", "7"},
-                                                              {"p", "1"},
-                                                              {"c", "80"},
-                                                              {"r", "30"},
-                                                              {"C", "1"},
-                                                              {"q", "2"},
-                                                              {"m", "1"}}));
+                                                            {"f", "24"},
+                                                            {"s", "640"},
+                                                            {"v", "480"},
+                                                            {"i", "7"},
+                                                            {"p", "1"},
+                                                            {"c", "80"},
+                                                            {"r", "30"},
+                                                            {"C", "1"},
+                                                            {"q", "2"},
+                                                            {"m", "1"}}));
   std::string payload;
   for (std::size_t i = 0; i < commands.size(); ++i) {
     const bool last = i + 1 == commands.size();
     if (i > 0) {
-      EXPECT_EQ(commands[i].keys, (std::map<std::string, std::string>{
-                                      {"q", "2"}, {"m", last ? "0" : "1"}}))
+      EXPECT_EQ(commands[i].keys,
+                (std::map<std::string, std::string>{{"q", "2"}, {"m", last ? "0" : "1"}}))
           << "chunk " << i;
     }
     EXPECT_LE(commands[i].payload.size(), kKittyChunkBytes);

@@ -37,7 +37,8 @@ TEST(ScaleToCells, EachOutputPixelTakesTheScreenPixelUnderItsCentre) {
       for (int x = 0; x < image.width; x += 5) {
         const double centreX = (x + 0.5) * 640 / image.width + 1e-9;
         const double centreY = (y + 0.5) * 480 / image.height + 1e-9;
-        ASSERT_EQ(image.at(x, y), screen.pixel(static_cast<int>(centreX), static_cast<int>(centreY)))
+        ASSERT_EQ(image.at(x, y),
+                  screen.pixel(static_cast<int>(centreX), static_cast<int>(centreY)))
             << cell.width << "x" << cell.height << " at " << x << "," << y;
       }
     }

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "platform/palette.h"
+#include "platform/terminal_graphics/finished_design_screen.h"
 #include "platform/terminal_graphics/scale_to_cells.h"
-#include "platform/terminal_graphics/design_like_screen.h"
 
 namespace kelvoran::testing {
 namespace {
@@ -61,8 +61,8 @@ class Libsixel {
       picture = DecodedPicture{width, height, {}};
       for (int i = 0; i < width * height; ++i) {
         const int index = indexes[i] < colours ? indexes[i] : 0;
-        picture->pixels.push_back({palette[3 * index], palette[3 * index + 1],
-                                   palette[3 * index + 2]});
+        picture->pixels.push_back(
+            {palette[3 * index], palette[3 * index + 1], palette[3 * index + 2]});
       }
     }
     std::free(indexes);  // the default allocator is malloc's
@@ -72,8 +72,8 @@ class Libsixel {
 
  private:
   // sixel_decode_raw: sixel bytes in; indexed pixels, size and RGB palette out.
-  using DecodeRaw = int (*)(unsigned char*, int, unsigned char**, int*, int*, unsigned char**,
-                            int*, void*);
+  using DecodeRaw = int (*)(unsigned char*, int, unsigned char**, int*, int*, unsigned char**, int*,
+                            void*);
   void* library_;
   DecodeRaw decodeRaw_ = nullptr;
 };
@@ -113,9 +113,7 @@ std::string Differences(const DecodedPicture& decoded, const IndexedImage& expec
 class SixelDecodedElsewhere : public ::testing::TestWithParam<CellSize> {};
 
 TEST_P(SixelDecodedElsewhere, DesignScreenMatchesScaledScreenMemory) {
-  platform::ScreenMemory screen;
-  DesignLikeScreen(screen).Draw();
-  const IndexedImage expected = ScaleToCells(screen, GetParam());
+  const IndexedImage expected = ScaleToCells(FinishedDesignScreen(), GetParam());
   const Libsixel libsixel;
   if (!libsixel.installed()) GTEST_SKIP() << kNoDecoder;
   const std::optional<DecodedPicture> decoded = libsixel.Decode(EncodeSixel(expected));

@@ -1,0 +1,260 @@
+#include "platform/terminal_graphics/sixel_band_encoder.h"
+
+#include <algorithm>
+
+namespace kelvoran::platform::terminal_graphics::sixel {
+
+namespace {
+
+// Pixels set in each sixel bit mask.
+constexpr std::array<std::uint8_t, 64> kBitCounts = [] {
+  std::array<std::uint8_t, 64> counts{};
+  for (int mask = 0; mask < 64; ++mask)
+    for (int bit = 0; bit < kBandRows; ++bit)
+      counts[static_cast<std::size_t>(mask)] += (mask >> bit) & 1;
+  return counts;
+}();
+
+}  // namespace
+
+BandEncoder::BandEncoder(int width)
+    : width_(width),
+      changes_(static_cast<std::size_t>(width)),
+      masks_(static_cast<std::size_t>(kColours) * static_cast<std::size_t>(width)) {}
+
+void BandEncoder::Encode(const IndexedImage& image, int top, SixelWriter& writer,
+                         std::string& out) {
+  const int rows = std::min(kBandRows, image.height - top);
+  // A band that repeats the one before it, met in the same register state,
+  // is written the same way.
+  const std::uint8_t* pixels =
+      image.pixels.data() + static_cast<std::size_t>(top) * static_cast<std::size_t>(width_);
+  const auto bandBytes = static_cast<std::size_t>(rows) * static_cast<std::size_t>(width_);
+  if (top > 0 && rows == previousRows_ && writer.SameState(writerBefore_) &&
+      std::equal(pixels, pixels + bandBytes, pixels - bandBytes)) {
+    out.append(best_);
+    writer = writerAfter_;
+    writer.Redirect(out);
+    return;
+  }
+  previousRows_ = rows;
+  writerBefore_ = writer;
+  Gather(pixels, rows);
+  const char whole = static_cast<char>(kNoBits + (1 << rows) - 1);
+
+  std::fill(base_.begin(), base_.end(), static_cast<std::uint8_t>(MostCommonColour()));
+  SixelWriter bestWriter = writer;
+  Write(whole, bestWriter, best_);
+  if (present_.size() > 1) {
+    const auto tryBase = [&] {
+      SixelWriter trialWriter = writer;
+      Write(whole, trialWriter, trial_);
+      if (trial_.size() < best_.size()) {
+        best_.swap(trial_);
+        bestWriter = trialWriter;
+      }
+    };
+    ColumnBase(rows);
+    tryBase();
+    ClassifySteps();
+    for (const BaseWeights weights : kWeights) {
+      SearchBase(weights);
+      tryBase();
+    }
+  }
+  out.append(best_);
+  writer = bestWriter;
+  writer.Redirect(out);
+  writerAfter_ = writer;
+}
+
+void BandEncoder::Gather(const std::uint8_t* pixels, int rows) {
+  const auto width = static_cast<std::size_t>(width_);
+  std::fill(changes_.begin(), changes_.end(), 0);
+  for (int row = 0; row < rows; ++row) {
+    const std::uint8_t* line = pixels + static_cast<std::size_t>(row) * width;
+    for (std::size_t x = 1; x < width; ++x) changes_[x] |= line[x] != line[x - 1];
+  }
+  spans_.clear();
+  for (int x = 0; x < width_;) {
+    int end = x + 1;
+    while (end < width_ && changes_[static_cast<std::size_t>(end)] == 0) ++end;
+    spans_.push_back({x, end});
+    x = end;
+  }
+
+  const std::size_t count = SpanCount();
+  std::fill(masks_.begin(), masks_.begin() + static_cast<std::ptrdiff_t>(kColours * count), 0);
+  counts_.fill(0);
+  for (int row = 0; row < rows; ++row) {
+    const std::uint8_t* line = pixels + static_cast<std::size_t>(row) * width;
+    const auto bit = static_cast<std::uint8_t>(1 << row);
+    for (std::size_t s = 0; s < count; ++s) {
+      const int colour = line[spans_[s].begin] & (kColours - 1);
+      masks_[static_cast<std::size_t>(colour) * count + s] |= bit;
+      counts_[static_cast<std::size_t>(colour)] += spans_[s].length();
+    }
+  }
+  present_.clear();
+  for (int colour = 0; colour < kColours; ++colour)
+    if (counts_[static_cast<std::size_t>(colour)] > 0) present_.push_back(colour);
+  base_.resize(count);
+  choice_.resize(count * kColours);
+}
+
+int BandEncoder::MostCommonColour() const {
+  int common = 0;
+  for (int colour = 1; colour < kColours; ++colour)
+    if (counts_[static_cast<std::size_t>(colour)] > counts_[static_cast<std::size_t>(common)])
+      common = colour;
+  return common;
+}
+
+// Each span's own most common colour; a tie keeps the base of the span before.
+void BandEncoder::ColumnBase(int rows) {
+  for (std::size_t s = 0; s < SpanCount(); ++s) {
+    int best = s > 0 ? base_[s - 1] : MostCommonColour();
+    int bestCount = kBitCounts[Mask(best, s)];
+    for (const int colour : present_) {
+      if (2 * bestCount >= rows) break;
+      const int count = kBitCounts[Mask(colour, s)];
+      if (count > bestCount) best = colour, bestCount = count;
+    }
+    base_[s] = static_cast<std::uint8_t>(best);
+  }
+}
+
+void BandEncoder::ClassifySteps() {
+  const std::size_t count = present_.size();
+  steps_.resize(count * SpanCount());
+  for (std::size_t i = 0; i < count; ++i) {
+    for (std::size_t s = 0; s < SpanCount(); ++s) {
+      const std::uint8_t mask = Mask(present_[i], s);
+      const std::uint8_t before = s > 0 ? Mask(present_[i], s - 1) : 0;
+      Step step = kChange;
+      if (mask == 0) {
+        step = kEmpty;
+      } else if (before == 0) {
+        step = kStart;
+      } else if (mask == before) {
+        step = kRepeat;
+      }
+      steps_[i * SpanCount() + s] = step;
+    }
+  }
+}
+
+// Chooses every span's base colour for the fewest estimated bytes: a sixel
+// laid over the base costs nothing when it repeats the one before it (the
+// repeat grows), a byte when it changes, a run's start when the colour was
+// not laid over just before; a change of base costs a switch. The base
+// changes only where the columns do, as a change inside a span of equal
+// columns cannot save anything.
+void BandEncoder::SearchBase(const BaseWeights& weights) {
+  const std::size_t count = present_.size();
+  const std::array<int, 4> goingOn{0, 0, 1, weights.runStart};
+  const std::array<int, 4> starting{0, weights.runStart, weights.runStart, weights.runStart};
+  std::array<int, kColours> cost{}, next{}, over{}, leaving{};
+  for (std::size_t s = 0; s < SpanCount(); ++s) {
+    int total = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+      const std::uint8_t step = steps_[i * SpanCount() + s];
+      over[i] = goingOn[step];
+      total += over[i];
+      // From base i in the span before to another base: colour i's sixel
+      // here starts a run.
+      leaving[i] = cost[i] + weights.baseSwitch + starting[step] - over[i];
+    }
+    if (s == 0) {
+      for (std::size_t b = 0; b < count; ++b) cost[b] = weights.baseSwitch + total - over[b];
+      continue;
+    }
+    // The two cheapest ways to leave a base, so each base finds the cheapest other one.
+    std::size_t first = 0, second = 1;
+    if (leaving[second] < leaving[first]) std::swap(first, second);
+    for (std::size_t p = 2; p < count; ++p) {
+      if (leaving[p] < leaving[first]) {
+        second = first;
+        first = p;
+      } else if (leaving[p] < leaving[second]) {
+        second = p;
+      }
+    }
+    std::uint8_t* choice = choice_.data() + s * kColours;
+    for (std::size_t b = 0; b < count; ++b) {
+      const std::size_t other = b == first ? second : first;
+      const bool stay = cost[b] <= leaving[other];
+      next[b] = (stay ? cost[b] : leaving[other]) + total - over[b];
+      choice[b] = static_cast<std::uint8_t>(stay ? b : other);
+    }
+    cost = next;
+  }
+  std::size_t state = 0;
+  for (std::size_t b = 1; b < count; ++b)
+    if (cost[b] < cost[state]) state = b;
+  for (std::size_t s = SpanCount(); s-- > 0;) {
+    base_[s] = static_cast<std::uint8_t>(present_[state]);
+    if (s > 0) state = choice_[s * kColours + state];
+  }
+}
+
+void BandEncoder::Write(char whole, SixelWriter& writer, std::string& out) {
+  out.clear();
+  writer.Redirect(out);
+  for (std::size_t s = 0; s < SpanCount();) {
+    std::size_t end = s + 1;
+    while (end < SpanCount() && base_[end] == base_[s]) ++end;
+    writer.Select(base_[s]);
+    AppendRun(out, whole, spans_[end - 1].end - spans_[s].begin);
+    s = end;
+  }
+  CollectRuns();
+  PackRuns(writer, out);
+}
+
+void BandEncoder::CollectRuns() {
+  runs_.clear();
+  for (const int colour : present_) {
+    for (std::size_t s = 0; s < SpanCount();) {
+      if (Over(colour, s) == 0) {
+        ++s;
+        continue;
+      }
+      std::size_t end = s + 1;
+      while (end < SpanCount() && Over(colour, end) != 0) ++end;
+      runs_.push_back({colour, static_cast<int>(s), static_cast<int>(end), spans_[s].begin});
+      s = end;
+    }
+  }
+  std::sort(runs_.begin(), runs_.end(),
+            [](const PaintRun& a, const PaintRun& b) { return a.begin < b.begin; });
+}
+
+// Fills sixel lines left to right, each time with the leftmost run that
+// starts after the line's last one ends.
+void BandEncoder::PackRuns(SixelWriter& writer, std::string& out) {
+  std::size_t left = runs_.size();
+  done_.assign(runs_.size(), 0);
+  while (left > 0) {
+    out.push_back('$');
+    int cursor = 0;
+    for (std::size_t i = 0; i < runs_.size(); ++i) {
+      const PaintRun& run = runs_[i];
+      if (done_[i] != 0 || run.begin < cursor) continue;
+      AppendRun(out, kNoBits, run.begin - cursor);
+      writer.Select(run.colour);
+      for (auto s = static_cast<std::size_t>(run.first); s < static_cast<std::size_t>(run.last);) {
+        const std::uint8_t sixel = Over(run.colour, s);
+        std::size_t end = s + 1;
+        while (end < static_cast<std::size_t>(run.last) && Over(run.colour, end) == sixel) ++end;
+        AppendRun(out, static_cast<char>(kNoBits + sixel), spans_[end - 1].end - spans_[s].begin);
+        s = end;
+      }
+      cursor = spans_[static_cast<std::size_t>(run.last) - 1].end;
+      done_[i] = 1;
+      --left;
+    }
+  }
+}
+
+}  // namespace kelvoran::platform::terminal_graphics::sixel
