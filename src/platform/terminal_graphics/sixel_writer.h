@@ -48,16 +48,16 @@ class SixelWriter {
   }
 
   // Makes the colour the current register, defining it on its first use.
+  // The definition is followed by a selection of its own: some terminals
+  // (xterm) define a register without making it the current one.
   void Select(int colour) {
     if (colour == current_) return;
     int& number = registers_[static_cast<std::size_t>(colour)];
-    out_->push_back('#');
-    if (number >= 0) {
-      AppendNumber(*out_, number);
-    } else {
+    if (number < 0) {
       number = used_++;
-      AppendNumber(*out_, number);
       const Rgb rgb = PaletteRgb(colour);
+      out_->push_back('#');
+      AppendNumber(*out_, number);
       out_->append(";2;");
       AppendNumber(*out_, Percent(rgb.red));
       out_->push_back(';');
@@ -65,6 +65,8 @@ class SixelWriter {
       out_->push_back(';');
       AppendNumber(*out_, Percent(rgb.blue));
     }
+    out_->push_back('#');
+    AppendNumber(*out_, number);
     current_ = colour;
   }
 

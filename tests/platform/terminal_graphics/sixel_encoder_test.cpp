@@ -149,19 +149,20 @@ TEST(SixelEncoder, BandIsOneRunOfItsCommonColourWithTheOthersPaintedOver) {
   image.pixels[2 * 10 + 5] = 15;
   EXPECT_EQ(EncodeSixel(image),
             "\x1bP0;1;0q\"1;1;10;6"
-            "#0;2;0;0;67!10~"
-            "$!5?#1;2;100;100;100C"
+            "#0;2;0;0;67#0!10~"
+            "$!5?#1;2;100;100;100#1C"
             "\x1b\\");
 }
 
 TEST(SixelEncoder, RegistersAreNumberedByFirstUseAndKeptAcrossBands) {
   // The first band's red column and black rest are its base; the second band,
-  // all black, needs no register switch and no red.
+  // all black, needs no register switch and no red. Each definition is
+  // followed by a selection, as xterm does not select a register it defines.
   IndexedImage image{4, 12, std::vector<std::uint8_t>(48, 0)};
   for (int y = 0; y < 6; ++y) image.pixels[static_cast<std::size_t>(y * 4)] = 4;
   EXPECT_EQ(EncodeSixel(image),
             "\x1bP0;1;0q\"1;1;4;12"
-            "#0;2;67;0;0~#1;2;0;0;0~~~"
+            "#0;2;67;0;0#0~#1;2;0;0;0#1~~~"
             "-!4~"
             "\x1b\\");
 }
@@ -173,8 +174,8 @@ TEST(SixelEncoder, RepeatedBandSelectsItsBaseAgain) {
   image.pixels[14 * 10 + 5] = 15;
   EXPECT_EQ(EncodeSixel(image),
             "\x1bP0;1;0q\"1;1;10;18"
-            "#0;2;0;0;67!10~"
-            "-!10~$!5?#1;2;100;100;100C"
+            "#0;2;0;0;67#0!10~"
+            "-!10~$!5?#1;2;100;100;100#1C"
             "-#0!10~$!5?#1C"
             "\x1b\\");
 }
@@ -184,8 +185,8 @@ TEST(SixelEncoder, PartialLastBandPaintsOnlyTheRowsItHas) {
   image.pixels[7 * 5 + 4] = 15;
   EXPECT_EQ(EncodeSixel(image),
             "\x1bP0;1;0q\"1;1;5;8"
-            "#0;2;0;67;0!5~"
-            "-!5B$!4?#1;2;100;100;100A"
+            "#0;2;0;67;0#0!5~"
+            "-!5B$!4?#1;2;100;100;100#1A"
             "\x1b\\");
 }
 
