@@ -7,11 +7,14 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "platform/palette.h"
 #include "platform/screen_memory.h"
+#include "platform/terminal/terminal_renderer.h"
 #include "platform/terminal_graphics/braille_frame.h"
+#include "platform/terminal_graphics/braille_presenter.h"
 #include "platform/terminal_graphics/finished_design_screen.h"
 #include "platform/terminal_graphics/kitty_image.h"
 #include "platform/terminal_graphics/scale_to_cells.h"
@@ -108,12 +111,12 @@ std::string NaiveFullFrame(const graphics::FallbackFrame& frame) {
     for (int column = 0; column < ScreenMemory::kColumns; ++column) {
       const graphics::FallbackCell& cell =
           frame[static_cast<std::size_t>(row * ScreenMemory::kColumns + column)];
-      if (!any || cell.foreground != foreground || cell.background != background) {
-        AppendColour(out, "\x1b[38;2;", cell.foreground);
-        AppendColour(out, ";48;2;", cell.background);
+      if (!any || cell.foregroundRgb() != foreground || cell.backgroundRgb() != background) {
+        AppendColour(out, "\x1b[38;2;", cell.foregroundRgb());
+        AppendColour(out, ";48;2;", cell.backgroundRgb());
         out.push_back('m');
-        foreground = cell.foreground;
-        background = cell.background;
+        foreground = cell.foregroundRgb();
+        background = cell.backgroundRgb();
         any = true;
       }
       AppendUtf8(out, cell.character);
@@ -122,12 +125,28 @@ std::string NaiveFullFrame(const graphics::FallbackFrame& frame) {
   return out;
 }
 
+// The braille frame written whole by a naive renderer.
 void BrailleFrame(benchmark::State& state) {
   std::size_t bytes = 0;
   for (auto _ : state) {
     const std::string text = NaiveFullFrame(graphics::BrailleFrame(DesignScreen()));
     bytes = text.size();
     benchmark::DoNotOptimize(text.data());
+  }
+  state.counters["bytes"] = static_cast<double>(bytes);
+}
+
+// The frame the terminal frontend writes for the design screen in the fallback.
+void BraillePresenterFrame(benchmark::State& state) {
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    kelvoran::platform::terminal::TerminalRenderer renderer(
+        kelvoran::platform::terminal::ColourMode::trueColour, {30, 80});
+    renderer.SetGraphicsPresenter(std::make_unique<graphics::BraillePresenter>());
+    std::string out;
+    renderer.Render(DesignScreen(), out);
+    bytes = out.size();
+    benchmark::DoNotOptimize(out.data());
   }
   state.counters["bytes"] = static_cast<double>(bytes);
 }
@@ -145,6 +164,7 @@ BENCHMARK_CAPTURE(Img2sixel, libsixel_size_10x20, graphics::CellSize{10, 20})
     ->Iterations(5);
 BENCHMARK(KittyStream)->Unit(benchmark::kMillisecond);
 BENCHMARK(BrailleFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BraillePresenterFrame)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdlib>
+#include <memory>
 #include <utility>
 
 #include "platform/program_error.h"
 #include "platform/terminal/colour_mode.h"
 #include "platform/terminal/terminal_codes.h"
+#include "platform/terminal_graphics/braille_presenter.h"
 
 namespace kelvoran::platform::terminal {
 
@@ -31,7 +33,9 @@ std::chrono::milliseconds CeilMilliseconds(std::chrono::steady_clock::duration d
 
 TerminalMachine::TerminalMachine()
     : drive_(Drive::BesideExecutable()),
-      renderer_(ChooseColourMode(Environment("TERM"), Environment("COLORTERM")), session_.Size()) {}
+      renderer_(ChooseColourMode(Environment("TERM"), Environment("COLORTERM")), session_.Size()) {
+  renderer_.SetGraphicsPresenter(std::make_unique<terminal_graphics::BraillePresenter>());
+}
 
 std::optional<PcKey> TerminalMachine::PollKey() {
   if (keys_.empty()) Gather(Clock::now() + kPollRest, true);

@@ -20,7 +20,7 @@ constexpr std::array<std::array<std::uint8_t, 4>, 2> kDotBits{{
 FallbackCell BrailleCell(const ScreenMemory& screen, int row, int column) {
   const CellText& text = screen.cellText(row, column);
   if (text.present) {
-    return {kCp437ToUnicode[text.code], PaletteRgb(text.colour), PaletteRgb(0)};
+    return {kCp437ToUnicode[text.code], static_cast<std::uint8_t>(text.colour & 15), 0};
   }
 
   const int left = column * ScreenMemory::kCellWidth;
@@ -56,9 +56,9 @@ FallbackCell BrailleCell(const ScreenMemory& screen, int row, int column) {
       }
     }
   }
-  const Rgb background = PaletteRgb(first);
+  const auto background = static_cast<std::uint8_t>(first);
   if (dots == 0) return {U' ', background, background};
-  return {kBrailleBlank + dots, PaletteRgb(second), background};
+  return {kBrailleBlank + dots, static_cast<std::uint8_t>(second), background};
 }
 
 FallbackFrame BrailleFrame(const ScreenMemory& screen) {

@@ -7,12 +7,16 @@
 
 namespace kelvoran::platform::terminal_graphics {
 
-// What a terminal without pixel graphics shows in one cell of the graphics screen.
+// What a terminal without pixel graphics shows in one cell of the graphics
+// screen: a character in two palette colours (0-15), which the terminal's
+// colour mode turns into 24-bit, 256 or 16 colours as it does for text.
 struct FallbackCell {
   char32_t character = U' ';
-  Rgb foreground{};
-  Rgb background{};
+  std::uint8_t foreground = 0;
+  std::uint8_t background = 0;
   constexpr bool operator==(const FallbackCell&) const = default;
+  Rgb foregroundRgb() const { return PaletteRgb(foreground); }
+  Rgb backgroundRgb() const { return PaletteRgb(background); }
 };
 
 // The 80 x 30 cells of the graphics screen, row by row.

@@ -14,7 +14,6 @@
 namespace kelvoran::testing {
 namespace {
 
-using platform::PaletteRgb;
 using platform::ScreenMemory;
 using platform::terminal_graphics::BrailleCell;
 using platform::terminal_graphics::BrailleFrame;
@@ -34,7 +33,7 @@ std::set<Dot> LitDots(const FallbackFrame& frame, std::uint8_t strokeColour) {
     for (int column = 0; column < 80; ++column) {
       const FallbackCell& cell = frame[static_cast<std::size_t>(row * 80 + column)];
       if (cell.character < 0x2800 || cell.character > 0x28FF) continue;
-      if (cell.foreground != PaletteRgb(strokeColour)) continue;
+      if (cell.foreground != strokeColour) continue;
       for (int x = 0; x < 2; ++x)
         for (int y = 0; y < 4; ++y)
           if ((cell.character - 0x2800) & static_cast<char32_t>(kBits[x][y]))
@@ -163,13 +162,12 @@ TEST(BrailleFrame, CellColoursAreItsMostAndSecondMostCommon) {
     for (int x = 24; x < 32; ++x) screen.SetPixel(x, y, kBlue);
   for (int y = 32; y < 40; ++y) screen.SetPixel(29, y, kWhite), screen.SetPixel(30, y, kWhite);
   screen.SetPixel(24, 47, 4);
-  EXPECT_EQ(BrailleCell(screen, 2, 3),
-            (FallbackCell{0x2800 + (0x08 | 0x10), PaletteRgb(kWhite), PaletteRgb(kBlue)}));
+  EXPECT_EQ(BrailleCell(screen, 2, 3), (FallbackCell{0x2800 + (0x08 | 0x10), kWhite, kBlue}));
   // A cell of one colour is a blank on it.
-  EXPECT_EQ(BrailleCell(screen, 2, 4), (FallbackCell{U' ', PaletteRgb(0), PaletteRgb(0)}));
+  EXPECT_EQ(BrailleCell(screen, 2, 4), (FallbackCell{U' ', 0, 0}));
   // A second colour too sparse for any dot leaves a blank as well.
   screen.SetPixel(40, 40, kWhite);
-  EXPECT_EQ(BrailleCell(screen, 2, 5), (FallbackCell{U' ', PaletteRgb(0), PaletteRgb(0)}));
+  EXPECT_EQ(BrailleCell(screen, 2, 5), (FallbackCell{U' ', 0, 0}));
 }
 
 TEST(BrailleFrame, TextCellsShowTheirTextOnBlackUntilDrawnOver) {
@@ -179,13 +177,12 @@ TEST(BrailleFrame, TextCellsShowTheirTextOnBlackUntilDrawnOver) {
   for (int column = 47; column < 54; ++column) {
     const FallbackCell& cell = frame[static_cast<std::size_t>(17 * 80 + column)];
     trigger += cell.character;
-    EXPECT_EQ(cell.foreground, PaletteRgb(kWhite));
-    EXPECT_EQ(cell.background, PaletteRgb(0));
+    EXPECT_EQ(cell.foreground, kWhite);
+    EXPECT_EQ(cell.background, 0);
   }
   EXPECT_EQ(trigger, U"Trigger");
   // The ohm sign of the panel, yellow.
-  EXPECT_EQ(frame[static_cast<std::size_t>(4 * 80 + 14)],
-            (FallbackCell{U'\u03A9', PaletteRgb(14), PaletteRgb(0)}));
+  EXPECT_EQ(frame[static_cast<std::size_t>(4 * 80 + 14)], (FallbackCell{U'\u03A9', 14, 0}));
 
   screen.SetPixel(47 * 8 + 3, 17 * 16 + 2, kBlue);
   EXPECT_NE(BrailleCell(screen, 17, 47).character, U'T');

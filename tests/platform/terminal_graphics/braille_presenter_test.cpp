@@ -1,0 +1,78 @@
+#include "platform/terminal_graphics/braille_presenter.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "platform/terminal/terminal_renderer.h"
+#include "platform/terminal_graphics/finished_design_screen.h"
+#include "support/virtual_terminal.h"
+
+namespace kelvoran::testing {
+namespace {
+
+using platform::PaletteRgb;
+using platform::ScreenMemory;
+using platform::terminal::ColourMode;
+using platform::terminal::TerminalRenderer;
+using platform::terminal_graphics::BrailleFrame;
+using platform::terminal_graphics::BraillePresenter;
+using platform::terminal_graphics::FallbackCell;
+using platform::terminal_graphics::FallbackFrame;
+
+// The renderer with the braille presenter, its output fed to libvterm.
+class BrailleOnTerminal : public ::testing::Test {
+ protected:
+  BrailleOnTerminal() { renderer.SetGraphicsPresenter(std::make_unique<BraillePresenter>()); }
+
+  std::string Frame() {
+    std::string out;
+    renderer.Render(screen, out);
+    terminal.Feed(out);
+    return out;
+  }
+
+  void ExpectTerminalShows(const FallbackFrame& frame) {
+    for (int row = 0; row < 30; ++row) {
+      for (int column = 0; column < 80; ++column) {
+        const FallbackCell& cell = frame[static_cast<std::size_t>(row * 80 + column)];
+        ASSERT_EQ(terminal.Character(row + 1, column + 1), cell.character) << row << "," << column;
+        ASSERT_EQ(terminal.Background(row + 1, column + 1), cell.backgroundRgb())
+            << row << "," << column;
+        if (cell.character != U' ') {
+          ASSERT_EQ(terminal.Foreground(row + 1, column + 1), cell.foregroundRgb())
+              << row << "," << column;
+        }
+      }
+    }
+  }
+
+  ScreenMemory screen = FinishedDesignScreen();
+  TerminalRenderer renderer{ColourMode::trueColour, {30, 80}};
+  VirtualTerminal terminal{30, 80};
+};
+
+TEST_F(BrailleOnTerminal, DesignScreenArrivesCellForCell) {
+  const std::string first = Frame();
+  ExpectTerminalShows(BrailleFrame(screen));
+  EXPECT_TRUE(terminal.ScreenContains("Trigger"));
+  EXPECT_EQ(terminal.Background(20, 40), PaletteRgb(1));  // the frame's blue
+  EXPECT_LE(first.size(), 40u * 1024u);
+  EXPECT_EQ(Frame(), "");
+}
+
+TEST_F(BrailleOnTerminal, ChangedPixelRewritesOnlyItsCell) {
+  Frame();
+  screen.SetPixel(40 * 8 + 1, 20 * 16 + 1, 15);
+  screen.SetPixel(40 * 8 + 2, 20 * 16 + 1, 15);
+  const std::string update = Frame();
+  // A move, a pen and the one character.
+  EXPECT_TRUE(update.ends_with("m\u2801")) << ::testing::PrintToString(update);
+  EXPECT_LE(update.size(), 48u) << ::testing::PrintToString(update);
+  EXPECT_EQ(terminal.Character(21, 41), U'\u2801');
+  ExpectTerminalShows(BrailleFrame(screen));
+}
+
+}  // namespace
+}  // namespace kelvoran::testing
