@@ -11,7 +11,7 @@ packages=(
 )
 if [ "${1:-}" = "--test" ]; then
   packages+=(
-    imagemagick               # independent sixel decoder for the graphics tests
+    libsixel-bin              # independent sixel decoder for the graphics tests, img2sixel for benchmarks
   )
 fi
 
