@@ -17,6 +17,12 @@ void ScreenMemory::SwitchMode(ScreenMode mode) {
   cursor.column = 0;
 }
 
+bool ScreenMemory::operator==(const ScreenMemory& other) const {
+  if (mode_ != other.mode_ || !(cursor == other.cursor)) return false;
+  if (mode_ == ScreenMode::text) return text_ == other.text_;
+  return cellText_ == other.cellText_ && pixels_ == other.pixels_;
+}
+
 void ScreenMemory::SetPixel(int x, int y, std::uint8_t colour) {
   if (!OnScreen(x, y)) return;
   pixels_[PixelIndex(x, y)] = colour;

@@ -88,6 +88,10 @@ class ScreenMemory {
   // Moves rows first+1..last up by one row; row last becomes blank as FillRows.
   void ScrollUp(int first, int last, std::uint8_t attribute);
 
+  // Whether the two show the same: mode, cursor, and the cells or pixels of
+  // that mode.
+  bool operator==(const ScreenMemory& other) const;
+
   Cursor cursor;
 
  private:

@@ -75,6 +75,8 @@ PtyTerminal::PtyTerminal(std::string binary, Options options)
   winsize size{};
   size.ws_row = static_cast<unsigned short>(options.rows);
   size.ws_col = static_cast<unsigned short>(options.columns);
+  size.ws_xpixel = static_cast<unsigned short>(options.pixelWidth);
+  size.ws_ypixel = static_cast<unsigned short>(options.pixelHeight);
   if (openpty(&master_, &slave_, nullptr, nullptr, &size) != 0) {
     throw std::runtime_error("openpty failed");
   }
@@ -88,7 +90,8 @@ PtyTerminal::PtyTerminal(std::string binary, Options options)
   fcntl(errorPipe_, F_SETFL, fcntl(errorPipe_, F_GETFL) | O_NONBLOCK);
 
   // The terminal's answers to queries go back to the program as input.
-  screen_.OnAnswer([this](std::string_view answer) { Send(answer); });
+  queryAnswer_ = std::move(options.queryAnswer);
+  if (!queryAnswer_) screen_.OnAnswer([this](std::string_view answer) { Send(answer); });
 
   const std::vector<std::string> environment = ChildEnvironment(options.environment);
   pid_ = fork();
@@ -151,6 +154,11 @@ void PtyTerminal::Pump(std::chrono::milliseconds timeout) {
       if (count <= 0) break;
       output_.append(buffer, static_cast<std::size_t>(count));
       screen_.Feed(std::string_view(buffer, static_cast<std::size_t>(count)));
+    }
+    // A scripted terminal answers once, when the device attributes are asked.
+    if (queryAnswer_ && output_.find("\x1b[c") != std::string::npos) {
+      const std::string answer = *std::exchange(queryAnswer_, std::nullopt);
+      Send(answer);
     }
     while (errorPipe_ >= 0) {
       const ssize_t count = read(errorPipe_, buffer, sizeof buffer);

@@ -36,6 +36,12 @@ class PtyTerminal {
     int columns = 80;
     std::vector<std::pair<std::string, std::string>> environment = {{"TERM", "xterm-256color"},
                                                                     {"COLORTERM", "truecolor"}};
+    // When set, these bytes answer the program's start-up queries in place of
+    // libvterm's own answers (empty: a terminal that answers nothing).
+    std::optional<std::string> queryAnswer = std::nullopt;
+    // The window's size in pixels the pty reports; 0 for none.
+    int pixelWidth = 0;
+    int pixelHeight = 0;
   };
 
   explicit PtyTerminal(std::string binary, Options options);
@@ -95,6 +101,7 @@ class PtyTerminal {
   std::string output_;
   std::string errors_;
   std::optional<ExitStatus> status_;
+  std::optional<std::string> queryAnswer_;
 };
 
 // The program run with pipes in place of a terminal.

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <vector>
 
+#include "platform/terminal_graphics/tmux_passthrough.h"
+
 namespace kelvoran::platform::terminal {
 
 namespace {
@@ -37,17 +39,7 @@ bool Plausible(CellPixels cell) {
 
 std::string GraphicsQueries(bool insideTmux) {
   std::string queries;
-  if (insideTmux) {
-    // tmux hands on what stands between its passthrough brackets, ESC doubled.
-    queries += "\x1bPtmux;";
-    for (char c : kKittyQuery) {
-      queries += c;
-      if (c == '\x1b') queries += c;
-    }
-    queries += "\x1b\\";
-  } else {
-    queries += kKittyQuery;
-  }
+  queries += insideTmux ? terminal_graphics::WrapForTmux(kKittyQuery) : std::string(kKittyQuery);
   queries += kCellSizeQuery;
   queries += kDeviceAttributesQuery;
   return queries;

@@ -20,6 +20,9 @@ class ScreenPresenter {
   // only what changed since the last Draw. A presenter that writes bytes with
   // unknown effects on the cursor or the pen tells the writer so.
   virtual void Draw(const ScreenMemory& screen, TerminalCell origin, FrameWriter& writer) = 0;
+  // Another presenter takes the area over: remove what clearing the terminal
+  // does not remove by itself.
+  virtual void Leave(FrameWriter& /*writer*/) {}
 };
 
 }  // namespace kelvoran::platform::terminal

@@ -10,6 +10,7 @@
 #include "platform/terminal/colour_mode.h"
 #include "platform/terminal/terminal_codes.h"
 #include "platform/terminal_graphics/braille_presenter.h"
+#include "platform/terminal_graphics/pixel_presenter.h"
 
 namespace kelvoran::platform::terminal {
 
@@ -18,6 +19,9 @@ namespace {
 // How long a poll for a key rests when none is waiting: short enough for
 // typing to feel immediate, long enough for a polling loop to stay idle.
 constexpr std::chrono::milliseconds kPollRest{8};
+
+// The longest start-up waits for a terminal that answers no query at all.
+constexpr std::chrono::milliseconds kDetectionLimit{200};
 
 std::string_view Environment(const char* name) {
   const char* value = std::getenv(name);
@@ -34,7 +38,58 @@ std::chrono::milliseconds CeilMilliseconds(std::chrono::steady_clock::duration d
 TerminalMachine::TerminalMachine()
     : drive_(Drive::BesideExecutable()),
       renderer_(ChooseColourMode(Environment("TERM"), Environment("COLORTERM")), session_.Size()) {
-  renderer_.SetGraphicsPresenter(std::make_unique<terminal_graphics::BraillePresenter>());
+  ChooseGraphicsPresenter();
+}
+
+void TerminalMachine::ChooseGraphicsPresenter() {
+  namespace graphics = terminal_graphics;
+  const bool insideTmux = !Environment("TMUX").empty();
+  const GraphicsSupport support = DetectGraphics(insideTmux);
+  detectedCellSize_ = support.cellSize;
+  const std::optional<CellPixels> cell = CellSizeFromWindow();
+  std::unique_ptr<ScreenPresenter> presenter;
+  if (support.kitty) {
+    presenter = std::make_unique<graphics::PixelPresenter>(
+        graphics::PixelProtocol::kitty, graphics::CellSize{},
+        insideTmux ? graphics::Passthrough::tmux : graphics::Passthrough::none);
+  } else if (support.sixel && cell) {
+    // A tmux that answers with sixel draws sixel itself: no passthrough.
+    presenter = std::make_unique<graphics::PixelPresenter>(
+        graphics::PixelProtocol::sixel, graphics::CellSize{cell->width, cell->height},
+        graphics::Passthrough::none);
+  }
+  if (presenter) {
+    pixelPresenter_ = static_cast<graphics::PixelPresenter*>(presenter.get());
+    renderer_.SetGraphicsPresenter(std::move(presenter));
+  } else {
+    renderer_.SetGraphicsPresenter(std::make_unique<graphics::BraillePresenter>());
+  }
+}
+
+// One burst of queries, then the replies until the device attributes, which
+// were asked last, or the time limit. Keys typed meanwhile stay queued.
+GraphicsSupport TerminalMachine::DetectGraphics(bool insideTmux) {
+  session_.Write(GraphicsQueries(insideTmux));
+  GraphicsSupport support;
+  const Clock::time_point deadline = Clock::now() + kDetectionLimit;
+  while (!support.answered) {
+    const Clock::time_point now = Clock::now();
+    if (now >= deadline) break;
+    if (session_.Wait(CeilMilliseconds(deadline - now)).input) ReadInput();
+    for (const TerminalReply& reply : TakeReplies()) TakeGraphicsReply(reply, support);
+  }
+  return support;
+}
+
+// The cell size from the window's pixel size when the terminal reports a
+// plausible one, else from its answer to the cell-size query.
+std::optional<CellPixels> TerminalMachine::CellSizeFromWindow() const {
+  const TerminalSize size = session_.Size();
+  const TerminalSession::PixelSize pixels = session_.Pixels();
+  if (auto cell = PlausibleCellSize(pixels.width, pixels.height, size.columns, size.rows)) {
+    return cell;
+  }
+  return detectedCellSize_;
 }
 
 std::optional<PcKey> TerminalMachine::PollKey() {
@@ -71,8 +126,17 @@ std::vector<TerminalReply> TerminalMachine::TakeReplies() {
 }
 
 void TerminalMachine::Flush() {
-  if (session_.TakeResize()) renderer_.Resize(session_.Size());
+  const bool resized = session_.TakeResize();
+  if (resized) {
+    renderer_.Resize(session_.Size());
+    if (const auto cell = CellSizeFromWindow(); cell && pixelPresenter_ != nullptr) {
+      pixelPresenter_->SetCellSize({cell->width, cell->height});
+    }
+  }
+  // Most waits find the screen as it was last shown: nothing to work out.
+  if (!resized && pending_.empty() && shown_ && *shown_ == screen_) return;
   renderer_.Render(screen_, pending_);
+  shown_ = screen_;
   if (pending_.empty()) return;
   session_.Write(pending_);
   pending_.clear();

@@ -7,10 +7,15 @@
 #include <vector>
 
 #include "platform/machine.h"
+#include "platform/terminal/graphics_detection.h"
 #include "platform/terminal/input_event.h"
 #include "platform/terminal/key_decoder.h"
 #include "platform/terminal/terminal_renderer.h"
 #include "platform/terminal/terminal_session.h"
+
+namespace kelvoran::platform::terminal_graphics {
+class PixelPresenter;
+}
 
 namespace kelvoran::platform::terminal {
 
@@ -42,6 +47,11 @@ class TerminalMachine final : public Machine {
   using Clock = std::chrono::steady_clock;
 
   void Flush();
+  // Asks the terminal what pixel graphics it has and sets the graphics
+  // presenter by the answer: kitty, sixel, or braille cells.
+  void ChooseGraphicsPresenter();
+  GraphicsSupport DetectGraphics(bool insideTmux);
+  std::optional<CellPixels> CellSizeFromWindow() const;
   // Reads and decodes input until a key is queued (when `untilKey`) or the
   // deadline passes (none: no limit), showing the screen before each sleep.
   void Gather(std::optional<Clock::time_point> deadline, bool untilKey);
@@ -55,7 +65,10 @@ class TerminalMachine final : public Machine {
   TerminalRenderer renderer_;
   std::deque<PcKey> keys_;
   std::vector<TerminalReply> replies_;
-  std::string pending_;  // output not written yet
+  std::string pending_;                // output not written yet
+  std::optional<ScreenMemory> shown_;  // the screen as last rendered
+  terminal_graphics::PixelPresenter* pixelPresenter_ = nullptr;
+  std::optional<CellPixels> detectedCellSize_;
   Clock::time_point lastInput_ = Clock::now();
 };
 

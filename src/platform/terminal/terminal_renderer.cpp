@@ -51,6 +51,7 @@ void TerminalRenderer::Render(const ScreenMemory& screen, std::string& out) {
   noticeShown_ = false;
   ScreenPresenter& presenter = PresenterFor(screen.mode());
   if (&presenter != shown_) {
+    if (shown_ != nullptr) shown_->Leave(writer_);
     ClearTerminal();
     presenter.Forget();
     shown_ = &presenter;

@@ -79,6 +79,12 @@ TerminalSize TerminalSession::Size() const {
   return {size.ws_row, size.ws_col};
 }
 
+TerminalSession::PixelSize TerminalSession::Pixels() const {
+  winsize size{};
+  if (ioctl(kOutput, TIOCGWINSZ, &size) != 0) return {};
+  return {size.ws_xpixel, size.ws_ypixel};
+}
+
 void TerminalSession::Write(std::string_view bytes) {
   while (!bytes.empty() && !hungUp_) {
     const ssize_t written = write(kOutput, bytes.data(), bytes.size());

@@ -31,6 +31,12 @@ class TerminalSession {
   void Restore();
 
   TerminalSize Size() const;
+  // The window's size in pixels as the terminal reports it; 0 where it does not.
+  struct PixelSize {
+    int width = 0;
+    int height = 0;
+  };
+  PixelSize Pixels() const;
   // Writes all of the bytes, in one write when the terminal takes them.
   void Write(std::string_view bytes);
 

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/terminal/screen_presenter.h"
+#include "platform/terminal_graphics/indexed_image.h"
+#include "platform/terminal_graphics/kitty_image.h"
+
+namespace kelvoran::platform::terminal_graphics {
+
+enum class PixelProtocol : std::uint8_t { sixel, kitty };
+
+// Shows the graphics screen as real pixels: one picture over exactly 80 x 30
+// terminal cells, sent again only when a pixel changed.
+class PixelPresenter final : public terminal::ScreenPresenter {
+ public:
+  PixelPresenter(PixelProtocol protocol, CellSize cell, Passthrough passthrough)
+      : protocol_(protocol), cell_(cell), passthrough_(passthrough) {}
+
+  void Forget() override { known_ = false; }
+  void Draw(const ScreenMemory& screen, terminal::TerminalCell origin,
+            terminal::FrameWriter& writer) override;
+  // A kitty picture outlives a cleared screen, so it is deleted.
+  void Leave(terminal::FrameWriter& writer) override;
+  void SetCellSize(CellSize cell);
+
+ private:
+  PixelProtocol protocol_;
+  CellSize cell_;
+  Passthrough passthrough_;
+  bool known_ = false;
+  std::vector<std::uint8_t> shownPixels_;
+};
+
+}  // namespace kelvoran::platform::terminal_graphics
