@@ -1,0 +1,59 @@
+#include "platform/terminal_graphics/pixel_presenter.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace kelvoran::platform::terminal_graphics {
+namespace {
+
+using terminal::FrameWriter;
+using terminal::TerminalCell;
+
+class PixelPresenterTest : public ::testing::Test {
+ protected:
+  PixelPresenterTest() { screen.SwitchMode(ScreenMode::graphics); }
+
+  std::string Draw(PixelPresenter& presenter, TerminalCell origin) {
+    std::string out;
+    writer.Begin(out, {40, 100});
+    presenter.Draw(screen, origin, writer);
+    return out;
+  }
+
+  ScreenMemory screen;
+  FrameWriter writer{terminal::ColourMode::trueColour};
+};
+
+TEST_F(PixelPresenterTest, SixelIsSentOnlyWhenAPixelChanged) {
+  PixelPresenter presenter(PixelProtocol::sixel, {8, 16}, Passthrough::none);
+  const std::string first = Draw(presenter, {5, 10});
+  EXPECT_NE(first.find("\x1bP0;1;0q"), std::string::npos);
+  EXPECT_EQ(first.find("\x1b[?80h"), std::string::npos);  // below the top row it may scroll
+  EXPECT_EQ(Draw(presenter, {5, 10}), "");
+  screen.SetPixel(3, 3, 15);
+  EXPECT_NE(Draw(presenter, {5, 10}).find("\x1bP"), std::string::npos);
+  presenter.Forget();
+  EXPECT_NE(Draw(presenter, {5, 10}).find("\x1bP"), std::string::npos);
+}
+
+TEST_F(PixelPresenterTest, OnTheTopRowSixelIsDrawnFromTheCornerWithoutScrolling) {
+  PixelPresenter presenter(PixelProtocol::sixel, {8, 16}, Passthrough::none);
+  const std::string out = Draw(presenter, {0, 2});
+  ASSERT_NE(out.find("\x1b[?80h\x1bP"), std::string::npos);
+  EXPECT_TRUE(out.ends_with("\x1b\\\x1b[?80l"));
+  // Two cells of padding on the left: 656 pixels wide.
+  EXPECT_NE(out.find("\"1;1;656;480"), std::string::npos);
+}
+
+TEST_F(PixelPresenterTest, KittyPictureIsReplacedAndDeletedOnLeaving) {
+  PixelPresenter presenter(PixelProtocol::kitty, {}, Passthrough::none);
+  EXPECT_NE(Draw(presenter, {0, 0}).find("\x1b_Ga=T"), std::string::npos);
+  std::string out;
+  writer.Begin(out, {40, 100});
+  presenter.Leave(writer);
+  EXPECT_NE(out.find("\x1b_Ga=d"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace kelvoran::platform::terminal_graphics
