@@ -2,13 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <optional>
 #include <string_view>
 
+#include "support/program_screens.h"
 #include "support/pty_terminal.h"
 
 namespace kelvoran::testing {
-
-inline constexpr std::string_view kTitlePrompt = "Press <ENTER> to continue.";
 
 // Checks that the terminal is as it was before the program started.
 inline void ExpectTerminalRestored(const PtyTerminal& terminal) {
@@ -22,6 +23,39 @@ inline void ExpectTerminalRestored(const PtyTerminal& terminal) {
   EXPECT_EQ(modes.at(25), true) << "cursor";
   EXPECT_TRUE(SameAttributes(terminal.attributesBefore(), terminal.AttributesNow()));
 }
+
+// Ends the closing pause of a failure report or a break: keys typed during
+// its pause are thrown away, so one is offered again and again until the
+// program has ended. Nothing if it does not end in time.
+inline std::optional<ExitStatus> PressAKeyUntilExit(PtyTerminal& terminal) {
+  std::optional<ExitStatus> status;
+  for (int attempt = 0; attempt < 40 && !status; ++attempt) {
+    terminal.Send("x");
+    status = terminal.WaitForExit(std::chrono::milliseconds(100));
+  }
+  return status;
+}
+
+// Title, Enter and the four answers of the dialog, as a test assertion.
+inline ::testing::AssertionResult DesignEntered(PtyTerminal& terminal,
+                                                const DesignAnswers& answers) {
+  std::string failure;
+  if (EnterDesign(terminal, answers, failure)) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << failure << "; the terminal shows:\n"
+                                       << terminal.ScreenDump();
+}
+
+// Waits for the question of the dialog, then types the keys, as a test assertion.
+inline ::testing::AssertionResult Answered(PtyTerminal& terminal, const ScreenView& text,
+                                           const Question& question, std::string_view keys) {
+  if (AnswerQuestion(terminal, text, question, keys)) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure()
+         << "the dialog did not ask \"" << question.prompt << "\"; the terminal shows:\n"
+         << terminal.ScreenDump();
+}
+
+// The Overview's design: an NPN one-shot of 1 ms from 12 V, 5 % resistors.
+inline constexpr DesignAnswers kWorkedExample{"N", "12", "0.001", "5"};
 
 // The real program on a pty of 80 x 25 cells unless told otherwise.
 class ProgramOnPty : public ::testing::Test {

@@ -1,6 +1,7 @@
 #include "support/pty_terminal.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
@@ -45,6 +46,25 @@ std::vector<std::string> ChildEnvironment(
       environment.push_back(std::string(name) + "=" + value);
   }
   return environment;
+}
+
+// Ends the child before it runs the program, saying why on standard error.
+[[noreturn]] void FailChild(std::string_view why) {
+  if (write(STDERR_FILENO, why.data(), why.size()) < 0) _exit(126);
+  _exit(126);
+}
+
+// The folder and the user the child runs in, as the options ask.
+void EnterPlace(const PtyTerminal::Options& options) {
+  if (!options.workingDirectory.empty() && chdir(options.workingDirectory.c_str()) != 0) {
+    FailChild("cannot enter the working directory\n");
+  }
+  if (options.user) {
+    const auto [uid, gid] = *options.user;
+    if (setgroups(0, nullptr) != 0 || setgid(gid) != 0 || setuid(uid) != 0) {
+      FailChild("cannot become the user asked for\n");
+    }
+  }
 }
 
 [[noreturn]] void ExecChild(const std::string& binary,
@@ -102,6 +122,7 @@ PtyTerminal::PtyTerminal(std::string binary, Options options)
     dup2(slave_, STDIN_FILENO);
     dup2(slave_, STDOUT_FILENO);
     dup2(errorEnds[1], STDERR_FILENO);
+    EnterPlace(options);
     ExecChild(binary, environment);
   }
   close(errorEnds[1]);

@@ -42,6 +42,11 @@ class PtyTerminal {
     // The window's size in pixels the pty reports; 0 for none.
     int pixelWidth = 0;
     int pixelHeight = 0;
+    // The folder the program starts in; empty: the test's own.
+    std::string workingDirectory{};
+    // The user and group the program runs as, without supplementary groups
+    // (only root can change them); nothing: the test's own.
+    std::optional<std::pair<uid_t, gid_t>> user{};
   };
 
   explicit PtyTerminal(std::string binary, Options options);

@@ -95,8 +95,12 @@ bool VirtualTerminal::Bold(int row, int column) const {
 }
 
 std::string VirtualTerminal::RowText(int row) const {
+  return Text(row, 1, columns_);
+}
+
+std::string VirtualTerminal::Text(int row, int column, int count) const {
   std::string text;
-  for (int column = 1; column <= columns_; ++column) text += Utf8(Character(row, column));
+  for (int at = column; at < column + count; ++at) text += Utf8(Character(row, at));
   return text;
 }
 

@@ -37,6 +37,8 @@ class VirtualTerminal {
   bool Bold(int row, int column) const;
   // The row as UTF-8 text.
   std::string RowText(int row) const;
+  // `count` cells of the row from `column` on, as UTF-8 text.
+  std::string Text(int row, int column, int count) const;
   // The row with one legend letter per cell for the PC attribute its exact
   // 24-bit colours stand for (background * 16 + foreground); '?' for colours
   // that are no palette pair or not in the legend.
