@@ -1,0 +1,157 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <chrono>
+#include <string>
+
+#include "e2e/e2e_fixture.h"
+
+namespace kelvoran::testing {
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+// How long the program may take over a megabyte of keys: a few seconds, more
+// under the sanitizers.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr auto kPasteTime = 20s;
+#else
+constexpr auto kPasteTime = 5s;
+#endif
+
+std::string Repeated(int count, char c) {
+  return std::string(static_cast<std::size_t>(count), c);
+}
+
+// A megabyte pasted into a question: the line holds its first 255
+// characters, every further one only rings the bell, and the program is
+// still there for the next keys once the paste is through.
+using PasteOnPty = ProgramOnPty;
+
+TEST_F(PasteOnPty, AMegabytePastedIntoAQuestionStopsAt255Characters) {
+  const ScreenView text(terminal, kTextRows);
+  WaitForTitle();
+  terminal.Send("\r");
+  ASSERT_TRUE(Answered(terminal, text, kDesignTypeQuestion, "N\r"));
+  ASSERT_TRUE(terminal.WaitUntil([&] { return Asking(terminal, text, kSupplyQuestion); }));
+  // The Left arrow after the paste shows when the program has taken all of it.
+  const auto start = Clock::now();
+  terminal.Send("\x1b[200~" + Repeated(1 << 20, '7') + "\x1b[201~\x1b[D");
+  const bool taken = terminal.WaitUntil(
+      [&] { return text.Cursor() == std::make_pair(14, 62); },
+      std::chrono::duration_cast<std::chrono::milliseconds>(kPasteTime - (Clock::now() - start)));
+  const auto elapsed = Clock::now() - start;
+  ASSERT_TRUE(taken) << "the paste is not through after " << kPasteTime.count() << " s:\n"
+                     << terminal.ScreenDump();
+  // From row 11, column 48: 33 + 80 + 80 + 62 characters.
+  EXPECT_EQ(text.Text(11, 48, 33), Repeated(33, '7'));
+  EXPECT_EQ(text.Row(12), Repeated(80, '7'));
+  EXPECT_EQ(text.Row(13), Repeated(80, '7'));
+  EXPECT_EQ(text.Text(14, 1, 80), Repeated(62, '7') + Repeated(18, ' '));
+  // Esc erases the line, and a normal answer goes on to the next question.
+  terminal.Send("\x1b");
+  ASSERT_TRUE(terminal.WaitUntil([&] { return Asking(terminal, text, kSupplyQuestion); }))
+      << terminal.ScreenDump();
+  EXPECT_EQ(text.Text(11, 48, 33), Repeated(33, ' '));
+  EXPECT_EQ(text.Row(13), Repeated(80, ' '));
+  terminal.Send("12\r");
+  ASSERT_TRUE(terminal.WaitUntil([&] { return Asking(terminal, text, kPulseQuestion); }, 3s))
+      << terminal.ScreenDump();
+  RecordProperty(
+      "paste_ms",
+      static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count()));
+}
+
+// Resizes the terminal and waits until the screen stands as it stood before,
+// centred in the new size, with nothing around it and the cursor where it was.
+::testing::AssertionResult RedrawnCentred(PtyTerminal& terminal, const ScreenView& view, int rows,
+                                          int columns) {
+  const std::string picture = view.Picture();
+  const bool cursorShown = terminal.cursorVisible();
+  const auto cursor = view.Cursor();
+  terminal.Resize(rows, columns);
+  if (terminal.WaitUntil([&] {
+        return view.Picture() == picture && view.SurroundingsBlank() &&
+               terminal.cursorVisible() == cursorShown && (!cursorShown || view.Cursor() == cursor);
+      })) {
+    return ::testing::AssertionSuccess();
+  }
+  return ::testing::AssertionFailure()
+         << "not redrawn centred in " << columns << " x " << rows << ":\n"
+         << terminal.ScreenDump();
+}
+
+TEST(ResizeOnPty, RedrawsTheTitleScreenCentred) {
+  PtyTerminal terminal(KELVORAN_BINARY);
+  const ScreenView text(terminal, kTextRows);
+  ASSERT_TRUE(terminal.WaitForText(kTitlePrompt)) << terminal.ScreenDump();
+  terminal.Send("ab");
+  ASSERT_TRUE(terminal.WaitUntil([&] { return text.Cursor() == std::make_pair(25, 57); }));
+  ASSERT_TRUE(RedrawnCentred(terminal, text, 31, 100));
+  EXPECT_EQ(text.top(), 3);
+  EXPECT_EQ(text.left(), 10);
+}
+
+TEST(ResizeOnPty, RedrawsTheDialogWhileAnAnswerIsTypedAndAfterATooSmallTerminal) {
+  PtyTerminal terminal(KELVORAN_BINARY);
+  const ScreenView text(terminal, kTextRows);
+  ASSERT_TRUE(terminal.WaitForText(kTitlePrompt)) << terminal.ScreenDump();
+  terminal.Send("\r");
+  ASSERT_TRUE(Answered(terminal, text, kDesignTypeQuestion, "N\r"));
+  ASSERT_TRUE(Answered(terminal, text, kSupplyQuestion, "12"));
+  ASSERT_TRUE(terminal.WaitUntil([&] { return text.Cursor() == std::make_pair(11, 50); }));
+  ASSERT_TRUE(RedrawnCentred(terminal, text, 27, 90));
+  const std::string picture = text.Picture();
+  terminal.Resize(24, 90);
+  ASSERT_TRUE(terminal.WaitForText("Terminal too small: needs 80 x 25")) << terminal.ScreenDump();
+  terminal.Resize(27, 90);
+  ASSERT_TRUE(terminal.WaitUntil([&] { return text.Picture() == picture; }))
+      << terminal.ScreenDump();
+  // The answer typed before goes on from where it was.
+  terminal.Send("\r");
+  ASSERT_TRUE(terminal.WaitUntil([&] { return Asking(terminal, text, kPulseQuestion); }))
+      << terminal.ScreenDump();
+  EXPECT_EQ(text.Text(11, 48, 2), "12");
+}
+
+TEST(ResizeOnPty, RedrawsTheResultsPanelCentred) {
+  PtyTerminal terminal(KELVORAN_BINARY, {.rows = kGraphicsRows, .columns = kScreenColumns});
+  const ScreenView graphics(terminal, kGraphicsRows);
+  ASSERT_TRUE(DesignEntered(terminal, kWorkedExample));
+  ASSERT_TRUE(terminal.WaitUntil([&] { return ResultsShown(graphics); })) << terminal.ScreenDump();
+  ASSERT_TRUE(RedrawnCentred(terminal, graphics, 34, 100));
+  EXPECT_TRUE(graphics.Shows(5, 10, " 12 K" + Utf8(U'\u03A9')));
+  terminal.Send("N");
+  const auto status = terminal.WaitForExit();
+  ASSERT_TRUE(status);
+  EXPECT_EQ(*status, (ExitStatus{true, 0, 0})) << Describe(*status);
+  ExpectTerminalRestored(terminal);
+}
+
+// The text screen fits in 80 x 25, the graphics screen does not.
+TEST(ResizeOnPty, TheSchematicWaitsForATerminalLargeEnough) {
+  PtyTerminal terminal(KELVORAN_BINARY);
+  const ScreenView graphics(terminal, kGraphicsRows);
+  ASSERT_TRUE(DesignEntered(terminal, kWorkedExample));
+  ASSERT_TRUE(terminal.WaitForText("Terminal too small: needs 80 x 30")) << terminal.ScreenDump();
+  terminal.Resize(kGraphicsRows, kScreenColumns);
+  ASSERT_TRUE(terminal.WaitUntil([&] { return ResultsShown(graphics); })) << terminal.ScreenDump();
+  EXPECT_TRUE(graphics.Shows(6, 10, " 15 K" + Utf8(U'\u03A9')));
+}
+
+// Leaving from the graphics screen gives the terminal back as well.
+TEST(RestoreOnPtyFromGraphics, AfterSigtermAtTheResultsPanel) {
+  PtyTerminal terminal(KELVORAN_BINARY, {.rows = kGraphicsRows, .columns = kScreenColumns});
+  const ScreenView graphics(terminal, kGraphicsRows);
+  ASSERT_TRUE(DesignEntered(terminal, kWorkedExample));
+  ASSERT_TRUE(terminal.WaitUntil([&] { return ResultsShown(graphics); })) << terminal.ScreenDump();
+  terminal.Signal(SIGTERM);
+  const auto status = terminal.WaitForExit();
+  ASSERT_TRUE(status);
+  EXPECT_EQ(*status, (ExitStatus{true, 128 + SIGTERM, 0})) << Describe(*status);
+  ExpectTerminalRestored(terminal);
+}
+
+}  // namespace
+}  // namespace kelvoran::testing
