@@ -92,9 +92,11 @@ std::optional<CellPixels> TerminalMachine::CellSizeFromWindow() const {
   return detectedCellSize_;
 }
 
+// With a key already waiting the program does not wait, so nothing is drawn:
+// a burst of typed or pasted keys costs one frame when it runs out, not a
+// frame and a write for each key.
 std::optional<PcKey> TerminalMachine::PollKey() {
   if (keys_.empty()) Gather(Clock::now() + kPollRest, true);
-  Flush();
   if (keys_.empty()) return std::nullopt;
   const PcKey key = keys_.front();
   keys_.pop_front();
@@ -102,7 +104,7 @@ std::optional<PcKey> TerminalMachine::PollKey() {
 }
 
 PcKey TerminalMachine::WaitKey() {
-  Gather(std::nullopt, true);
+  if (keys_.empty()) Gather(std::nullopt, true);
   const PcKey key = keys_.front();
   keys_.pop_front();
   return key;
