@@ -1,21 +1,25 @@
 // What the terminal frontend costs, measured on the real program on a pty:
-// bytes for an echo and for the title screen, start-up time, idle CPU.
+// bytes for an echo and for the title screen, start-up time, idle CPU, and
+// the time from a key to its echo.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "support/program_screens.h"
 #include "support/pty_terminal.h"
 
 namespace {
 
+using kelvoran::testing::kTitlePrompt;
 using kelvoran::testing::PtyTerminal;
+using kelvoran::testing::ScreenView;
 using Clock = std::chrono::steady_clock;
-
-constexpr std::string_view kTitlePrompt = "Press <ENTER> to continue.";
 
 void WaitForTitle(benchmark::State& state, PtyTerminal& terminal) {
   if (!terminal.WaitForText(kTitlePrompt)) state.SkipWithError("the title screen did not appear");
@@ -96,6 +100,70 @@ void BM_IdleWhileTitleWaits(benchmark::State& state) {
   state.counters["startup_cpu_ms"] = startUp;
 }
 BENCHMARK(BM_IdleWhileTitleWaits)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// CPU used while the results panel waits 5 seconds for its Y/N answer, the
+// question polling for keys all the while (goal: under 1 % of a core).
+void BM_IdleWhileYesNoWaits(benchmark::State& state) {
+  double percent = 0;
+  for (auto _ : state) {
+    PtyTerminal terminal(KELVORAN_BINARY, {.rows = kelvoran::testing::kGraphicsRows,
+                                           .columns = kelvoran::testing::kScreenColumns});
+    const ScreenView graphics(terminal, kelvoran::testing::kGraphicsRows);
+    std::string failure;
+    if (!kelvoran::testing::EnterDesign(terminal, {"N", "12", "0.001", "5"}, failure) ||
+        !terminal.WaitUntil([&] { return kelvoran::testing::ResultsShown(graphics); })) {
+      state.SkipWithError("the results panel did not appear");
+      return;
+    }
+    const double before = CpuNanoseconds(terminal.pid());
+    std::this_thread::sleep_for(std::chrono::seconds(5));
+    const double after = CpuNanoseconds(terminal.pid());
+    percent = (after - before) / 5e9 * 100;
+  }
+  state.counters["cpu_percent"] = percent;
+}
+BENCHMARK(BM_IdleWhileYesNoWaits)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// From writing a typed character to the pty to reading its echo back, at the
+// supply question of the dialog (goal: median under 5 ms). Each character is
+// taken back with Backspace, untimed, so the answer stays short.
+void BM_KeyToScreenLatency(benchmark::State& state) {
+  using namespace kelvoran::testing;
+  PtyTerminal terminal(KELVORAN_BINARY);
+  const ScreenView text(terminal, kTextRows);
+  WaitForTitle(state, terminal);
+  terminal.Send("\r");
+  if (!AnswerQuestion(terminal, text, kDesignTypeQuestion, "N\r") ||
+      !terminal.WaitUntil([&] { return Asking(terminal, text, kSupplyQuestion); })) {
+    state.SkipWithError("the dialog did not ask for the supply");
+    return;
+  }
+  const auto echoed = [&] {
+    return text.Cursor() == std::make_pair(11, 49) && text.Shows(11, 48, "7");
+  };
+  std::vector<double> samples;
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    terminal.Send("7");
+    if (!terminal.WaitUntil(echoed)) {
+      state.SkipWithError("no echo");
+      return;
+    }
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    state.SetIterationTime(seconds);
+    samples.push_back(seconds * 1e3);
+    terminal.Send("\x7f");
+    terminal.WaitUntil([&] { return Asking(terminal, text, kSupplyQuestion); });
+  }
+  std::sort(samples.begin(), samples.end());
+  const auto at = [&](double share) {
+    return samples[static_cast<std::size_t>(share * static_cast<double>(samples.size() - 1))];
+  };
+  state.counters["median_ms"] = at(0.5);
+  state.counters["p90_ms"] = at(0.9);
+  state.counters["max_ms"] = samples.back();
+}
+BENCHMARK(BM_KeyToScreenLatency)->Iterations(300)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
