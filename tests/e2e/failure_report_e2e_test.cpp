@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <regex>
 
 #include "e2e/e2e_fixture.h"
 #include "support/folder_snapshot.h"
@@ -74,6 +73,20 @@ bool ReadingRefused(const fs::path& file, std::optional<std::pair<uid_t, gid_t>>
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+// Whether the line is the report of the message: the message, the module and
+// a location of two groups of four upper-case hexadecimal digits.
+bool IsReportLine(std::string_view line, std::string_view message) {
+  const std::string head = std::string(message) + " in module KELVORAN at address ";
+  if (line.size() != head.size() + 9 || !line.starts_with(head)) return false;
+  const std::string_view location = line.substr(head.size());
+  for (std::size_t i = 0; i < location.size(); ++i) {
+    const char c = location[i];
+    const bool fits = i == 4 ? c == ':' : (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F');
+    if (!fits) return false;
+  }
+  return true;
+}
+
 std::string WithoutTrailingBlanks(std::string text) {
   text.erase(text.find_last_not_of(' ') + 1);
   return text;
@@ -132,10 +145,7 @@ TEST_P(ValueFileFaultOnPty, EndsInTheFailureReportAndWritesNothing) {
   EXPECT_EQ(terminal.screen().Text(12, 32, 16), "COMPUTING VALUES") << terminal.ScreenDump();
   EXPECT_EQ(WithoutTrailingBlanks(terminal.RowText(13)), "");
   const std::string reportLine = WithoutTrailingBlanks(terminal.RowText(14));
-  EXPECT_TRUE(std::regex_match(
-      reportLine, std::regex(std::string(fault.message) +
-                             " in module KELVORAN at address [0-9A-F]{4}:[0-9A-F]{4}")))
-      << terminal.ScreenDump();
+  EXPECT_TRUE(IsReportLine(reportLine, fault.message)) << terminal.ScreenDump();
   EXPECT_EQ(WithoutTrailingBlanks(terminal.RowText(15)), "");
   EXPECT_EQ(WithoutTrailingBlanks(terminal.RowText(16)), "Hit any key to return to system");
 
