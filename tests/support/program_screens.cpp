@@ -13,16 +13,19 @@ bool ScreenView::RowsContain(std::string_view text) const {
 
 std::string ScreenView::Picture() const {
   const VirtualTerminal& screen = terminal_.screen();
+  const auto hex = [](const platform::Rgb& colour) {
+    char rgb[8];
+    std::snprintf(rgb, sizeof rgb, "%02x%02x%02x", colour.red, colour.green, colour.blue);
+    return std::string(rgb);
+  };
   std::string picture;
   for (int row = top() + 1; row <= top() + rows_; ++row) {
     picture += screen.Text(row, left() + 1, kScreenColumns) + "\n";
     for (int column = left() + 1; column <= left() + kScreenColumns; ++column) {
-      for (const platform::Rgb& colour :
-           {screen.Foreground(row, column), screen.Background(row, column)}) {
-        char rgb[8];
-        std::snprintf(rgb, sizeof rgb, "%02x%02x%02x", colour.red, colour.green, colour.blue);
-        picture += rgb;
-      }
+      // A blank shows no foreground.
+      picture += screen.Character(row, column) == U' ' ? std::string(6, '-')
+                                                       : hex(screen.Foreground(row, column));
+      picture += hex(screen.Background(row, column));
     }
     picture += "\n";
   }

@@ -47,8 +47,8 @@ class ScreenView {
     const auto [row, column] = terminal_.Cursor();
     return {row - top(), column - left()};
   }
-  // Every cell's character and exact colours, to compare one drawing of the
-  // screen with another.
+  // Every cell's character and the exact colours it shows (a blank only its
+  // background), to compare one drawing of the screen with another.
   std::string Picture() const;
   // Whether every terminal cell around the screen is blank.
   bool SurroundingsBlank() const;
