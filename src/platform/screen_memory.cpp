@@ -9,6 +9,7 @@ namespace kelvoran::platform {
 ScreenMemory::ScreenMemory() : pixels_(static_cast<std::size_t>(kWidth * kHeight), 0) {}
 
 void ScreenMemory::SwitchMode(ScreenMode mode) {
+  ++version_;
   mode_ = mode;
   text_.fill(TextCell{});
   std::fill(pixels_.begin(), pixels_.end(), 0);
@@ -17,19 +18,15 @@ void ScreenMemory::SwitchMode(ScreenMode mode) {
   cursor.column = 0;
 }
 
-bool ScreenMemory::operator==(const ScreenMemory& other) const {
-  if (mode_ != other.mode_ || !(cursor == other.cursor)) return false;
-  if (mode_ == ScreenMode::text) return text_ == other.text_;
-  return cellText_ == other.cellText_ && pixels_ == other.pixels_;
-}
-
 void ScreenMemory::SetPixel(int x, int y, std::uint8_t colour) {
   if (!OnScreen(x, y)) return;
+  ++version_;
   pixels_[PixelIndex(x, y)] = colour;
   cellText_[Index(y / kCellHeight, x / kCellWidth)].present = false;
 }
 
 void ScreenMemory::WriteGlyphCell(int row, int column, std::uint8_t code, std::uint8_t colour) {
+  ++version_;
   const Glyph& glyph = kCp437Glyphs[code];
   const int left = column * kCellWidth;
   for (int line = 0; line < kCellHeight; ++line) {
@@ -42,6 +39,7 @@ void ScreenMemory::WriteGlyphCell(int row, int column, std::uint8_t code, std::u
 }
 
 void ScreenMemory::FillRows(int first, int last, std::uint8_t attribute) {
+  ++version_;
   if (mode_ == ScreenMode::text) {
     std::fill(text_.begin() + static_cast<std::ptrdiff_t>(Index(first, 0)),
               text_.begin() + static_cast<std::ptrdiff_t>(Index(last + 1, 0)),
@@ -56,6 +54,7 @@ void ScreenMemory::FillRows(int first, int last, std::uint8_t attribute) {
 }
 
 void ScreenMemory::ScrollUp(int first, int last, std::uint8_t attribute) {
+  ++version_;
   if (last > first) {
     if (mode_ == ScreenMode::text) {
       std::copy(text_.begin() + static_cast<std::ptrdiff_t>(Index(first + 1, 0)),

@@ -65,7 +65,11 @@ class ScreenMemory {
   // every pixel colour 0 with no cell text.
   void SwitchMode(ScreenMode mode);
 
-  TextCell& textCell(int row, int column) { return text_[Index(row, column)]; }
+  // Handing out a cell to write counts as a change.
+  TextCell& textCell(int row, int column) {
+    ++version_;
+    return text_[Index(row, column)];
+  }
   const TextCell& textCell(int row, int column) const { return text_[Index(row, column)]; }
   std::span<const TextCell> textCells() const { return text_; }
 
@@ -88,9 +92,9 @@ class ScreenMemory {
   // Moves rows first+1..last up by one row; row last becomes blank as FillRows.
   void ScrollUp(int first, int last, std::uint8_t attribute);
 
-  // Whether the two show the same: mode, cursor, and the cells or pixels of
-  // that mode.
-  bool operator==(const ScreenMemory& other) const;
+  // Goes up with every change of cells, pixels or mode (not of the cursor), so
+  // a frontend can tell cheaply that there is nothing new to show.
+  std::uint64_t version() const { return version_; }
 
   Cursor cursor;
 
@@ -102,6 +106,7 @@ class ScreenMemory {
     return static_cast<std::size_t>(y * kWidth + x);
   }
 
+  std::uint64_t version_ = 0;
   ScreenMode mode_ = ScreenMode::text;
   std::array<TextCell, kColumns * kTextRows> text_{};
   std::vector<std::uint8_t> pixels_;

@@ -136,9 +136,13 @@ void TerminalMachine::Flush() {
     }
   }
   // Most waits find the screen as it was last shown: nothing to work out.
-  if (!resized && pending_.empty() && shown_ && *shown_ == screen_) return;
+  if (!resized && pending_.empty() && shownVersion_ == screen_.version() &&
+      shownCursor_ == screen_.cursor) {
+    return;
+  }
   renderer_.Render(screen_, pending_);
-  shown_ = screen_;
+  shownVersion_ = screen_.version();
+  shownCursor_ = screen_.cursor;
   if (pending_.empty()) return;
   session_.Write(pending_);
   pending_.clear();

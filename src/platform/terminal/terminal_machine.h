@@ -65,8 +65,10 @@ class TerminalMachine final : public Machine {
   TerminalRenderer renderer_;
   std::deque<PcKey> keys_;
   std::vector<TerminalReply> replies_;
-  std::string pending_;                // output not written yet
-  std::optional<ScreenMemory> shown_;  // the screen as last rendered
+  std::string pending_;  // output not written yet
+  // What was last rendered: the screen's version and its cursor.
+  std::optional<std::uint64_t> shownVersion_;
+  Cursor shownCursor_;
   terminal_graphics::PixelPresenter* pixelPresenter_ = nullptr;
   std::optional<CellPixels> detectedCellSize_;
   Clock::time_point lastInput_ = Clock::now();
