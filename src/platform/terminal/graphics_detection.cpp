@@ -13,8 +13,8 @@ constexpr std::string_view kKittyQuery = "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x
 constexpr std::string_view kCellSizeQuery = "\x1b[16t";
 constexpr std::string_view kDeviceAttributesQuery = "\x1b[c";
 
-constexpr CellPixels kSmallestCell{4, 8};
-constexpr CellPixels kLargestCell{64, 128};
+constexpr CellSize kSmallestCell{4, 8};
+constexpr CellSize kLargestCell{64, 128};
 
 // The parameters of a reply, "62;4;6" as 62, 4, 6; an empty or odd one as -1.
 std::vector<int> Numbers(std::string_view text) {
@@ -30,7 +30,7 @@ std::vector<int> Numbers(std::string_view text) {
   }
 }
 
-bool Plausible(CellPixels cell) {
+bool Plausible(CellSize cell) {
   return cell.width >= kSmallestCell.width && cell.width <= kLargestCell.width &&
          cell.height >= kSmallestCell.height && cell.height <= kLargestCell.height;
 }
@@ -64,16 +64,15 @@ void TakeGraphicsReply(const TerminalReply& reply, GraphicsSupport& support) {
   } else if (reply.final == 't') {
     const std::vector<int> numbers = Numbers(body);
     if (numbers.size() == 3 && numbers[0] == 6) {
-      const CellPixels cell{numbers[2], numbers[1]};
+      const CellSize cell{numbers[2], numbers[1]};
       if (Plausible(cell)) support.cellSize = cell;
     }
   }
 }
 
-std::optional<CellPixels> PlausibleCellSize(int pixelWidth, int pixelHeight, int columns,
-                                            int rows) {
+std::optional<CellSize> PlausibleCellSize(int pixelWidth, int pixelHeight, int columns, int rows) {
   if (pixelWidth <= 0 || pixelHeight <= 0 || columns <= 0 || rows <= 0) return std::nullopt;
-  const CellPixels cell{pixelWidth / columns, pixelHeight / rows};
+  const CellSize cell{pixelWidth / columns, pixelHeight / rows};
   if (!Plausible(cell)) return std::nullopt;
   return cell;
 }

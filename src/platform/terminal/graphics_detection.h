@@ -5,20 +5,17 @@
 #include <string_view>
 
 #include "platform/terminal/input_event.h"
+#include "platform/terminal_graphics/indexed_image.h"
 
 namespace kelvoran::platform::terminal {
 
-struct CellPixels {
-  int width = 0;
-  int height = 0;
-  constexpr bool operator==(const CellPixels&) const = default;
-};
+using terminal_graphics::CellSize;
 
 // What the terminal told about its pixel graphics in answer to the queries.
 struct GraphicsSupport {
   bool sixel = false;  // attribute 4 among the device attributes
   bool kitty = false;  // answered the kitty graphics query
-  std::optional<CellPixels> cellSize;
+  std::optional<CellSize> cellSize;
   bool answered = false;  // the device attributes, asked last, have come
 };
 
@@ -35,6 +32,6 @@ std::string GraphicsQueries(bool insideTmux);
 void TakeGraphicsReply(const TerminalReply& reply, GraphicsSupport& support);
 
 // The cell size a window size in pixels gives, when it looks like a real one.
-std::optional<CellPixels> PlausibleCellSize(int pixelWidth, int pixelHeight, int columns, int rows);
+std::optional<CellSize> PlausibleCellSize(int pixelWidth, int pixelHeight, int columns, int rows);
 
 }  // namespace kelvoran::platform::terminal

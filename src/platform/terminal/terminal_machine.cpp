@@ -46,7 +46,7 @@ void TerminalMachine::ChooseGraphicsPresenter() {
   const bool insideTmux = !Environment("TMUX").empty();
   const GraphicsSupport support = DetectGraphics(insideTmux);
   detectedCellSize_ = support.cellSize;
-  const std::optional<CellPixels> cell = CellSizeFromWindow();
+  const std::optional<CellSize> cell = CellSizeFromWindow();
   std::unique_ptr<ScreenPresenter> presenter;
   if (support.kitty) {
     presenter = std::make_unique<graphics::PixelPresenter>(
@@ -54,9 +54,8 @@ void TerminalMachine::ChooseGraphicsPresenter() {
         insideTmux ? graphics::Passthrough::tmux : graphics::Passthrough::none);
   } else if (support.sixel && cell) {
     // A tmux that answers with sixel draws sixel itself: no passthrough.
-    presenter = std::make_unique<graphics::PixelPresenter>(
-        graphics::PixelProtocol::sixel, graphics::CellSize{cell->width, cell->height},
-        graphics::Passthrough::none);
+    presenter = std::make_unique<graphics::PixelPresenter>(graphics::PixelProtocol::sixel, *cell,
+                                                           graphics::Passthrough::none);
   }
   if (presenter) {
     pixelPresenter_ = static_cast<graphics::PixelPresenter*>(presenter.get());
@@ -83,7 +82,7 @@ GraphicsSupport TerminalMachine::DetectGraphics(bool insideTmux) {
 
 // The cell size from the window's pixel size when the terminal reports a
 // plausible one, else from its answer to the cell-size query.
-std::optional<CellPixels> TerminalMachine::CellSizeFromWindow() const {
+std::optional<CellSize> TerminalMachine::CellSizeFromWindow() const {
   const TerminalSize size = session_.Size();
   const TerminalSession::PixelSize pixels = session_.Pixels();
   if (auto cell = PlausibleCellSize(pixels.width, pixels.height, size.columns, size.rows)) {
@@ -132,7 +131,7 @@ void TerminalMachine::Flush() {
   if (resized) {
     renderer_.Resize(session_.Size());
     if (const auto cell = CellSizeFromWindow(); cell && pixelPresenter_ != nullptr) {
-      pixelPresenter_->SetCellSize({cell->width, cell->height});
+      pixelPresenter_->SetCellSize(*cell);
     }
   }
   // Most waits find the screen as it was last shown: nothing to work out.

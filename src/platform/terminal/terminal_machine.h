@@ -51,7 +51,7 @@ class TerminalMachine final : public Machine {
   // presenter by the answer: kitty, sixel, or braille cells.
   void ChooseGraphicsPresenter();
   GraphicsSupport DetectGraphics(bool insideTmux);
-  std::optional<CellPixels> CellSizeFromWindow() const;
+  std::optional<CellSize> CellSizeFromWindow() const;
   // Reads and decodes input until a key is queued (when `untilKey`) or the
   // deadline passes (none: no limit), showing the screen before each sleep.
   void Gather(std::optional<Clock::time_point> deadline, bool untilKey);
@@ -70,7 +70,7 @@ class TerminalMachine final : public Machine {
   std::optional<std::uint64_t> shownVersion_;
   Cursor shownCursor_;
   terminal_graphics::PixelPresenter* pixelPresenter_ = nullptr;
-  std::optional<CellPixels> detectedCellSize_;
+  std::optional<CellSize> detectedCellSize_;
   Clock::time_point lastInput_ = Clock::now();
 };
 

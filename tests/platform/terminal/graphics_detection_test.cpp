@@ -23,12 +23,12 @@ TEST(GraphicsDetection, RepliesOfCommonTerminals) {
     std::string_view answer;
     bool sixel;
     bool kitty;
-    std::optional<CellPixels> cell;
+    std::optional<CellSize> cell;
   };
   const Case kCases[] = {
       {"xterm -ti vt340", "\x1b[6;20;10t\x1b[?63;1;2;4;6;9;15;16;22;28c", true, false,
-       CellPixels{10, 20}},
-      {"kitty", "\x1b_Gi=31;OK\x1b\\\x1b[6;36;18t\x1b[?62;c", false, true, CellPixels{18, 36}},
+       CellSize{10, 20}},
+      {"kitty", "\x1b_Gi=31;OK\x1b\\\x1b[6;36;18t\x1b[?62;c", false, true, CellSize{18, 36}},
       {"plain vt220", "\x1b[?62;1;6c", false, false, std::nullopt},
       {"kitty error for bad data", "\x1b_Gi=31;EINVAL:bad\x1b\\\x1b[?62c", false, false,
        std::nullopt},
@@ -58,7 +58,7 @@ TEST(GraphicsDetection, QueriesEndWithTheDeviceAttributes) {
 }
 
 TEST(GraphicsDetection, CellSizeFromWindowPixelsWhenPlausible) {
-  EXPECT_EQ(PlausibleCellSize(800, 480, 80, 24), (CellPixels{10, 20}));
+  EXPECT_EQ(PlausibleCellSize(800, 480, 80, 24), (CellSize{10, 20}));
   EXPECT_EQ(PlausibleCellSize(0, 0, 80, 24), std::nullopt);
   EXPECT_EQ(PlausibleCellSize(80, 24, 80, 24), std::nullopt);
 }
