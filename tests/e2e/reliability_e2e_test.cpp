@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 
@@ -54,6 +55,10 @@ TEST_F(PasteOnPty, AMegabytePastedIntoAQuestionStopsAt255Characters) {
   EXPECT_EQ(text.Row(12), Repeated(80, '7'));
   EXPECT_EQ(text.Row(13), Repeated(80, '7'));
   EXPECT_EQ(text.Text(14, 1, 80), Repeated(62, '7') + Repeated(18, ' '));
+  // The refused rest of the paste rings the bell, not once for each key.
+  const auto bells = std::count(terminal.output().begin(), terminal.output().end(), '\a');
+  EXPECT_GE(bells, 1);
+  EXPECT_LT(bells, 1000);
   // Esc erases the line, and a normal answer goes on to the next question.
   terminal.Send("\x1b");
   ASSERT_TRUE(terminal.WaitUntil([&] { return Asking(terminal, text, kSupplyQuestion); }))

@@ -114,8 +114,10 @@ void TerminalMachine::DiscardKeys() {
   keys_.clear();
 }
 
+// Bells rung between two frames sound once: a long paste refused key by key
+// past the end of a line is one bell, not a flood of them.
 void TerminalMachine::Bell() {
-  pending_ += codes::kBell;
+  if (!pending_.ends_with(codes::kBell)) pending_ += codes::kBell;
 }
 
 void TerminalMachine::Pause(std::chrono::milliseconds duration) {
