@@ -11,6 +11,18 @@
 
 namespace kelvoran::testing {
 
+// How much slower the program runs under the sanitizers, for time limits.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KELVORAN_SANITIZED
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(KELVORAN_SANITIZED)
+inline constexpr int kSanitizerSlowdown = 4;
+#else
+inline constexpr int kSanitizerSlowdown = 1;
+#endif
+
 // Checks that the terminal is as it was before the program started.
 inline void ExpectTerminalRestored(const PtyTerminal& terminal) {
   EXPECT_FALSE(terminal.alternateScreen());

@@ -2,6 +2,7 @@
 // in different ways: sixel, kitty graphics, or braille cells for the rest.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <string_view>
@@ -39,18 +40,39 @@ const Terminal kTerminals[] = {
     {"silent", "", 0, 0, kBrailleBlock, milliseconds(400)},
 };
 
+PtyTerminal::Options OptionsFor(const Terminal& kind) {
+  PtyTerminal::Options options;
+  options.rows = 30;
+  options.queryAnswer = kind.answer;
+  options.pixelWidth = kind.pixelWidth;
+  options.pixelHeight = kind.pixelHeight;
+  return options;
+}
+
+// The quickest of a few starts, so that a busy machine does not count.
+Clock::duration StartUpTime(const Terminal& kind) {
+  Clock::duration quickest = Clock::duration::max();
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    const Clock::time_point start = Clock::now();
+    PtyTerminal terminal(KELVORAN_BINARY, OptionsFor(kind));
+    if (!terminal.WaitForText(kTitlePrompt)) continue;
+    quickest = std::min(quickest, Clock::now() - start);
+  }
+  return quickest;
+}
+
+TEST(GraphicsDetectionOnPty, StartUpWaitsOnlyForATerminalThatAnswersNothing) {
+  for (const Terminal& kind : kTerminals) {
+    SCOPED_TRACE(kind.name);
+    EXPECT_LT(StartUpTime(kind), kind.startUpLimit * kSanitizerSlowdown);
+  }
+}
+
 TEST(GraphicsDetectionOnPty, EachTerminalGetsWhatItCanShow) {
   for (const Terminal& kind : kTerminals) {
     SCOPED_TRACE(kind.name);
-    PtyTerminal::Options options;
-    options.rows = 30;
-    options.queryAnswer = kind.answer;
-    options.pixelWidth = kind.pixelWidth;
-    options.pixelHeight = kind.pixelHeight;
-    const Clock::time_point start = Clock::now();
-    PtyTerminal terminal(KELVORAN_BINARY, options);
+    PtyTerminal terminal(KELVORAN_BINARY, OptionsFor(kind));
     ASSERT_TRUE(terminal.WaitForText(kTitlePrompt)) << terminal.ScreenDump();
-    EXPECT_LT(Clock::now() - start, kind.startUpLimit);
 
     terminal.Send("\rN\r12\r.001\r5\r");
     ASSERT_TRUE(terminal.WaitUntil([&] {

@@ -13,18 +13,8 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-// How long the program may take over a megabyte of keys: a few seconds, more
-// under the sanitizers.
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define KELVORAN_SANITIZED
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__) || defined(KELVORAN_SANITIZED)
-constexpr auto kPasteTime = 20s;
-#else
-constexpr auto kPasteTime = 5s;
-#endif
+// How long the program may take over a megabyte of keys.
+constexpr auto kPasteTime = 5s * kSanitizerSlowdown;
 
 std::string Repeated(int count, char c) {
   return std::string(static_cast<std::size_t>(count), c);
