@@ -22,7 +22,7 @@ TerminalRenderer::TerminalRenderer(ColourMode mode, TerminalSize size)
 
 void TerminalRenderer::Resize(TerminalSize size) {
   size_ = size;
-  shown_ = nullptr;
+  redrawAll_ = true;
   noticeShown_ = false;
 }
 
@@ -50,11 +50,12 @@ void TerminalRenderer::Render(const ScreenMemory& screen, std::string& out) {
   }
   noticeShown_ = false;
   ScreenPresenter& presenter = PresenterFor(screen.mode());
-  if (&presenter != shown_) {
-    if (shown_ != nullptr) shown_->Leave(writer_);
+  if (&presenter != shown_ || redrawAll_) {
+    if (shown_ != nullptr && shown_ != &presenter) shown_->Leave(writer_);
     ClearTerminal();
     presenter.Forget();
     shown_ = &presenter;
+    redrawAll_ = false;
   }
   if (!screen.cursor.visible) HideCursor();
   presenter.Draw(screen, *origin, writer_);
@@ -64,6 +65,7 @@ void TerminalRenderer::Render(const ScreenMemory& screen, std::string& out) {
 void TerminalRenderer::ShowTooSmall(int rows) {
   if (noticeShown_) return;
   noticeShown_ = true;
+  if (shown_ != nullptr) shown_->Leave(writer_);
   shown_ = nullptr;
   HideCursor();
   ClearTerminal();

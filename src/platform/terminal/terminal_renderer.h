@@ -48,6 +48,7 @@ class TerminalRenderer {
   std::unique_ptr<ScreenPresenter> graphicsPresenter_;
   // The presenter whose drawing the terminal shows; none after a clear is due.
   ScreenPresenter* shown_ = nullptr;
+  bool redrawAll_ = false;  // the terminal changed its size: clear and draw everything
   bool noticeShown_ = false;
   std::optional<bool> cursorShown_;
   std::optional<CursorShape> cursorShape_;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <vterm.h>
 
+#include <memory>
 #include <random>
 
 #include "platform/cp437.h"
@@ -242,6 +243,48 @@ TEST_F(GraphicsWithoutPixels, ShowsTheCellTextOnBlack) {
   Frame();
   ExpectTerminalShowsScreen({2, 0});
   EXPECT_EQ(terminal.RowText(1), std::string(80, ' '));
+}
+
+}  // namespace
+}  // namespace kelvoran::platform::terminal
+
+namespace kelvoran::platform::terminal {
+namespace {
+
+// Counts what the renderer asks of a graphics presenter.
+class RecordingPresenter final : public ScreenPresenter {
+ public:
+  explicit RecordingPresenter(int& leaves) : leaves_(leaves) {}
+  void Forget() override {}
+  void Draw(const ScreenMemory&, TerminalCell, FrameWriter&) override {}
+  void Leave(FrameWriter&) override { ++leaves_; }
+
+ private:
+  int& leaves_;
+};
+
+class GraphicsPresenterChanges : public Rendering {
+ protected:
+  GraphicsPresenterChanges() : Rendering(ColourMode::trueColour, {30, 80}) {
+    renderer.SetGraphicsPresenter(std::make_unique<RecordingPresenter>(leaves));
+    screen.SwitchMode(ScreenMode::graphics);
+    Frame();
+  }
+  int leaves = 0;
+};
+
+TEST_F(GraphicsPresenterChanges, PictureIsTakenAwayWhenTheTextScreenOrTheNoticeReplacesIt) {
+  renderer.Resize({30, 80});
+  Frame();
+  EXPECT_EQ(leaves, 0);  // redrawn in place
+  renderer.Resize({20, 60});
+  Frame();
+  EXPECT_EQ(leaves, 1);  // the too-small notice
+  renderer.Resize({30, 80});
+  Frame();
+  screen.SwitchMode(ScreenMode::text);
+  Frame();
+  EXPECT_EQ(leaves, 2);
 }
 
 }  // namespace
