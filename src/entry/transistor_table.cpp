@@ -35,9 +35,9 @@ void ChooseTransistor(MonostableDesign& design) {
   if (StartOverRequested(design)) return;
   const std::size_t band = BandOf(design.supplyVolts);
   const bool pnp = design.designType == "P";
-  const TransistorSpec& spec = pnp ? kPnpTransistors[band] : kNpnTransistors[band];
-  design.transistorPart = spec.part;
-  design.collectorCurrent = spec.collectorCurrent;
+  const TransistorSpec& chosen = pnp ? kPnpTransistors[band] : kNpnTransistors[band];
+  design.transistorPart = chosen.part;
+  design.collectorCurrent = chosen.collectorCurrent;
   if (pnp) design.isPnp = 1;
 }
 
