@@ -1,6 +1,7 @@
 #include "platform/terminal/key_decoder.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <optional>
 
@@ -10,6 +11,23 @@
 namespace kelvoran::platform::terminal {
 
 namespace {
+
+// Scan codes the PC keyboard gives for Alt with a letter, A to Z.
+constexpr std::array<std::uint8_t, 26> kAltLetterScanCodes{
+    30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,  // A-M
+    49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44,  // N-Z
+};
+// Alt with 1 to 9 and 0.
+constexpr std::uint8_t kAltOneScanCode = 120;
+constexpr std::uint8_t kAltZeroScanCode = 129;
+
+std::optional<std::uint8_t> AltScanCode(std::uint8_t byte) {
+  if (byte >= 'a' && byte <= 'z') return kAltLetterScanCodes[byte - 'a'];
+  if (byte >= 'A' && byte <= 'Z') return kAltLetterScanCodes[byte - 'A'];
+  if (byte >= '1' && byte <= '9') return static_cast<std::uint8_t>(kAltOneScanCode + byte - '1');
+  if (byte == '0') return kAltZeroScanCode;
+  return std::nullopt;
+}
 
 constexpr std::uint8_t kEscape = 0x1B;
 constexpr std::uint8_t kBel = 0x07;
@@ -161,10 +179,12 @@ void KeyDecoder::Escape(std::uint8_t byte) {
       if (!pasting_) Key(CharacterKey(kEscape));
       return;
     default:
-      // Esc followed by an ordinary key (Alt+key sends this): both keys.
-      if (!pasting_) Key(CharacterKey(kEscape));
+      // Esc and a key in one burst is how terminals send Alt+key. The PC gives
+      // Alt+letter and Alt+digit as scan codes only; other Alt keys are dropped.
       state_ = State::ground;
-      Ground(byte);
+      if (const std::optional<std::uint8_t> scanCode = AltScanCode(byte); scanCode && !pasting_) {
+        Key(ExtendedKey(*scanCode));
+      }
       return;
   }
 }

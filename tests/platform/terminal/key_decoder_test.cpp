@@ -73,6 +73,16 @@ const Script kScripts[] = {
     {"RxvtCtrlArrows", "\x1bOd\x1bOc", {Scan(115), Scan(116)}},
     {"ShiftLeavesCursorKeys", "\x1b[1;2A\x1b[3;2~", {Scan(72), Scan(83)}},
     {"AltHasNoCode", "\x1b[1;3D\x1b[1;9C", {}},
+    // Alt+key arrives as Esc and the key in one burst: never an Esc that erases.
+    {"AltLettersAndDigitsGiveTheirScanCodes",
+     "\x1bx\x1bQ\x1b"
+     "1\x1b"
+     "0",
+     {Scan(45), Scan(16), Scan(120), Scan(129)}},
+    {"OtherAltKeysAreDropped",
+     "\x1b,\x1b\x7f"
+     "a",
+     {Ch('a')}},
     // Function keys.
     {"F1ToF4", "\x1bOP\x1bOQ\x1bOR\x1bOS", {Scan(59), Scan(60), Scan(61), Scan(62)}},
     {"F5ToF12",
@@ -87,8 +97,8 @@ const Script kScripts[] = {
      "b",
      {Ch('a'), Ch('b')}},
     {"OverlongParameters", "\x1b[11111111111111111111111111111111111111~z", {Ch('z')}},
-    // Escape followed by something that starts no sequence.
-    {"EscapeThenLetter", "\x1bq", {Ch(27), Ch('q')}},
+    // Escape followed by something that starts no sequence: Alt with that key.
+    {"EscapeThenLetter", "\x1bq", {Scan(16)}},
     {"EscapeTwice", "\x1b\x1b[A", {Ch(27), Scan(72)}},
     // Terminal reports never become keys.
     {"DeviceAttributes",
