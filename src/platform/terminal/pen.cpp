@@ -38,6 +38,12 @@ void AppendColour(std::string& out, Layer layer, int colour, ColourMode mode) {
       AppendParameter(out, kNearest256[static_cast<std::size_t>(colour & 15)]);
       return;
     case ColourMode::basic16:
+      // Bright foregrounds come from bold; bright backgrounds, which only the
+      // braille cells of the graphics screen have, from the 100-107 range.
+      if (layer == Layer::background && colour >= 8) {
+        AppendParameter(out, 100 + kAnsiColour[static_cast<std::size_t>(colour & 7)]);
+        return;
+      }
       AppendParameter(out, base + kAnsiColour[static_cast<std::size_t>(colour & 7)]);
       return;
   }

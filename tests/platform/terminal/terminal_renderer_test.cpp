@@ -9,6 +9,7 @@
 #include "platform/cp437.h"
 #include "platform/palette.h"
 #include "platform/terminal/nearest_256.h"
+#include "platform/terminal/pen.h"
 #include "support/virtual_terminal.h"
 
 namespace kelvoran::platform::terminal {
@@ -285,6 +286,21 @@ TEST_F(GraphicsPresenterChanges, PictureIsTakenAwayWhenTheTextScreenOrTheNoticeR
   screen.SwitchMode(ScreenMode::text);
   Frame();
   EXPECT_EQ(leaves, 2);
+}
+
+}  // namespace
+}  // namespace kelvoran::platform::terminal
+
+namespace kelvoran::platform::terminal {
+namespace {
+
+TEST(BasicColours, BrightBackgroundsOfBrailleCellsUseTheBrightRange) {
+  std::string out;
+  AppendPenChange(out, std::nullopt, Pen{1, 15, false}, ColourMode::basic16);
+  EXPECT_NE(out.find(";107m"), std::string::npos) << out;
+  out.clear();
+  AppendPenChange(out, std::nullopt, Pen{15, 1, false}, ColourMode::basic16);
+  EXPECT_NE(out.find(";44m"), std::string::npos) << out;
 }
 
 }  // namespace
