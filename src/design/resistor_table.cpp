@@ -2,6 +2,7 @@
 
 #include <array>
 #include <bit>
+#include <cmath>
 #include <cstddef>
 #include <limits>
 
@@ -10,6 +11,19 @@
 namespace kelvoran {
 
 namespace {
+
+// A stored value as a single, rounded to nearest; a damaged record beyond the
+// single range becomes an infinity, as the conversion does on the hardware.
+float ToSingle(double value) {
+  // Half a unit in the last place above the largest single rounds up to infinity.
+  constexpr double kFirstToInfinity =
+      static_cast<double>(std::numeric_limits<float>::max()) + 0x1p103;
+  if (std::fabs(value) >= kFirstToInfinity) {
+    return std::signbit(value) ? -std::numeric_limits<float>::infinity()
+                               : std::numeric_limits<float>::infinity();
+  }
+  return static_cast<float>(value);
+}
 
 constexpr int kInputPastEndOfFile = 62;
 constexpr int kBadRecordNumber = 63;
@@ -56,10 +70,10 @@ float NearestStandardValue(const ResistorTable& table, float target) {
     // that breaks its limit ends the program instead of reading for ever.
     const TableRecord record = ReadRecord(table, k);
     if (!record.present) platform::RaiseError(kInputPastEndOfFile);
-    upper = static_cast<float>(record.value);
+    upper = ToSingle(record.value);
     if (upper > target) break;
   }
-  const auto lower = static_cast<float>(ReadTableValue(table, k - 1));
+  const float lower = ToSingle(ReadTableValue(table, k - 1));
   const auto distanceUp = static_cast<float>(static_cast<double>(upper) - target);
   const auto distanceDown = static_cast<float>(static_cast<double>(target) - lower);
   return distanceUp < distanceDown ? upper : lower;

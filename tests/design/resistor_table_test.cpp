@@ -80,6 +80,9 @@ TEST_F(ResistorTableTest, DistancesUseTheValuesAsSingles) {
   // 11999.999 lies nearer 12000 than 11800.
   Holding({11800, 12000, 12100});
   EXPECT_EQ(Nearest(11999.999f), 12000.0f);
+  // A damaged record beyond the single range counts as infinitely far.
+  Holding({100, 1e300});
+  EXPECT_EQ(Nearest(125), 100.0f);
 }
 
 TEST_F(ResistorTableTest, RecordsPastTheEndReadAsZeroBytes) {

@@ -74,7 +74,9 @@ GraphicsSupport TerminalMachine::DetectGraphics(bool insideTmux) {
   while (!support.answered) {
     const Clock::time_point now = Clock::now();
     if (now >= deadline) break;
-    if (session_.Wait(CeilMilliseconds(deadline - now)).input) ReadInput();
+    const TerminalSession::Wake wake = session_.Wait(CeilMilliseconds(deadline - now));
+    if (wake.hangUp) break;  // nobody is there to answer
+    if (wake.input) ReadInput();
     for (const TerminalReply& reply : TakeReplies()) TakeGraphicsReply(reply, support);
   }
   return support;

@@ -105,7 +105,12 @@ TerminalSession::Wake TerminalSession::Wait(std::optional<std::chrono::milliseco
   pollfd watched[2] = {{kInput, POLLIN, 0}, {resize_.fd(), POLLIN, 0}};
   const int limit = timeout ? static_cast<int>(std::max<std::int64_t>(timeout->count(), 0)) : -1;
   Wake wake;
-  if (poll(watched, 2, limit) < 0) return wake;  // a signal: the caller looks again
+  if (poll(watched, 2, limit) < 0) {
+    // A signal: the caller looks again. Any other failure would repeat at once
+    // for ever, so the terminal counts as gone.
+    if (errno != EINTR) wake.hangUp = hungUp_ = true;
+    return wake;
+  }
   wake.input = (watched[0].revents & POLLIN) != 0;
   wake.hangUp = !wake.input && (watched[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
   wake.resized = (watched[1].revents & POLLIN) != 0;
