@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "console/canvas.h"
+#include "console/record_file.h"
 #include "platform/machine.h"
 #include "platform/program_error.h"
 
@@ -35,7 +36,12 @@ class Console {
   [[noreturn]] void FailureReport(const platform::ProgramError& error);
 
   Canvas& canvas() { return canvas_; }
-  platform::Drive& drive() { return machine_.drive(); }
+  // Opens a file of drive C: ("C:\\KELVORAN\\5RESARY.DAT") for reading; a
+  // missing file in an existing folder is created empty. Failures raise their
+  // error numbers.
+  RecordFile OpenRecordFile(std::string_view driveLetterPath) {
+    return RecordFile(machine_.drive().OpenForRecords(driveLetterPath));
+  }
 
   int mode() const { return mode_; }
   int rows() const { return rows_; }

@@ -50,8 +50,8 @@ TableRecord ReadRecord(const ResistorTable& table, std::int64_t recordNumber) {
 
 }  // namespace
 
-ResistorTable OpenResistorTable(const platform::Drive& drive, std::string_view path) {
-  return ResistorTable{drive.OpenForRecords(path)};
+ResistorTable OpenResistorTable(console::Console& console, std::string_view path) {
+  return ResistorTable{console.OpenRecordFile(path)};
 }
 
 double ReadTableValue(const ResistorTable& table, std::int64_t recordNumber) {
@@ -82,7 +82,7 @@ float NearestStandardValue(const ResistorTable& table, float target) {
 void RoundToStandardValues(console::Console& console, MonostableDesign& design,
                            std::string_view path) {
   if (StartOverRequested(design)) return;
-  ResistorTable table = OpenResistorTable(console.drive(), path);
+  ResistorTable table = OpenResistorTable(console, path);
   design.standardCollectorResistor = NearestStandardValue(table, design.collectorResistance);
   design.standardTimingResistor = NearestStandardValue(table, design.timingResistance);
   CloseResistorTable(table);

@@ -4,8 +4,8 @@
 #include <string_view>
 
 #include "console/console.h"
+#include "console/record_file.h"
 #include "driver/monostable_design.h"
-#include "platform/drive.h"
 
 namespace kelvoran {
 
@@ -13,12 +13,12 @@ namespace kelvoran {
 // little-endian double each, numbered from 1, in ascending order.
 struct ResistorTable {
   static constexpr int kRecordLength = 8;
-  platform::DriveFile file;
+  console::RecordFile file;
 };
 
 // Opens the value file for reading; a missing file in an existing folder is
 // created empty. Failures raise their error numbers.
-ResistorTable OpenResistorTable(const platform::Drive& drive, std::string_view path);
+ResistorTable OpenResistorTable(console::Console& console, std::string_view path);
 
 // Record n. Bytes past the end of the file read as zero, so a record wholly
 // past the end is 0.0 and a cut-off last record is completed with zero bytes.

@@ -28,7 +28,7 @@ class ResistorTableTest : public ::testing::Test {
   void Holding(std::vector<double> values) { WriteValueFile(ValueFile(), values); }
 
   float Nearest(float target) {
-    ResistorTable table = OpenResistorTable(drive, kPath);
+    ResistorTable table = OpenResistorTable(console, kPath);
     return NearestStandardValue(table, target);
   }
   std::optional<int> NearestError(float target) {
@@ -40,7 +40,8 @@ class ResistorTableTest : public ::testing::Test {
   }
 
   TemporaryFolder folder;
-  platform::Drive drive{folder.path()};
+  platform::MemoryMachine machine{folder.path()};
+  console::Console console{machine};
 };
 
 TEST_F(ResistorTableTest, NearestValueTiesGoToTheLowerAndEqualValuesAreFound) {
@@ -89,7 +90,7 @@ TEST_F(ResistorTableTest, RecordsPastTheEndReadAsZeroBytes) {
   // 8 whole bytes, then a record cut off after its three low-order bytes.
   const double cut = std::bit_cast<double>(std::uint64_t{0x4059'0000'00AB'CDEF});
   WriteBytes(ValueFile(), LittleEndianBytes(100) + LittleEndianBytes(cut).substr(0, 3));
-  ResistorTable table = OpenResistorTable(drive, kPath);
+  ResistorTable table = OpenResistorTable(console, kPath);
   EXPECT_EQ(ReadTableValue(table, 1), 100.0);
   EXPECT_EQ(ReadTableValue(table, 2), std::bit_cast<double>(std::uint64_t{0xABCDEF}));
   EXPECT_EQ(ReadTableValue(table, 3), 0.0);
