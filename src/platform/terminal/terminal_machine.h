@@ -37,9 +37,6 @@ class TerminalMachine final : public Machine {
   void Bell() override;
   void Pause(std::chrono::milliseconds duration) override;
 
-  // Gives the terminal back as it was; the destructor does it too.
-  void Restore() { session_.Restore(); }
-  TerminalRenderer& renderer() { return renderer_; }
   // The reports the terminal has sent so far, taken out of the input.
   std::vector<TerminalReply> TakeReplies();
 

@@ -1,0 +1,32 @@
+#include "platform/terminal/run_in_terminal.h"
+
+#include <cstdio>
+#include <exception>
+
+#include "platform/terminal/terminal_machine.h"
+#include "platform/terminal/utf8.h"
+
+namespace kelvoran::platform::terminal {
+
+int RunInTerminal(const std::function<ProgramEnd(Machine&)>& program) {
+  if (!TerminalSession::Available()) {
+    std::fputs("kelvoran: standard input and output must be a terminal\n", stderr);
+    return 2;
+  }
+  ProgramEnd end;
+  try {
+    TerminalMachine machine;
+    end = program(machine);
+  } catch (const std::exception& failure) {
+    // Only reached for a fault of the frontend itself; the terminal is back.
+    std::fprintf(stderr, "kelvoran: %s\n", failure.what());
+    return 1;
+  }
+  // The report's line stays readable in the shell after the screen is gone.
+  if (!end.reportLine.empty()) {
+    std::fprintf(stderr, "%s\n", Cp437ToUtf8(end.reportLine).c_str());
+  }
+  return end.exitCode;
+}
+
+}  // namespace kelvoran::platform::terminal
