@@ -57,7 +57,7 @@ struct ExtendedBinding {
 };
 
 // Keys without a character code; every scan code not listed rings the bell.
-constexpr std::array<ExtendedBinding, 21> kExtendedKeys{{
+constexpr std::array<ExtendedBinding, 22> kExtendedKeys{{
     {scan::kCtrlBreak, {EditAction::breakProgram, false}},
     {scan::kHome, {EditAction::home, true}},
     {scan::kLeft, {EditAction::left, true}},
@@ -79,6 +79,7 @@ constexpr std::array<ExtendedBinding, 21> kExtendedKeys{{
     {67, {EditAction::nothing, false}},  // F9
     {scan::kF10, {EditAction::nothing, false}},
     {scan::kF11, {EditAction::nothing, false}},
+    {scan::kF12, {EditAction::nothing, false}},
 }};
 
 bool IsWordCharacter(char c) {
@@ -92,7 +93,6 @@ KeyEffect EffectOf(PcKey key) {
     if (key.code < kControlKeys.size()) return kControlKeys[key.code];
     return {EditAction::type, false};
   }
-  if (key.scan == scan::kF12) return {EditAction::nothing, false};
   for (const ExtendedBinding& binding : kExtendedKeys) {
     if (binding.scan == key.scan) return binding.effect;
   }

@@ -47,7 +47,8 @@ constexpr std::array<ToleranceValueFile, 3> kValueFiles{{
     {10.0f, "C:\\KELVORAN\\10RESARY.DAT"},
 }};
 
-constexpr std::string_view kOtherToleranceValueFile = "C:\\KELVORAN\\1RESARY.DAT";
+// Any other tolerance, 0 for an empty answer included, uses the 1 % file.
+constexpr const ToleranceValueFile& kOtherTolerances = kValueFiles[0];
 
 float TimingCapacitorFor(float pulseSeconds) {
   for (const CapacitorBand& band : kCapacitorBands) {
@@ -60,7 +61,7 @@ std::string_view ValueFileFor(float tolerancePercent) {
   for (const ToleranceValueFile& file : kValueFiles) {
     if (file.tolerancePercent == tolerancePercent) return file.path;
   }
-  return kOtherToleranceValueFile;
+  return kOtherTolerances.path;
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "console/number_parse.h"
+#include "driver/product_title.h"
 
 namespace kelvoran {
 
@@ -26,11 +27,9 @@ constexpr Colours kPanel{0, 7};
 constexpr int kPanelColumn = 19;
 constexpr int kPanelWidth = 43;
 
-constexpr std::string_view kTitleBar =
-    "                   ZEFT - TRANSISTOR MONOSTABLE MULTIVIBRATOR                   ";
 constexpr std::string_view kInstructionBar =
     "   Provide the required parameters then <ENTER>; <Q> to QUIT;  <S> START OVER   ";
-static_assert(kTitleBar.size() == 80 && kInstructionBar.size() == 80);
+static_assert(kInstructionBar.size() == 80);
 
 struct PanelLine {
   int row;
@@ -186,7 +185,7 @@ void SetUpScreen(Console& console) {
   SetColours(console, kClearedScreen);
   console.ClearScreen();
   SetColours(console, kBarsAndFields);
-  PrintAt(console, 2, 1, kTitleBar);
+  PrintAt(console, 2, 1, kProductTitleBar);
   // Ending this line on the last row scrolls rows 1 to 24 up by one: the
   // title bar ends up on row 1 and row 24 becomes a blank blue row.
   PrintAt(console, 25, 1, kInstructionBar);

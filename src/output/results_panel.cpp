@@ -4,12 +4,12 @@
 #include <limits>
 #include <string_view>
 
+#include "driver/product_title.h"
+
 namespace kelvoran {
 
 namespace {
 
-constexpr std::string_view kTitleBar =
-    "                   ZEFT - TRANSISTOR MONOSTABLE MULTIVIBRATOR                   ";
 constexpr std::string_view kTriggerNote =
     "Trigger pulse should be no longer then 10% of the output pulse duration.";
 constexpr std::string_view kAnotherDesignQuestion = "Do you wish to do another Y/N ";
@@ -55,6 +55,14 @@ float Scaled(float value, const ScaleBand<Factor>& band) {
   return static_cast<float>(static_cast<double>(value) * static_cast<double>(band.factor));
 }
 
+struct TransistorRow {
+  int row;
+  std::string_view label;
+};
+
+// Q1 and Q2 are the same part.
+constexpr std::array<TransistorRow, 2> kTransistorRows{{{3, "Q1"}, {4, "Q2"}}};
+
 struct ResistorRow {
   int row;
   std::string_view label;
@@ -87,10 +95,10 @@ void ShowResults(console::Console& console, const MonostableDesign& design) {
   if (StartOverRequested(design)) return;
   console.SetColor(14);
   console.Locate(1, 1);
-  console.PrintLine(kTitleBar);
-  for (const auto& [row, label] : {std::pair{3, "Q1"}, std::pair{4, "Q2"}}) {
-    PrintLabel(console, row, label);
-    console.Locate(row, 11);
+  console.PrintLine(kProductTitleBar);
+  for (const TransistorRow& transistor : kTransistorRows) {
+    PrintLabel(console, transistor.row, transistor.label);
+    console.Locate(transistor.row, 11);
     console.PrintLine(design.transistorPart);
   }
   for (const ResistorRow& resistor : kResistorRows) {
