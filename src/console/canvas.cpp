@@ -65,6 +65,9 @@ void Canvas::RequireGraphicsMode() const {
   if (screen_.mode() != platform::ScreenMode::graphics) RaiseError(5);
 }
 
+// Steps both axes together, which is exact for the only strokes the canvas
+// makes: horizontal, vertical and 45-degree ones (boxes and the eight turtle
+// directions).
 void Canvas::Stroke(PixelPoint from, PixelPoint to, std::uint8_t colour) {
   const int stepX = Sign(to.x - from.x);
   const int stepY = Sign(to.y - from.y);

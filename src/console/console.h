@@ -32,7 +32,7 @@ class Console {
   void Beep();
   static std::string LeadingLetter(std::string_view text);
   [[noreturn]] void QuitProgram();
-  [[noreturn]] void FailureReport(int errorNumber, std::string_view location = "0000:0000");
+  [[noreturn]] void FailureReport(int errorNumber, std::string_view location);
   [[noreturn]] void FailureReport(const platform::ProgramError& error);
 
   Canvas& canvas() { return canvas_; }
