@@ -11,6 +11,7 @@ namespace kelvoran::console {
 
 namespace {
 
+using platform::ErrorNumber;
 using platform::RaiseError;
 using platform::ScreenMemory;
 
@@ -25,7 +26,7 @@ constexpr int Sign(int value) {
 void RequireCoordinate(int value) {
   if (value < std::numeric_limits<std::int16_t>::min() ||
       value > std::numeric_limits<std::int16_t>::max()) {
-    RaiseError(6);
+    RaiseError(ErrorNumber::overflow);
   }
 }
 
@@ -35,7 +36,7 @@ void RequirePoint(int x, int y) {
 }
 
 std::uint8_t RequireColour(int colour) {
-  if (colour < 0 || colour > 15) RaiseError(5);
+  if (colour < 0 || colour > 15) RaiseError(ErrorNumber::illegalFunctionCall);
   return static_cast<std::uint8_t>(colour);
 }
 
@@ -62,7 +63,8 @@ void Canvas::Reset(std::uint8_t foreground) {
 }
 
 void Canvas::RequireGraphicsMode() const {
-  if (screen_.mode() != platform::ScreenMode::graphics) RaiseError(5);
+  if (screen_.mode() != platform::ScreenMode::graphics)
+    RaiseError(ErrorNumber::illegalFunctionCall);
 }
 
 // Steps both axes together, which is exact for the only strokes the canvas
@@ -103,9 +105,9 @@ void Canvas::PlotPoint(int x, int y) {
 void Canvas::DrawCircle(int x, int y, float radius) {
   RequireGraphicsMode();
   RequirePoint(x, y);
-  if (!(radius >= 0)) RaiseError(5);
+  if (!(radius >= 0)) RaiseError(ErrorNumber::illegalFunctionCall);
   const float rounded = std::nearbyint(radius);
-  if (rounded > static_cast<float>(kLargestRadius)) RaiseError(6);
+  if (rounded > static_cast<float>(kLargestRadius)) RaiseError(ErrorNumber::overflow);
 
   const int r = static_cast<int>(rounded);
   int dx = 0;
@@ -169,7 +171,7 @@ void Canvas::SearchRow(const Run& from, int y, int left, int right, std::uint8_t
       allPaint = allPaint && screen_.pixel(runRight, y) == paint;
     }
     if (!allPaint) {
-      if (pendingRuns_.size() >= kPendingRunLimit) RaiseError(7);
+      if (pendingRuns_.size() >= kPendingRunLimit) RaiseError(ErrorNumber::outOfMemory);
       PaintRun(y, runLeft, runRight, paint);
       pendingRuns_.push_back({static_cast<std::int16_t>(y), static_cast<std::int16_t>(runLeft),
                               static_cast<std::int16_t>(runRight), from.y, from.left, from.right});

@@ -2,6 +2,7 @@
 
 namespace kelvoran::console {
 
+using platform::ErrorNumber;
 using platform::RaiseError;
 using platform::ScreenMemory;
 using platform::ScreenMode;
@@ -14,16 +15,16 @@ std::uint8_t Console::attribute() const {
 }
 
 void Console::SetScreenMode(int mode) {
-  if (mode != 0 && mode != 12) RaiseError(5);
+  if (mode != kTextScreen && mode != kGraphicsScreen) RaiseError(ErrorNumber::illegalFunctionCall);
   if (mode == mode_) return;
   mode_ = mode;
-  const bool graphics = mode == 12;
+  const bool graphics = mode == kGraphicsScreen;
   screen_.SwitchMode(graphics ? ScreenMode::graphics : ScreenMode::text);
   rows_ = screen_.rows();
   row_ = 1;
   column_ = 1;
-  foreground_ = graphics ? 15 : 7;
-  background_ = 0;
+  foreground_ = graphics ? colour::kWhite : colour::kLightGrey;
+  background_ = colour::kBlack;
   if (graphics) canvas_.Reset(static_cast<std::uint8_t>(foreground_));
   machine_.Present();
 }
@@ -35,20 +36,22 @@ void Console::ClearScreen() {
 }
 
 void Console::SetColor(int foreground) {
-  const int limit = mode_ == 12 ? 15 : 31;
-  if (foreground < 0 || foreground > limit) RaiseError(5);
+  const int limit = mode_ == kGraphicsScreen ? colour::kWhite : colour::kBlink + colour::kWhite;
+  if (foreground < 0 || foreground > limit) RaiseError(ErrorNumber::illegalFunctionCall);
   foreground_ = foreground;
-  if (mode_ == 12) canvas_.SetForeground(static_cast<std::uint8_t>(foreground));
+  if (mode_ == kGraphicsScreen) canvas_.SetForeground(static_cast<std::uint8_t>(foreground));
 }
 
 void Console::SetColor(int foreground, int background) {
-  if (mode_ == 12 || background < 0 || background > 15) RaiseError(5);
+  if (mode_ == kGraphicsScreen || background < 0 || background > colour::kWhite)
+    RaiseError(ErrorNumber::illegalFunctionCall);
   SetColor(foreground);
   background_ = background;
 }
 
 void Console::Locate(int row, int column) {
-  if (row < 1 || row > rows_ || column < 1 || column > ScreenMemory::kColumns) RaiseError(5);
+  if (row < 1 || row > rows_ || column < 1 || column > ScreenMemory::kColumns)
+    RaiseError(ErrorNumber::illegalFunctionCall);
   row_ = row;
   column_ = column;
 }
@@ -63,7 +66,7 @@ void Console::PrintLine(std::string_view text) {
 }
 
 std::string Console::RepeatChar(int count, int code) {
-  if (count < 0 || code < 0 || code > 255) RaiseError(5);
+  if (count < 0 || code < 0 || code > 255) RaiseError(ErrorNumber::illegalFunctionCall);
   return std::string(static_cast<std::size_t>(count), static_cast<char>(code));
 }
 
@@ -98,7 +101,7 @@ void Console::PutCharacter(std::uint8_t code) {
 }
 
 void Console::WriteCell(int row, int column, std::uint8_t code) {
-  if (mode_ == 12) {
+  if (mode_ == kGraphicsScreen) {
     screen_.WriteGlyphCell(row - 1, column - 1, code, static_cast<std::uint8_t>(foreground_));
   } else {
     screen_.textCell(row - 1, column - 1) = platform::TextCell{code, attribute()};

@@ -11,6 +11,34 @@
 
 namespace kelvoran::console {
 
+// The screen modes SetScreenMode knows: the 80 x 25 text screen and the
+// 640 x 480 16-colour graphics screen with its 80 x 30 text grid.
+inline constexpr int kTextScreen = 0;
+inline constexpr int kGraphicsScreen = 12;
+
+// The palette's colour numbers. On the text screen a foreground of 16-31 is the
+// colour 16 below it blinking, and a background of 8-15 shows as the colour 8
+// below it.
+namespace colour {
+inline constexpr int kBlack = 0;
+inline constexpr int kBlue = 1;
+inline constexpr int kGreen = 2;
+inline constexpr int kCyan = 3;
+inline constexpr int kRed = 4;
+inline constexpr int kMagenta = 5;
+inline constexpr int kBrown = 6;
+inline constexpr int kLightGrey = 7;
+inline constexpr int kDarkGrey = 8;
+inline constexpr int kLightBlue = 9;
+inline constexpr int kLightGreen = 10;
+inline constexpr int kLightCyan = 11;
+inline constexpr int kLightRed = 12;
+inline constexpr int kLightMagenta = 13;
+inline constexpr int kYellow = 14;
+inline constexpr int kWhite = 15;
+inline constexpr int kBlink = 16;  // added to a text-screen foreground
+}  // namespace colour
+
 // The program's only way to the screen and the keyboard: the PC text console
 // with its exact cursor, wrap and scroll rules, and the ways the program ends.
 // Rows and columns are counted from 1.
@@ -73,12 +101,12 @@ class Console {
   platform::Machine& machine_;
   platform::ScreenMemory& screen_;
   Canvas canvas_;
-  int mode_ = 0;
+  int mode_ = kTextScreen;
   int rows_ = platform::ScreenMemory::kTextRows;
   int row_ = 1;
   int column_ = 1;
-  int foreground_ = 7;
-  int background_ = 0;
+  int foreground_ = colour::kLightGrey;
+  int background_ = colour::kBlack;
 };
 
 }  // namespace kelvoran::console

@@ -1,37 +1,52 @@
 #include "console/error_messages.h"
 
+#include <algorithm>
 #include <array>
+
+#include "platform/program_error.h"
 
 namespace kelvoran::console {
 
 namespace {
 
+using platform::ErrorNumber;
+
 struct ErrorText {
-  int number;
+  ErrorNumber number;
   std::string_view message;
 };
 
 constexpr std::array<ErrorText, 22> kErrorTexts{{
-    {5, "Illegal function call"},   {6, "Overflow"},
-    {7, "Out of memory"},           {13, "Type mismatch"},
-    {14, "Out of string space"},    {52, "Bad file name or number"},
-    {53, "File not found"},         {54, "Bad file mode"},
-    {55, "File already open"},      {57, "Device I/O error"},
-    {59, "Bad record length"},      {61, "Disk full"},
-    {62, "Input past end of file"}, {63, "Bad record number"},
-    {64, "Bad file name"},          {67, "Too many files"},
-    {68, "Device unavailable"},     {70, "Permission denied"},
-    {71, "Disk not ready"},         {72, "Disk-media error"},
-    {75, "Path/File access error"}, {76, "Path not found"},
+    {ErrorNumber::illegalFunctionCall, "Illegal function call"},
+    {ErrorNumber::overflow, "Overflow"},
+    {ErrorNumber::outOfMemory, "Out of memory"},
+    {ErrorNumber::typeMismatch, "Type mismatch"},
+    {ErrorNumber::outOfStringSpace, "Out of string space"},
+    {ErrorNumber::badFileNameOrNumber, "Bad file name or number"},
+    {ErrorNumber::fileNotFound, "File not found"},
+    {ErrorNumber::badFileMode, "Bad file mode"},
+    {ErrorNumber::fileAlreadyOpen, "File already open"},
+    {ErrorNumber::deviceIoError, "Device I/O error"},
+    {ErrorNumber::badRecordLength, "Bad record length"},
+    {ErrorNumber::diskFull, "Disk full"},
+    {ErrorNumber::inputPastEndOfFile, "Input past end of file"},
+    {ErrorNumber::badRecordNumber, "Bad record number"},
+    {ErrorNumber::badFileName, "Bad file name"},
+    {ErrorNumber::tooManyFiles, "Too many files"},
+    {ErrorNumber::deviceUnavailable, "Device unavailable"},
+    {ErrorNumber::permissionDenied, "Permission denied"},
+    {ErrorNumber::diskNotReady, "Disk not ready"},
+    {ErrorNumber::diskMediaError, "Disk-media error"},
+    {ErrorNumber::pathFileAccessError, "Path/File access error"},
+    {ErrorNumber::pathNotFound, "Path not found"},
 }};
 
 }  // namespace
 
 std::string_view ErrorMessage(int errorNumber) {
-  for (const ErrorText& entry : kErrorTexts) {
-    if (entry.number == errorNumber) return entry.message;
-  }
-  return "Unprintable error";
+  const auto* entry =
+      std::ranges::find(kErrorTexts, static_cast<ErrorNumber>(errorNumber), &ErrorText::number);
+  return entry != kErrorTexts.end() ? entry->message : "Unprintable error";
 }
 
 }  // namespace kelvoran::console

@@ -68,15 +68,15 @@ constexpr std::array<ExtendedBinding, 22> kExtendedKeys{{
     {scan::kCtrlLeft, {EditAction::wordLeft, true}},
     {scan::kCtrlRight, {EditAction::wordRight, true}},
     {scan::kCtrlEnd, {EditAction::deleteToEnd, true}},
-    {59, {EditAction::nothing, false}},  // F1
-    {60, {EditAction::nothing, false}},  // F2
-    {61, {EditAction::nothing, false}},  // F3
-    {62, {EditAction::nothing, false}},  // F4
-    {63, {EditAction::nothing, false}},  // F5
-    {64, {EditAction::nothing, false}},  // F6
-    {65, {EditAction::nothing, false}},  // F7
-    {66, {EditAction::nothing, false}},  // F8
-    {67, {EditAction::nothing, false}},  // F9
+    {scan::kF1, {EditAction::nothing, false}},
+    {scan::kF2, {EditAction::nothing, false}},
+    {scan::kF3, {EditAction::nothing, false}},
+    {scan::kF4, {EditAction::nothing, false}},
+    {scan::kF5, {EditAction::nothing, false}},
+    {scan::kF6, {EditAction::nothing, false}},
+    {scan::kF7, {EditAction::nothing, false}},
+    {scan::kF8, {EditAction::nothing, false}},
+    {scan::kF9, {EditAction::nothing, false}},
     {scan::kF10, {EditAction::nothing, false}},
     {scan::kF11, {EditAction::nothing, false}},
     {scan::kF12, {EditAction::nothing, false}},
@@ -93,10 +93,8 @@ KeyEffect EffectOf(PcKey key) {
     if (key.code < kControlKeys.size()) return kControlKeys[key.code];
     return {EditAction::type, false};
   }
-  for (const ExtendedBinding& binding : kExtendedKeys) {
-    if (binding.scan == key.scan) return binding.effect;
-  }
-  return {EditAction::bell, false};
+  const auto* binding = std::ranges::find(kExtendedKeys, key.scan, &ExtendedBinding::scan);
+  return binding != kExtendedKeys.end() ? binding->effect : KeyEffect{EditAction::bell, false};
 }
 
 LineEditor::LineEditor(Console& console)

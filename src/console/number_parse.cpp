@@ -9,6 +9,7 @@
 
 namespace kelvoran::console {
 
+using platform::ErrorNumber;
 using platform::RaiseError;
 
 namespace {
@@ -54,7 +55,7 @@ double ParseBasedInteger(std::string_view text) {
     const int digit = DigitValue(c, base);
     if (digit < 0) break;
     value = value * static_cast<unsigned>(base) + static_cast<unsigned>(digit);
-    if (value > 0xFFFF'FFFFu) RaiseError(6);
+    if (value > 0xFFFF'FFFFu) RaiseError(ErrorNumber::overflow);
   }
   if (value <= 0xFFFF) return static_cast<std::int16_t>(static_cast<std::uint16_t>(value));
   return static_cast<std::int32_t>(static_cast<std::uint32_t>(value));
@@ -174,7 +175,7 @@ void CheckTypeMark(char mark, const DecimalNumber& number) {
     default:
       return;  // not a type mark: the number simply ends here
   }
-  if (!fits) RaiseError(13);
+  if (!fits) RaiseError(ErrorNumber::typeMismatch);
 }
 
 double ValueOf(const DecimalNumber& number) {
@@ -183,7 +184,7 @@ double ValueOf(const DecimalNumber& number) {
   // The significand has keptDigits digits, so the value lies in
   // [10^(power + keptDigits - 1), 10^(power + keptDigits)).
   const std::int64_t leadingPower = power + number.keptDigits - 1;
-  if (leadingPower > 400) RaiseError(6);
+  if (leadingPower > 400) RaiseError(ErrorNumber::overflow);
   if (leadingPower < -400) return 0.0;
 
   // The decimal text of the kept digits converts with correct rounding.
@@ -198,7 +199,7 @@ double ValueOf(const DecimalNumber& number) {
   double value = 0.0;
   const auto result = std::from_chars(buffer.data(), written.ptr, value);
   if (result.ec == std::errc::result_out_of_range) {
-    if (leadingPower > 0) RaiseError(6);
+    if (leadingPower > 0) RaiseError(ErrorNumber::overflow);
     return 0.0;
   }
   return number.negative ? -value : value;
@@ -220,7 +221,7 @@ float StoreSingle(double value) {
   // Half a unit in the last place above the largest single: from here on the
   // value rounds to infinity.
   constexpr double kSingleOverflow = 0x1.ffffffp127;
-  if (value >= kSingleOverflow || value <= -kSingleOverflow) RaiseError(6);
+  if (value >= kSingleOverflow || value <= -kSingleOverflow) RaiseError(ErrorNumber::overflow);
   return static_cast<float>(value);
 }
 

@@ -69,7 +69,7 @@ void Console::ClosingSequence() {
 }
 
 void Console::EndProgram(int exitCode, std::string reportLine) {
-  SetScreenMode(0);
+  SetScreenMode(kTextScreen);
   ShowCursor(true);
   machine_.Present();
   throw platform::ProgramEnd{exitCode, std::move(reportLine)};
@@ -82,7 +82,7 @@ void Console::TeletypeText(std::string_view text) {
   for (char c : text) {
     if (column_ > platform::ScreenMemory::kColumns) TeletypeNewline();
     const auto code = static_cast<std::uint8_t>(c);
-    if (mode_ == 12) {
+    if (mode_ == kGraphicsScreen) {
       screen_.WriteGlyphCell(row_ - 1, column_ - 1, code, static_cast<std::uint8_t>(foreground_));
     } else {
       screen_.textCell(row_ - 1, column_ - 1).code = code;
@@ -97,7 +97,7 @@ void Console::TeletypeNewline() {
     ++row_;
     return;
   }
-  const std::uint8_t fill = mode_ == 12 ? 0 : screen_.textCell(rows_ - 1, 0).attribute;
+  const std::uint8_t fill = mode_ == kGraphicsScreen ? 0 : screen_.textCell(rows_ - 1, 0).attribute;
   screen_.ScrollUp(0, rows_ - 1, fill);
 }
 

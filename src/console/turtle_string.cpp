@@ -58,7 +58,7 @@ std::optional<TurtleMove> TurtleReader::Next() {
   for (const Direction& candidate : kDirections) {
     if (candidate.letter == letter) direction = &candidate;
   }
-  if (direction == nullptr) platform::RaiseError(5);
+  if (direction == nullptr) platform::RaiseError(platform::ErrorNumber::illegalFunctionCall);
   ++position_;
 
   TurtleMove move{direction->dx, direction->dy, 1};
@@ -74,7 +74,8 @@ std::optional<TurtleMove> TurtleReader::Next() {
   int digits = 0;
   int count = 0;
   while (!AtEnd() && IsDigit(Peek())) {
-    if (++digits > kMaxCountDigits) platform::RaiseError(5);
+    if (++digits > kMaxCountDigits)
+      platform::RaiseError(platform::ErrorNumber::illegalFunctionCall);
     count = count * 10 + (Peek() - '0');
     ++position_;
   }

@@ -25,16 +25,13 @@ float ToSingle(double value) {
   return static_cast<float>(value);
 }
 
-constexpr int kInputPastEndOfFile = 62;
-constexpr int kBadRecordNumber = 63;
-
 struct TableRecord {
   double value = 0;
   bool present = false;  // false when the record lies wholly past the end of the file
 };
 
 TableRecord ReadRecord(const ResistorTable& table, std::int64_t recordNumber) {
-  if (recordNumber <= 0) platform::RaiseError(kBadRecordNumber);
+  if (recordNumber <= 0) platform::RaiseError(platform::ErrorNumber::badRecordNumber);
   constexpr std::int64_t kLastRecordNumber =
       std::numeric_limits<std::int64_t>::max() / ResistorTable::kRecordLength;
   if (recordNumber > kLastRecordNumber) return {};  // beyond any file
@@ -69,7 +66,7 @@ float NearestStandardValue(const ResistorTable& table, float target) {
     // Past the end every record reads 0.0, which never stops the scan: a file
     // that breaks its limit ends the program instead of reading for ever.
     const TableRecord record = ReadRecord(table, k);
-    if (!record.present) platform::RaiseError(kInputPastEndOfFile);
+    if (!record.present) platform::RaiseError(platform::ErrorNumber::inputPastEndOfFile);
     upper = ToSingle(record.value);
     if (upper > target) break;
   }

@@ -13,12 +13,13 @@ struct PlacedText {
   std::string_view text;
 };
 
-// A piece of a frame or a shadow: count copies of one character.
-struct PlacedRun {
-  int row;
-  int column;
-  int count;
-  int code;
+// A double-line frame around the texts from row top + 1 to bottom - 1, with a
+// drop shadow one row below and two columns right of it.
+struct FramedBox {
+  int top;
+  int bottom;
+  int left;
+  int right;
 };
 
 constexpr std::string_view kFamilyTitleLine =
@@ -40,37 +41,9 @@ constexpr std::array<PlacedText, 5> kDescriptionTexts{{
     {16, 21, " and NPN or PNP transistors.             "},
 }};
 
-constexpr int kTopLeft = 201, kTopRight = 187, kBottomLeft = 200, kBottomRight = 188;
-constexpr int kVertical = 186, kHorizontal = 205;
-
-constexpr std::array<PlacedRun, 26> kFrames{{
-    {5, 20, 1, kTopLeft},      {5, 21, 41, kHorizontal},  {5, 62, 1, kTopRight},
-    {6, 20, 1, kVertical},     {6, 62, 1, kVertical},     {7, 20, 1, kVertical},
-    {7, 62, 1, kVertical},     {8, 20, 1, kBottomLeft},   {8, 21, 41, kHorizontal},
-    {8, 62, 1, kBottomRight},
-
-    {11, 20, 1, kTopLeft},     {11, 21, 41, kHorizontal}, {11, 62, 1, kTopRight},
-    {12, 20, 1, kVertical},    {12, 62, 1, kVertical},    {13, 20, 1, kVertical},
-    {13, 62, 1, kVertical},    {14, 20, 1, kVertical},    {14, 62, 1, kVertical},
-    {15, 20, 1, kVertical},    {15, 62, 1, kVertical},    {16, 20, 1, kVertical},
-    {16, 62, 1, kVertical},    {17, 20, 1, kBottomLeft},  {17, 21, 41, kHorizontal},
-    {17, 62, 1, kBottomRight},
-}};
-
-// Each shadow lies one row below and two columns right of its frame.
-constexpr std::array<PlacedRun, 12> kShadows{{
-    {6, 63, 2, ' '},
-    {7, 63, 2, ' '},
-    {8, 63, 2, ' '},
-    {9, 22, 43, ' '},
-    {12, 63, 2, ' '},
-    {13, 63, 2, ' '},
-    {14, 63, 2, ' '},
-    {15, 63, 2, ' '},
-    {16, 63, 2, ' '},
-    {17, 63, 2, ' '},
-    {18, 63, 2, ' '},
-    {18, 22, 43, ' '},
+constexpr std::array<FramedBox, 2> kBoxes{{
+    {.top = 5, .bottom = 8, .left = 20, .right = 62},
+    {.top = 11, .bottom = 17, .left = 20, .right = 62},
 }};
 
 static_assert(kFamilyTitleLine.size() == 80 && kContinueLine.size() == 80);
@@ -84,26 +57,49 @@ void PrintTexts(console::Console& console, const std::array<PlacedText, N>& text
   }
 }
 
-template <std::size_t N>
-void PrintRuns(console::Console& console, const std::array<PlacedRun, N>& runs) {
-  for (const PlacedRun& run : runs) {
-    console.Locate(run.row, run.column);
-    console.PrintLine(console::Console::RepeatChar(run.count, run.code));
+void PrintRun(console::Console& console, int row, int column, int count, int code) {
+  console.Locate(row, column);
+  console.PrintLine(console::Console::RepeatChar(count, code));
+}
+
+void PrintFrame(console::Console& console, const FramedBox& box) {
+  constexpr int kTopLeft = 201, kTopRight = 187, kBottomLeft = 200, kBottomRight = 188;
+  constexpr int kVertical = 186, kHorizontal = 205;
+  const int inside = box.right - box.left - 1;
+  PrintRun(console, box.top, box.left, 1, kTopLeft);
+  PrintRun(console, box.top, box.left + 1, inside, kHorizontal);
+  PrintRun(console, box.top, box.right, 1, kTopRight);
+  for (int row = box.top + 1; row < box.bottom; ++row) {
+    PrintRun(console, row, box.left, 1, kVertical);
+    PrintRun(console, row, box.right, 1, kVertical);
   }
+  PrintRun(console, box.bottom, box.left, 1, kBottomLeft);
+  PrintRun(console, box.bottom, box.left + 1, inside, kHorizontal);
+  PrintRun(console, box.bottom, box.right, 1, kBottomRight);
+}
+
+void PrintShadow(console::Console& console, const FramedBox& box) {
+  for (int row = box.top + 1; row <= box.bottom; ++row) {
+    PrintRun(console, row, box.right + 1, 2, ' ');
+  }
+  PrintRun(console, box.bottom + 1, box.left + 2, box.right - box.left + 1, ' ');
 }
 
 }  // namespace
 
 void ShowTitleScreen(console::Console& console) {
-  console.SetColor(1, 3);
+  using namespace console::colour;
+  console.SetColor(kBlue, kCyan);
   console.ClearScreen();
-  console.SetColor(15, 1);
+  console.SetColor(kWhite, kBlue);
   PrintTexts(console, kHeadingTexts);
-  console.SetColor(14, 9);
-  PrintRuns(console, kFrames);
-  console.SetColor(0, 0);
-  PrintRuns(console, kShadows);
-  console.SetColor(15, 1);
+  // A light-blue background shows as blue on the text screen, so each frame
+  // is yellow on the same blue as the texts inside it.
+  console.SetColor(kYellow, kLightBlue);
+  for (const FramedBox& box : kBoxes) PrintFrame(console, box);
+  console.SetColor(kBlack, kBlack);
+  for (const FramedBox& box : kBoxes) PrintShadow(console, box);
+  console.SetColor(kWhite, kBlue);
   PrintTexts(console, kDescriptionTexts);
   // Ending this line on the last row scrolls everything above up one row.
   console.Locate(25, 1);

@@ -20,9 +20,9 @@ struct Colours {
   int background;
 };
 
-constexpr Colours kClearedScreen{0, 3};
-constexpr Colours kBarsAndFields{15, 1};
-constexpr Colours kPanel{0, 7};
+constexpr Colours kClearedScreen{console::colour::kBlack, console::colour::kCyan};
+constexpr Colours kBarsAndFields{console::colour::kWhite, console::colour::kBlue};
+constexpr Colours kPanel{console::colour::kBlack, console::colour::kLightGrey};
 
 constexpr int kPanelColumn = 19;
 constexpr int kPanelWidth = 43;
@@ -39,7 +39,7 @@ struct PanelLine {
 struct Question {
   std::array<PanelLine, 4> lines;
   std::size_t lineCount;
-  bool setsPanelColours;  // sets 0 on 7 before its lines instead of finding it current
+  bool setsPanelColours;  // sets the panel's colours before its lines instead of finding it current
   int fieldRow;
   int fieldColumn;
   int fieldWidth;
@@ -181,7 +181,7 @@ void PrintPanelLines(Console& console, const Question& question) {
 }
 
 void SetUpScreen(Console& console) {
-  console.SetScreenMode(0);
+  console.SetScreenMode(console::kTextScreen);
   SetColours(console, kClearedScreen);
   console.ClearScreen();
   SetColours(console, kBarsAndFields);

@@ -93,7 +93,7 @@ void PrintResistance(console::Console& console, float ohms) {
 
 void ShowResults(console::Console& console, const MonostableDesign& design) {
   if (StartOverRequested(design)) return;
-  console.SetColor(14);
+  console.SetColor(console::colour::kYellow);
   console.Locate(1, 1);
   console.PrintLine(kProductTitleBar);
   for (const TransistorRow& transistor : kTransistorRows) {

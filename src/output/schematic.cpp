@@ -173,8 +173,8 @@ void RunSteps(console::Canvas& canvas, std::span<const DrawStep> steps) {
 
 void DrawSchematic(console::Console& console, const MonostableDesign& design) {
   if (StartOverRequested(design)) return;
-  console.SetScreenMode(12);
-  console.SetColor(15);
+  console.SetScreenMode(console::kGraphicsScreen);
+  console.SetColor(console::colour::kWhite);
 
   const SchematicForm& form = design.isPnp == 1 ? kPnpForm : kNpnForm;
   using Steps = std::span<const DrawStep>;

@@ -15,10 +15,6 @@ namespace kelvoran::platform {
 
 namespace {
 
-constexpr int kBadFileName = 64;
-constexpr int kPathFileAccessError = 75;
-constexpr int kPathNotFound = 76;
-
 // Never blocks on a FIFO or on a lock held elsewhere: such a file is refused
 // instead of hanging the program.
 constexpr int kOpenFlags = O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
@@ -52,7 +48,7 @@ DriveFile PlainFile(int descriptor) {
   DriveFile file(descriptor);
   struct stat status {};
   if (::fstat(descriptor, &status) != 0) RaiseError(ReadFailureNumber(errno));
-  if (!S_ISREG(status.st_mode)) RaiseError(kPathFileAccessError);
+  if (!S_ISREG(status.st_mode)) RaiseError(ErrorNumber::pathFileAccessError);
   return file;
 }
 
@@ -97,12 +93,12 @@ std::filesystem::path Drive::BesideExecutable() {
 }
 
 std::filesystem::path Drive::HostPath(std::string_view driveLetterPath) const {
-  if (driveLetterPath.size() < 2 || driveLetterPath[1] != ':') RaiseError(kBadFileName);
+  if (driveLetterPath.size() < 2 || driveLetterPath[1] != ':') RaiseError(ErrorNumber::badFileName);
   const char letter = driveLetterPath[0];
   const bool isLetter = (letter >= 'A' && letter <= 'Z') || (letter >= 'a' && letter <= 'z');
-  if (!isLetter) RaiseError(kBadFileName);
-  if (letter != 'C' && letter != 'c') RaiseError(kPathNotFound);
-  if (root_.empty()) RaiseError(kPathNotFound);
+  if (!isLetter) RaiseError(ErrorNumber::badFileName);
+  if (letter != 'C' && letter != 'c') RaiseError(ErrorNumber::pathNotFound);
+  if (root_.empty()) RaiseError(ErrorNumber::pathNotFound);
 
   std::filesystem::path host = root_;
   std::string_view rest = driveLetterPath.substr(2);
@@ -112,9 +108,9 @@ std::filesystem::path Drive::HostPath(std::string_view driveLetterPath) const {
     const std::string_view component = rest.substr(0, end);
     rest.remove_prefix(end < rest.size() ? end + 1 : end);
     if (component.empty() || component == ".") continue;
-    if (component == "..") RaiseError(kBadFileName);
+    if (component == "..") RaiseError(ErrorNumber::badFileName);
     for (char c : component) {
-      if (!IsAllowedInName(c)) RaiseError(kBadFileName);
+      if (!IsAllowedInName(c)) RaiseError(ErrorNumber::badFileName);
     }
     host /= std::string(component);
   }

@@ -26,7 +26,8 @@ TEST_F(FailureReport, StandsBelowTheCursorAndWaitsForOneKey) {
   console.PrintLine("COMPUTING VALUES");
   machine.Type("typed before");  // thrown away before the wait
   machine.TypeAfterDiscard("k");
-  const platform::ProgramEnd end = Ending([&] { platform::RaiseError(62); });
+  const platform::ProgramEnd end =
+      Ending([&] { platform::RaiseError(platform::ErrorNumber::inputPastEndOfFile); });
   EXPECT_EQ(end.exitCode, 255);
   const std::string_view prefix = "Input past end of file in module KELVORAN at address ";
   ASSERT_EQ(end.reportLine.substr(0, prefix.size()), prefix);

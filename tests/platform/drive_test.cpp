@@ -152,7 +152,7 @@ TEST_F(DriveTest, ReadsStopAtTheEndOfTheFile) {
 
 TEST(DriveErrors, HostErrorsThatTestsCannotProvokeMapAsTheSystemDocuments) {
   struct Mapping {
-    int (*step)(int);
+    platform::ErrorNumber (*step)(int);
     int hostError;
     int errorNumber;
   };
@@ -176,7 +176,7 @@ TEST(DriveErrors, HostErrorsThatTestsCannotProvokeMapAsTheSystemDocuments) {
       {platform::ReadFailureNumber, EBADF, 75},
   }};
   for (const Mapping& mapping : kMappings) {
-    EXPECT_EQ(mapping.step(mapping.hostError), mapping.errorNumber)
+    EXPECT_EQ(static_cast<int>(mapping.step(mapping.hostError)), mapping.errorNumber)
         << "errno " << mapping.hostError;
   }
 }
