@@ -1,10 +1,10 @@
 // The three ways the program ends: quit, failure report and break.
 #include <chrono>
-#include <cstdio>
 #include <string>
 
 #include "console/console.h"
 #include "console/error_messages.h"
+#include "console/failure_location.h"
 
 namespace kelvoran::console {
 
@@ -13,20 +13,6 @@ namespace {
 constexpr std::chrono::milliseconds kReportPause{400};
 constexpr std::string_view kModuleName = "KELVORAN";
 
-// A stable "XXXX:YYYY" location for the place an error was raised: the
-// segment from the source file's name, the offset from its line.
-std::string LocationOf(const platform::RaisePlace& where) {
-  std::uint32_t hash = 2166136261u;
-  for (const char* c = where.file; *c != '\0'; ++c) {
-    hash = (hash ^ static_cast<std::uint8_t>(*c)) * 16777619u;
-  }
-  char text[16];
-  std::snprintf(text, sizeof text, "%04X:%04X",
-                static_cast<unsigned>((hash ^ (hash >> 16)) & 0xFFFF),
-                static_cast<unsigned>(where.line & 0xFFFF));
-  return text;
-}
-
 }  // namespace
 
 void Console::QuitProgram() {
@@ -34,7 +20,7 @@ void Console::QuitProgram() {
 }
 
 void Console::FailureReport(const platform::ProgramError& error) {
-  FailureReport(error.number(), LocationOf(error.where()));
+  FailureReport(error.number(), FailureLocation(error.where()));
 }
 
 void Console::FailureReport(int errorNumber, std::string_view location) {
