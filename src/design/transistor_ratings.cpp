@@ -1,0 +1,27 @@
+#include "design/transistor_ratings.h"
+
+#include <array>
+
+namespace kelvoran {
+
+namespace {
+
+constexpr std::array<TransistorRatings, 6> kRatings{{
+    {"2N918", 15, 30, 3},
+    {"2N5089", 25, 30, 3},
+    {"2N3904", 40, 60, 6},
+    {"MPSA56", 80, 80, 4},
+    {"2N5087", 50, 50, 3},
+    {"2N3906", 40, 40, 5},
+}};
+
+}  // namespace
+
+const TransistorRatings* RatingsOf(std::string_view part) {
+  for (const TransistorRatings& ratings : kRatings) {
+    if (ratings.part == part) return &ratings;
+  }
+  return nullptr;
+}
+
+}  // namespace kelvoran
