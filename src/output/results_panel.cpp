@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "driver/product_title.h"
+#include "output/design_check_lines.h"
 
 namespace kelvoran {
 
@@ -128,6 +129,7 @@ void ShowResults(console::Console& console, const MonostableDesign& design) {
   console.PrintLine(kTriggerNote);
   console.Locate(28, 25);
   console.PrintLine(kAnotherDesignQuestion);
+  ShowDesignCheck(console, design);
 
   for (;;) {
     const std::string answer = console::Console::LeadingLetter(console.PollKey());

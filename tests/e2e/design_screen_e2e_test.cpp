@@ -87,7 +87,7 @@ TEST_F(DesignScreenOnPty, ShowsSchematicLabelsAndResultsInTheBrailleFallback) {
   }
 
   // The frame's blue inside, black outside it.
-  EXPECT_EQ(terminal.screen().Background(20, 40), platform::PaletteRgb(1));
+  EXPECT_EQ(terminal.screen().Background(26, 40), platform::PaletteRgb(1));
   EXPECT_EQ(terminal.screen().Background(30, 40), platform::PaletteRgb(0));
   // Strokes: the supply rail along row 4, the frame's left edge, both transistors.
   for (int column = 32; column <= 62; ++column) EXPECT_TRUE(Braille(4, column)) << column;

@@ -57,7 +57,7 @@ TEST_F(BrailleOnTerminal, DesignScreenArrivesCellForCell) {
   const std::string first = Frame();
   ExpectTerminalShows(BrailleFrame(screen));
   EXPECT_TRUE(terminal.ScreenContains("Trigger"));
-  EXPECT_EQ(terminal.Background(20, 40), PaletteRgb(1));  // the frame's blue
+  EXPECT_EQ(terminal.Background(26, 40), PaletteRgb(1));  // the frame's blue
   EXPECT_LE(first.size(), 40u * 1024u);
   EXPECT_EQ(Frame(), "");
 }

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "console/console.h"
+#include "driver/monostable_design.h"
+
+namespace kelvoran {
+
+// Adds to the design screen, in the blue rows under the schematic, the pulse
+// the parts will give and the first three findings of the design check.
+// Leaves the colour and the cursor as it found them.
+void ShowDesignCheck(console::Console& console, const MonostableDesign& design);
+
+}  // namespace kelvoran
