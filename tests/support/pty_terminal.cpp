@@ -91,7 +91,7 @@ std::string Describe(const ExitStatus& status) {
 }
 
 PtyTerminal::PtyTerminal(std::string binary, Options options)
-    : screen_(options.rows, options.columns) {
+    : screen_(options.rows, options.columns, options.alternateScreen) {
   winsize size{};
   size.ws_row = static_cast<unsigned short>(options.rows);
   size.ws_col = static_cast<unsigned short>(options.columns);
@@ -111,6 +111,8 @@ PtyTerminal::PtyTerminal(std::string binary, Options options)
 
   // The terminal's answers to queries go back to the program as input.
   queryAnswer_ = std::move(options.queryAnswer);
+  lateAnswer_ = std::move(options.lateAnswer);
+  lateAnswerDelay_ = options.lateAnswerDelay;
   if (!queryAnswer_) screen_.OnAnswer([this](std::string_view answer) { Send(answer); });
 
   const std::vector<std::string> environment = ChildEnvironment(options.environment);
@@ -180,6 +182,11 @@ void PtyTerminal::Pump(std::chrono::milliseconds timeout) {
     if (queryAnswer_ && output_.find("\x1b[c") != std::string::npos) {
       const std::string answer = *std::exchange(queryAnswer_, std::nullopt);
       Send(answer);
+      if (!lateAnswer_.empty()) lateAnswerDue_ = Clock::now() + lateAnswerDelay_;
+    }
+    if (lateAnswerDue_ && Clock::now() >= *lateAnswerDue_) {
+      lateAnswerDue_.reset();
+      Send(std::exchange(lateAnswer_, {}));
     }
     while (errorPipe_ >= 0) {
       const ssize_t count = read(errorPipe_, buffer, sizeof buffer);

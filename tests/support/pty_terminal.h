@@ -39,6 +39,12 @@ class PtyTerminal {
     // When set, these bytes answer the program's start-up queries in place of
     // libvterm's own answers (empty: a terminal that answers nothing).
     std::optional<std::string> queryAnswer = std::nullopt;
+    // Bytes that follow the answer that long after it, as a reply passed on
+    // by tmux from the terminal outside arrives after tmux's own.
+    std::string lateAnswer{};
+    std::chrono::milliseconds lateAnswerDelay{0};
+    // False: a terminal without an alternate screen.
+    bool alternateScreen = true;
     // The window's size in pixels the pty reports; 0 for none.
     int pixelWidth = 0;
     int pixelHeight = 0;
@@ -107,6 +113,9 @@ class PtyTerminal {
   std::string errors_;
   std::optional<ExitStatus> status_;
   std::optional<std::string> queryAnswer_;
+  std::string lateAnswer_;
+  std::chrono::milliseconds lateAnswerDelay_{0};
+  std::optional<std::chrono::steady_clock::time_point> lateAnswerDue_;
 };
 
 // The program run with pipes in place of a terminal.

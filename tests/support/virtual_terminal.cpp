@@ -34,7 +34,8 @@ std::string Utf8(char32_t c) {
   return out;
 }
 
-VirtualTerminal::VirtualTerminal(int rows, int columns) : rows_(rows), columns_(columns) {
+VirtualTerminal::VirtualTerminal(int rows, int columns, bool alternateScreen)
+    : rows_(rows), columns_(columns) {
   vterm_ = vterm_new(rows, columns);
   vterm_set_utf8(vterm_, 1);
   vterm_output_set_callback(
@@ -45,7 +46,7 @@ VirtualTerminal::VirtualTerminal(int rows, int columns) : rows_(rows), columns_(
       },
       this);
   screen_ = vterm_obtain_screen(vterm_);
-  vterm_screen_enable_altscreen(screen_, 1);
+  vterm_screen_enable_altscreen(screen_, alternateScreen ? 1 : 0);
   static VTermScreenCallbacks callbacks{};
   callbacks.settermprop = [](VTermProp prop, VTermValue* value, void* user) {
     auto* flags = static_cast<Flags*>(user);
@@ -92,6 +93,11 @@ bool VirtualTerminal::Blinks(int row, int column) const {
 
 bool VirtualTerminal::Bold(int row, int column) const {
   return CellAt(screen_, row, column).attrs.bold != 0;
+}
+
+bool VirtualTerminal::DefaultColours(int row, int column) const {
+  const VTermScreenCell cell = CellAt(screen_, row, column);
+  return VTERM_COLOR_IS_DEFAULT_FG(&cell.fg) && VTERM_COLOR_IS_DEFAULT_BG(&cell.bg);
 }
 
 std::string VirtualTerminal::RowText(int row) const {

@@ -18,7 +18,9 @@ namespace kelvoran::testing {
 // and columns are counted from 1.
 class VirtualTerminal {
  public:
-  VirtualTerminal(int rows, int columns);
+  // `alternateScreen` false: a terminal without one, where switching to it
+  // changes nothing (GNU screen with it switched off, the Linux console).
+  VirtualTerminal(int rows, int columns, bool alternateScreen = true);
   ~VirtualTerminal();
   VirtualTerminal(const VirtualTerminal&) = delete;
   VirtualTerminal& operator=(const VirtualTerminal&) = delete;
@@ -35,6 +37,8 @@ class VirtualTerminal {
   platform::Rgb Background(int row, int column) const;
   bool Blinks(int row, int column) const;
   bool Bold(int row, int column) const;
+  // Whether the cell shows the terminal's own default colours.
+  bool DefaultColours(int row, int column) const;
   // The row as UTF-8 text.
   std::string RowText(int row) const;
   // `count` cells of the row from `column` on, as UTF-8 text.

@@ -65,6 +65,11 @@ void Install(int signal, void (*handler)(int), int flags, struct sigaction* prev
   sigaction(signal, &action, previous);
 }
 
+void CopyRestoreBytes(std::string_view restore) {
+  gRestore.length = std::min(restore.size(), kMaxRestore);
+  std::memcpy(gRestore.bytes, restore.data(), gRestore.length);
+}
+
 }  // namespace
 
 ExitSignals::ExitSignals(int inputFd, int outputFd, const termios& saved,
@@ -72,8 +77,7 @@ ExitSignals::ExitSignals(int inputFd, int outputFd, const termios& saved,
   gRestore.inputFd = inputFd;
   gRestore.outputFd = outputFd;
   gRestore.saved = saved;
-  gRestore.length = std::min(restore.size(), kMaxRestore);
-  std::memcpy(gRestore.bytes, restore.data(), gRestore.length);
+  CopyRestoreBytes(restore);
   gArmed = 1;
 
   stack_t stack{};
@@ -93,6 +97,15 @@ ExitSignals::~ExitSignals() {
   std::size_t slot = 0;
   for (int signal : kEndingSignals) sigaction(signal, &gPrevious[slot++], nullptr);
   for (int signal : kCrashSignals) sigaction(signal, &gPrevious[slot++], nullptr);
+}
+
+// A handler never sees the bytes half copied: every signal waits meanwhile.
+void ExitSignals::SetRestore(std::string_view restore) {
+  sigset_t all, before;
+  sigfillset(&all);
+  pthread_sigmask(SIG_BLOCK, &all, &before);
+  CopyRestoreBytes(restore);
+  pthread_sigmask(SIG_SETMASK, &before, nullptr);
 }
 
 void ExitSignals::Disarm() {

@@ -19,6 +19,8 @@ class ExitSignals {
   ExitSignals(const ExitSignals&) = delete;
   ExitSignals& operator=(const ExitSignals&) = delete;
 
+  // Replaces the bytes written when a signal ends the process.
+  void SetRestore(std::string_view restore);
   // The terminal was given back: a later signal has nothing to restore.
   void Disarm();
 };

@@ -10,6 +10,8 @@ namespace kelvoran::platform::terminal {
 namespace {
 
 constexpr std::string_view kKittyQuery = "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\";
+constexpr std::string_view kCursorStyleQuery = "\x1bP$q q\x1b\\";
+constexpr std::string_view kBackgroundQuery = "\x1b]11;?\x1b\\";
 constexpr std::string_view kCellSizeQuery = "\x1b[16t";
 constexpr std::string_view kDeviceAttributesQuery = "\x1b[c";
 
@@ -35,14 +37,70 @@ bool Plausible(CellSize cell) {
          cell.height >= kSmallestCell.height && cell.height <= kLargestCell.height;
 }
 
+// "1$r2 q" (valid, style 2) as the sequence that sets it again, ESC [ 2 SP q.
+// Only digits are taken: nothing the terminal sent is echoed back otherwise.
+std::optional<std::string> CursorStyleOf(std::string_view body) {
+  constexpr std::string_view kValid = "1$r", kFinal = " q";
+  if (!body.starts_with(kValid) || !body.ends_with(kFinal)) return std::nullopt;
+  const std::string_view style = body.substr(kValid.size(), body.size() - kValid.size() - 2);
+  if (style.empty() || style.size() > 2) return std::nullopt;
+  for (char c : style) {
+    if (c < '0' || c > '9') return std::nullopt;
+  }
+  return "\x1b[" + std::string(style) + " q";
+}
+
+// One colour component of "rgb:RRRR/GGGG/BBBB", 1 to 4 hex digits, as 8 bits.
+std::optional<std::uint8_t> Component(std::string_view hex) {
+  if (hex.empty() || hex.size() > 4) return std::nullopt;
+  unsigned value = 0;
+  const auto [end, error] = std::from_chars(hex.data(), hex.data() + hex.size(), value, 16);
+  if (error != std::errc{} || end != hex.data() + hex.size()) return std::nullopt;
+  const unsigned largest = (1u << (4 * hex.size())) - 1;
+  return static_cast<std::uint8_t>((value * 255 + largest / 2) / largest);
+}
+
+std::optional<Rgb> BackgroundOf(std::string_view body) {
+  constexpr std::string_view kPrefix = "11;rgb:";
+  if (!body.starts_with(kPrefix)) return std::nullopt;
+  body.remove_prefix(kPrefix.size());
+  std::uint8_t levels[3] = {};
+  for (int i = 0; i < 3; ++i) {
+    const std::size_t slash = body.find('/');
+    if ((i < 2) != (slash != body.npos)) return std::nullopt;
+    const auto level = Component(body.substr(0, slash));
+    if (!level) return std::nullopt;
+    levels[i] = *level;
+    body.remove_prefix(slash == body.npos ? body.size() : slash + 1);
+  }
+  return Rgb{levels[0], levels[1], levels[2]};
+}
+
 }  // namespace
 
-std::string GraphicsQueries(bool insideTmux) {
+FrontTerminal ChooseFrontTerminal(std::string_view term, bool tmuxSet, bool stySet) {
+  if (stySet) return FrontTerminal::gnuScreen;
+  if (tmuxSet) return FrontTerminal::tmux;
+  if (term.starts_with("screen")) return FrontTerminal::gnuScreen;
+  if (term == "linux" || term.starts_with("linux-")) return FrontTerminal::linuxConsole;
+  return FrontTerminal::plain;
+}
+
+std::string GraphicsQueries(FrontTerminal front) {
   std::string queries;
-  queries += insideTmux ? terminal_graphics::WrapForTmux(kKittyQuery) : std::string(kKittyQuery);
+  if (front == FrontTerminal::plain) queries += kKittyQuery;
+  if (front == FrontTerminal::tmux) queries += terminal_graphics::WrapForTmux(kKittyQuery);
+  if (front != FrontTerminal::linuxConsole) {
+    queries += kCursorStyleQuery;
+    queries += kBackgroundQuery;
+  }
   queries += kCellSizeQuery;
   queries += kDeviceAttributesQuery;
   return queries;
+}
+
+bool AwaitsPassedThroughReply(FrontTerminal front, const GraphicsSupport& support) {
+  return front == FrontTerminal::tmux && !support.kitty;
 }
 
 void TakeGraphicsReply(const TerminalReply& reply, GraphicsSupport& support) {
@@ -51,6 +109,14 @@ void TakeGraphicsReply(const TerminalReply& reply, GraphicsSupport& support) {
     // an error one included only when it is about the data, not the command.
     const std::string_view body = reply.body;
     if (body.starts_with("Gi=31;") && body.find("OK") != body.npos) support.kitty = true;
+    return;
+  }
+  if (reply.kind == TerminalReply::Kind::deviceControl) {
+    if (auto style = CursorStyleOf(reply.body)) support.cursorStyle = std::move(style);
+    return;
+  }
+  if (reply.kind == TerminalReply::Kind::operatingSystem) {
+    if (auto background = BackgroundOf(reply.body)) support.background = background;
     return;
   }
   if (reply.kind != TerminalReply::Kind::controlSequence) return;

@@ -4,29 +4,52 @@
 #include <string>
 #include <string_view>
 
+#include "platform/palette.h"
 #include "platform/terminal/input_event.h"
 #include "platform/terminal_graphics/indexed_image.h"
 
 namespace kelvoran::platform::terminal {
 
+using platform::Rgb;
 using terminal_graphics::CellSize;
 
-// What the terminal told about its pixel graphics in answer to the queries.
+// What the terminal told about itself in answer to the start-up queries.
 struct GraphicsSupport {
   bool sixel = false;  // attribute 4 among the device attributes
   bool kitty = false;  // answered the kitty graphics query
   std::optional<CellSize> cellSize;
-  bool answered = false;  // the device attributes, asked last, have come
+  // The DECSCUSR sequence that sets the cursor style the terminal reported.
+  std::optional<std::string> cursorStyle;
+  std::optional<Rgb> background;  // the terminal's default background
+  bool answered = false;          // the device attributes, asked last, have come
 };
 
 // The id of the kitty graphics query; its answer carries it back.
 inline constexpr int kKittyQueryId = 31;
 
-// One burst asked once at start-up: the kitty graphics query, the cell size
-// in pixels (CSI 16 t), and the device attributes last, which every terminal
-// answers, so its reply ends the wait. Inside tmux the kitty query goes
-// through its passthrough, since only the terminal outside can answer it.
-std::string GraphicsQueries(bool insideTmux);
+// Who is in front of the program, as far as the queries go.
+enum class FrontTerminal : std::uint8_t {
+  plain,        // a terminal that ignores queries it does not know
+  tmux,         // tmux: the kitty query goes through its passthrough
+  gnuScreen,    // GNU screen shows an APC string as its hardstatus
+  linuxConsole  // the Linux console prints unknown strings as text
+};
+
+// From TERM, and whether TMUX and STY are set. GNU screen inside or around
+// tmux counts as screen: a passed-through query would reach it.
+FrontTerminal ChooseFrontTerminal(std::string_view term, bool tmuxSet, bool stySet);
+
+// One burst asked once at start-up: the kitty graphics query, the cursor
+// style (DECRQSS), the default background (OSC 11), the cell size in pixels
+// (CSI 16 t), and the device attributes last, which every terminal answers,
+// so its reply ends the wait. Inside tmux the kitty query goes through its
+// passthrough, since only the terminal outside can answer it; GNU screen and
+// the Linux console get only what they cannot show as text.
+std::string GraphicsQueries(FrontTerminal front);
+
+// Whether the wait goes on after the device attributes: tmux answers them
+// itself at once, and the terminal outside answers the kitty query later.
+bool AwaitsPassedThroughReply(FrontTerminal front, const GraphicsSupport& support);
 
 // Adds what one reply tells. Replies to anything else change nothing.
 void TakeGraphicsReply(const TerminalReply& reply, GraphicsSupport& support);

@@ -359,6 +359,14 @@ void KeyDecoder::Key(PcKey key) {
 
 void KeyDecoder::FinishControlSequence(char final) {
   const std::string_view text = sequence_;
+  if (!pasting_ && !sequenceOverflow_) {
+    for (const ExactSequence& exact : kKeypadOffSequences) {
+      if (exact.final == final && exact.parameters == text) {
+        Key(ExtendedKey(exact.scan));
+        return;
+      }
+    }
+  }
   const bool privateMarker = !text.empty() && text.front() >= '<' && text.front() <= '?';
   const auto parameters = privateMarker || sequenceOverflow_ ? std::nullopt : KeyParameters(text);
   if (parameters && final == '~') {
@@ -398,6 +406,14 @@ void KeyDecoder::FinishControlSequence(char final) {
 
 void KeyDecoder::FinishSingleShift(char final) {
   if (pasting_) return;
+  if (sequence_.empty()) {
+    for (const KeypadCharacter& keypad : kApplicationKeypad) {
+      if (keypad.final == final) {
+        Key(CharacterKey(keypad.code));
+        return;
+      }
+    }
+  }
   int modifier = 1;
   if (!sequence_.empty()) {
     std::from_chars(sequence_.data(), sequence_.data() + sequence_.size(), modifier);

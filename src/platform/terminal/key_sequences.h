@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <string_view>
 
 #include "platform/pc_key.h"
 
@@ -105,6 +106,59 @@ inline constexpr auto kKeySequences = [] {
       {linuxFunction, 0, 'E', F(5), F(5), F(5)},           // F5 ESC[[E
   });
 }();
+
+// Keys that st sends while keypad-transmit mode is off, in forms of their own:
+// the whole parameter text and the final, with the scan code. The program
+// switches the mode on, so these come only from a terminal that ignores it,
+// but both forms of every editing key are read. Shift leaves the key as it is.
+struct ExactSequence {
+  std::string_view parameters;
+  char final;
+  std::uint8_t scan;
+};
+
+inline constexpr auto kKeypadOffSequences = [] {
+  using namespace sequence_rows;
+  return std::to_array<ExactSequence>({
+      {"", 'P', kDelete},      // Delete ESC[P (ESC[3~ with keypad-transmit)
+      {"2", 'K', kDelete},     // Shift+Delete ESC[2K
+      {"", 'M', kCtrlDelete},  // Ctrl+Delete ESC[M
+      {"4", 'h', kInsert},     // Insert ESC[4h (ESC[2~)
+      {"4", 'l', kInsert},     // Shift+Insert ESC[4l
+      {"", 'L', kCtrlInsert},  // Ctrl+Insert ESC[L
+      {"", 'K', kEnd},         // Shift+End ESC[K
+      {"", 'J', kCtrlEnd},     // Ctrl+End ESC[J
+      {"2", 'J', kHome},       // Shift+Home ESC[2J
+  });
+}();
+
+// The numeric keypad in application mode (ESC O and a letter) types the
+// characters printed on its keys.
+struct KeypadCharacter {
+  char final;
+  std::uint8_t code;
+};
+
+inline constexpr auto kApplicationKeypad = std::to_array<KeypadCharacter>({
+    {'p', '0'},
+    {'q', '1'},
+    {'r', '2'},
+    {'s', '3'},
+    {'t', '4'},
+    {'u', '5'},
+    {'v', '6'},
+    {'w', '7'},
+    {'x', '8'},
+    {'y', '9'},
+    {'n', '.'},
+    {'l', ','},
+    {'k', '+'},
+    {'m', '-'},
+    {'j', '*'},
+    {'o', '/'},
+    {'X', '='},
+    {'M', 13},
+});
 
 // The scan code of a key sequence with its xterm modifier parameter
 // (1 + Shift 1 + Alt 2 + Ctrl 4 + Meta 8; 1 for none). Nothing for an unknown

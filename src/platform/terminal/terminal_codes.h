@@ -18,21 +18,32 @@ inline constexpr std::string_view kBell = "\a";
 // restore written from a signal handler is read from its first byte.
 inline constexpr std::string_view kCancelSequence = "\x18";
 
-// Taking the terminal over, and giving it back as it was. The attributes are
-// reset once more after leaving the alternate screen, because leaving it
-// restores the attributes saved on entering.
+// Taking the terminal over, and giving it back as it was.
 inline constexpr std::string_view kEnter =
-    "\x1b[?1049h"  // alternate screen
-    "\x1b[?7l"     // auto-wrap off
-    "\x1b[?2004h"  // bracketed paste on
-    "\x1b[?25l";   // cursor hidden
-inline constexpr std::string_view kLeave =
-    "\x1b[0m"      // attributes reset
-    "\x1b[0 q"     // the terminal's own cursor shape
-    "\x1b[?2004l"  // bracketed paste off
-    "\x1b[?7h"     // auto-wrap on
-    "\x1b[?1049l"  // main screen
-    "\x1b[0m"      // attributes reset again
-    "\x1b[?25h";   // cursor shown
+    "\x1b[?1049h"    // alternate screen
+    "\x1b[?7l"       // auto-wrap off
+    "\x1b[?2004h"    // bracketed paste on
+    "\x1b[?1h\x1b="  // keypad-transmit: cursor and keypad keys in application form
+    "\x1b[?25l";     // cursor hidden
+// Where the alternate screen may not exist (GNU screen with it switched off,
+// the Linux console), the program's last picture would stay behind: the
+// screen is cleared in the terminal's default colours first and the cursor
+// sent home. On a terminal that has one only the alternate screen is cleared.
+inline constexpr std::string_view kLeaveClear =
+    "\x1b[0m"  // attributes reset
+    "\x1b[2J"  // erase display
+    "\x1b[H";  // cursor home
+// After the cursor shape is given back, when the program changed it. The
+// attributes are reset once more after leaving the alternate screen, because
+// leaving it restores the attributes saved on entering.
+inline constexpr std::string_view kLeaveModes =
+    "\x1b[?1l\x1b>"  // keypad-transmit off
+    "\x1b[?2004l"    // bracketed paste off
+    "\x1b[?7h"       // auto-wrap on
+    "\x1b[?1049l"    // main screen
+    "\x1b[0m"        // attributes reset again
+    "\x1b[?25h";     // cursor shown
+// The terminal's own cursor shape, where it did not say which one it uses.
+inline constexpr std::string_view kCursorShapeDefault = "\x1b[0 q";
 
 }  // namespace kelvoran::platform::terminal::codes

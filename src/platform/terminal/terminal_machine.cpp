@@ -43,15 +43,17 @@ TerminalMachine::TerminalMachine()
 
 void TerminalMachine::ChooseGraphicsPresenter() {
   namespace graphics = terminal_graphics;
-  const bool insideTmux = !Environment("TMUX").empty();
-  const GraphicsSupport support = DetectGraphics(insideTmux);
+  const FrontTerminal front = ChooseFrontTerminal(Environment("TERM"), !Environment("TMUX").empty(),
+                                                  !Environment("STY").empty());
+  const GraphicsSupport support = DetectGraphics(front);
   detectedCellSize_ = support.cellSize;
+  cursorStyleRestore_ = support.cursorStyle.value_or(std::string(codes::kCursorShapeDefault));
   const std::optional<CellSize> cell = CellSizeFromWindow();
   std::unique_ptr<ScreenPresenter> presenter;
   if (support.kitty) {
     presenter = std::make_unique<graphics::PixelPresenter>(
         graphics::PixelProtocol::kitty, graphics::CellSize{},
-        insideTmux ? graphics::Passthrough::tmux : graphics::Passthrough::none);
+        front == FrontTerminal::tmux ? graphics::Passthrough::tmux : graphics::Passthrough::none);
   } else if (support.sixel && cell) {
     // A tmux that answers with sixel draws sixel itself: no passthrough.
     presenter = std::make_unique<graphics::PixelPresenter>(graphics::PixelProtocol::sixel, *cell,
@@ -66,12 +68,14 @@ void TerminalMachine::ChooseGraphicsPresenter() {
 }
 
 // One burst of queries, then the replies until the device attributes, which
-// were asked last, or the time limit. Keys typed meanwhile stay queued.
-GraphicsSupport TerminalMachine::DetectGraphics(bool insideTmux) {
-  session_.Write(GraphicsQueries(insideTmux));
+// were asked last, or the time limit. Inside tmux the wait goes on for the
+// terminal outside, whose kitty reply tmux passes on after answering the
+// device attributes itself. Keys typed meanwhile stay queued.
+GraphicsSupport TerminalMachine::DetectGraphics(FrontTerminal front) {
+  session_.Write(GraphicsQueries(front));
   GraphicsSupport support;
   const Clock::time_point deadline = Clock::now() + kDetectionLimit;
-  while (!support.answered) {
+  while (!support.answered || AwaitsPassedThroughReply(front, support)) {
     const Clock::time_point now = Clock::now();
     if (now >= deadline) break;
     const TerminalSession::Wake wake = session_.Wait(CeilMilliseconds(deadline - now));
@@ -144,6 +148,9 @@ void TerminalMachine::Flush() {
     return;
   }
   renderer_.Render(screen_, pending_);
+  // From the first change of the cursor's shape on, every way out gives the
+  // terminal its own back; until then nothing about it is sent.
+  if (renderer_.cursorShapeChanged()) session_.SetCursorShapeRestore(cursorStyleRestore_);
   shownVersion_ = screen_.version();
   shownCursor_ = screen_.cursor;
   if (pending_.empty()) return;

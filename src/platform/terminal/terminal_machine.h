@@ -47,7 +47,7 @@ class TerminalMachine final : public Machine {
   // Asks the terminal what pixel graphics it has and sets the graphics
   // presenter by the answer: kitty, sixel, or braille cells.
   void ChooseGraphicsPresenter();
-  GraphicsSupport DetectGraphics(bool insideTmux);
+  GraphicsSupport DetectGraphics(FrontTerminal front);
   std::optional<CellSize> CellSizeFromWindow() const;
   // Reads and decodes input until a key is queued (when `untilKey`) or the
   // deadline passes (none: no limit), showing the screen before each sleep.
@@ -68,6 +68,7 @@ class TerminalMachine final : public Machine {
   Cursor shownCursor_;
   terminal_graphics::PixelPresenter* pixelPresenter_ = nullptr;
   std::optional<CellSize> detectedCellSize_;
+  std::string cursorStyleRestore_;
   Clock::time_point lastInput_ = Clock::now();
 };
 

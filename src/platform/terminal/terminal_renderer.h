@@ -33,6 +33,8 @@ class TerminalRenderer {
   void Render(const ScreenMemory& screen, std::string& out);
 
   TerminalSize size() const { return size_; }
+  // Whether any frame has set the cursor's shape.
+  bool cursorShapeChanged() const { return cursorShape_.has_value(); }
 
  private:
   ScreenPresenter& PresenterFor(ScreenMode mode);

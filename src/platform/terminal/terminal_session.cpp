@@ -32,12 +32,6 @@ termios RawAttributes(termios attributes) {
   return attributes;
 }
 
-std::string SignalRestore() {
-  std::string bytes(codes::kCancelSequence);
-  bytes += codes::kLeave;
-  return bytes;
-}
-
 }  // namespace
 
 bool TerminalSession::Available() {
@@ -65,12 +59,31 @@ TerminalSession::~TerminalSession() {
 
 void TerminalSession::Restore() {
   if (!active_) return;
-  Write(codes::kLeave);
+  Write(LeaveSequence());
   // Input not read yet is thrown away: a late terminal report or a key typed
   // while the program ended does not reach the shell.
   tcsetattr(kInput, TCSAFLUSH, &saved_);
   exitSignals_.reset();
   active_ = false;
+}
+
+std::string TerminalSession::LeaveSequence() const {
+  std::string bytes;
+  bytes.append(codes::kLeaveClear).append(cursorShapeRestore_).append(codes::kLeaveModes);
+  return bytes;
+}
+
+// A signal may come in the middle of a sequence being written: CAN first.
+std::string TerminalSession::SignalRestore() const {
+  std::string bytes;
+  bytes.append(codes::kCancelSequence).append(LeaveSequence());
+  return bytes;
+}
+
+void TerminalSession::SetCursorShapeRestore(std::string_view bytes) {
+  if (!active_ || bytes == cursorShapeRestore_) return;
+  cursorShapeRestore_ = bytes;
+  exitSignals_->SetRestore(SignalRestore());
 }
 
 TerminalSize TerminalSession::Size() const {

@@ -29,6 +29,9 @@ class TerminalSession {
   TerminalSession& operator=(const TerminalSession&) = delete;
 
   void Restore();
+  // The bytes that give the terminal its cursor shape back, written on every
+  // way out from now on; none (the start) while the shape was never changed.
+  void SetCursorShapeRestore(std::string_view bytes);
 
   TerminalSize Size() const;
   // The window's size in pixels as the terminal reports it; 0 where it does not.
@@ -54,7 +57,11 @@ class TerminalSession {
   bool hungUp() const { return hungUp_; }
 
  private:
+  std::string LeaveSequence() const;
+  std::string SignalRestore() const;
+
   termios saved_{};
+  std::string cursorShapeRestore_;
   bool active_ = false;
   bool hungUp_ = false;
   ResizeSignal resize_;

@@ -49,12 +49,58 @@ TEST(GraphicsDetection, UntilTheDeviceAttributesNothingIsAnswered) {
 }
 
 TEST(GraphicsDetection, QueriesEndWithTheDeviceAttributes) {
-  const std::string plain = GraphicsQueries(false);
+  const std::string plain = GraphicsQueries(FrontTerminal::plain);
   EXPECT_TRUE(plain.starts_with("\x1b_Gi=31,"));
+  EXPECT_NE(plain.find("\x1bP$q q\x1b\\"), plain.npos);
+  EXPECT_NE(plain.find("\x1b]11;?\x1b\\"), plain.npos);
   EXPECT_TRUE(plain.ends_with("\x1b[16t\x1b[c"));
-  const std::string tmux = GraphicsQueries(true);
+  const std::string tmux = GraphicsQueries(FrontTerminal::tmux);
   EXPECT_TRUE(tmux.starts_with("\x1bPtmux;\x1b\x1b_Gi=31,"));
-  EXPECT_TRUE(tmux.ends_with("\x1b\x1b\\\x1b\\\x1b[16t\x1b[c"));
+  EXPECT_TRUE(tmux.ends_with("\x1b[16t\x1b[c"));
+  // No string that GNU screen or the Linux console would show as text.
+  EXPECT_EQ(GraphicsQueries(FrontTerminal::gnuScreen).find("\x1b_"), std::string::npos);
+  EXPECT_EQ(GraphicsQueries(FrontTerminal::linuxConsole), "\x1b[16t\x1b[c");
+}
+
+TEST(GraphicsDetection, FrontTerminalFromTheEnvironment) {
+  struct Case {
+    std::string_view term;
+    bool tmux, sty;
+    FrontTerminal front;
+  };
+  const Case kCases[] = {
+      {"xterm-256color", false, false, FrontTerminal::plain},
+      {"screen-256color", false, false, FrontTerminal::gnuScreen},
+      {"xterm", false, true, FrontTerminal::gnuScreen},
+      // tmux's own default TERM is screen: TMUX tells it apart.
+      {"screen", true, false, FrontTerminal::tmux},
+      {"tmux-256color", true, true, FrontTerminal::gnuScreen},
+      {"linux", false, false, FrontTerminal::linuxConsole},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.term);
+    EXPECT_EQ(ChooseFrontTerminal(c.term, c.tmux, c.sty), c.front);
+  }
+}
+
+TEST(GraphicsDetection, CursorStyleAndBackgroundReplies) {
+  const GraphicsSupport xterm =
+      SupportFrom("\x1bP1$r2 q\x1b\\\x1b]11;rgb:ffff/8000/0000\x1b\\\x1b[?62c");
+  EXPECT_EQ(xterm.cursorStyle, "\x1b[2 q");
+  EXPECT_EQ(xterm.background, (Rgb{255, 128, 0}));
+  // Short components, BEL as terminator; an invalid request; a style that is no number.
+  EXPECT_EQ(SupportFrom("\x1b]11;rgb:f/0/8\a").background, (Rgb{255, 0, 136}));
+  EXPECT_EQ(SupportFrom("\x1bP0$r\x1b\\").cursorStyle, std::nullopt);
+  EXPECT_EQ(SupportFrom("\x1bP1$r2;\x1b[ q\x1b\\").cursorStyle, std::nullopt);
+  EXPECT_EQ(SupportFrom("\x1b]11;rgb:ff/ff\a").background, std::nullopt);
+}
+
+TEST(GraphicsDetection, InsideTmuxTheWaitGoesOnForKitty) {
+  GraphicsSupport support = SupportFrom("\x1b[?1;2c");
+  EXPECT_TRUE(AwaitsPassedThroughReply(FrontTerminal::tmux, support));
+  EXPECT_FALSE(AwaitsPassedThroughReply(FrontTerminal::plain, support));
+  support.kitty = true;
+  EXPECT_FALSE(AwaitsPassedThroughReply(FrontTerminal::tmux, support));
 }
 
 TEST(GraphicsDetection, CellSizeFromWindowPixelsWhenPlausible) {

@@ -65,6 +65,15 @@ const Script kScripts[] = {
     {"HomeEndNumbered", "\x1b[1~\x1b[4~\x1b[7~\x1b[8~", {Scan(71), Scan(79), Scan(71), Scan(79)}},
     {"InsertDeletePages", "\x1b[2~\x1b[3~\x1b[5~\x1b[6~", {Scan(82), Scan(83), Scan(73), Scan(81)}},
     {"ShiftTab", "\x1b[Z", {Scan(15)}},
+    // st without keypad-transmit: its own forms of the editing keys.
+    {"StEditingKeys",
+     "\x1b[P\x1b[4h\x1b[4l\x1b[2K\x1b[M\x1b[L\x1b[K\x1b[J\x1b[2J",
+     {Scan(83), Scan(82), Scan(82), Scan(83), Scan(147), Scan(146), Scan(79), Scan(117), Scan(71)}},
+    {"StFormsStayKeysOnlyExactly", "\x1b[1;2P\x1b[3P\x1b[5h", {Scan(84)}},
+    // The numeric keypad in application mode types its characters.
+    {"ApplicationKeypad",
+     "\x1bOq\x1bOr\x1bOn\x1bOp\x1bOk\x1bOm\x1bOj\x1bOo\x1bOM",
+     {Ch('1'), Ch('2'), Ch('.'), Ch('0'), Ch('+'), Ch('-'), Ch('*'), Ch('/'), Ch(13)}},
     {"CtrlKeys",
      "\x1b[1;5D\x1b[1;5C\x1b[1;5F\x1b[1;5H",
      {Scan(115), Scan(116), Scan(117), Scan(119)}},

@@ -1,0 +1,197 @@
+// How the program meets terminals that differ from xterm: no alternate
+// screen, GNU screen, st's key forms, a reported cursor style, tmux in front
+// of kitty.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <string>
+#include <string_view>
+
+#include "e2e/e2e_fixture.h"
+
+namespace kelvoran::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+// The last DECSCUSR (ESC [ digits SP q) the program wrote; empty when none.
+std::string LastCursorShape(const std::string& output) {
+  std::string last;
+  for (std::size_t at = output.find("\x1b["); at != std::string::npos;
+       at = output.find("\x1b[", at + 1)) {
+    std::size_t end = at + 2;
+    while (end < output.size() && output[end] >= '0' && output[end] <= '9') ++end;
+    if (output.compare(end, 2, " q") == 0) last = output.substr(at, end + 2 - at);
+  }
+  return last;
+}
+
+// Every cell blank in the terminal's own colours, the cursor home.
+::testing::AssertionResult LeftClean(const PtyTerminal& terminal) {
+  const VirtualTerminal& screen = terminal.screen();
+  for (int row = 1; row <= screen.rows(); ++row) {
+    for (int column = 1; column <= screen.columns(); ++column) {
+      if (screen.Character(row, column) != U' ' || !screen.DefaultColours(row, column)) {
+        return ::testing::AssertionFailure()
+               << "row " << row << ", column " << column << " still shows the program:\n"
+               << terminal.ScreenDump();
+      }
+    }
+  }
+  if (terminal.Cursor() != std::make_pair(1, 1)) {
+    return ::testing::AssertionFailure()
+           << "cursor at " << terminal.Cursor().first << ", " << terminal.Cursor().second;
+  }
+  return ::testing::AssertionSuccess();
+}
+
+TEST(WithoutAlternateScreen, QuitLeavesACleanScreen) {
+  PtyTerminal terminal(KELVORAN_BINARY, {.alternateScreen = false});
+  const ScreenView text(terminal, kTextRows);
+  ASSERT_TRUE(terminal.WaitForText(kTitlePrompt)) << terminal.ScreenDump();
+  terminal.Send("\r");
+  ASSERT_TRUE(Answered(terminal, text, kDesignTypeQuestion, "Q\r"));
+  const auto status = terminal.WaitForExit();
+  ASSERT_TRUE(status);
+  EXPECT_EQ(status->code, 0);
+  EXPECT_TRUE(LeftClean(terminal));
+}
+
+TEST(WithoutAlternateScreen, BreakAndSignalLeaveACleanScreen) {
+  {
+    PtyTerminal terminal(KELVORAN_BINARY, {.alternateScreen = false});
+    ASSERT_TRUE(terminal.WaitForText(kTitlePrompt)) << terminal.ScreenDump();
+    terminal.Send("\x03");
+    ASSERT_TRUE(terminal.WaitForText("*Break*")) << terminal.ScreenDump();
+    ASSERT_TRUE(PressAKeyUntilExit(terminal));
+    EXPECT_TRUE(LeftClean(terminal));
+  }
+  PtyTerminal terminal(KELVORAN_BINARY, {.alternateScreen = false});
+  ASSERT_TRUE(terminal.WaitForText(kTitlePrompt)) << terminal.ScreenDump();
+  terminal.Signal(SIGTERM);
+  ASSERT_TRUE(terminal.WaitForExit());
+  EXPECT_TRUE(LeftClean(terminal));
+}
+
+// GNU screen takes an APC string as its hardstatus line and the window title.
+TEST(GnuScreen, IsSentNoApplicationProgramString) {
+  const std::pair<std::string, std::string> kScreens[] = {
+      {"screen", ""}, {"screen.xterm-256color", ""}, {"xterm-256color", "1234.pts-0.host"}};
+  for (const auto& [term, sty] : kScreens) {
+    SCOPED_TRACE("TERM=" + term + " STY=" + sty);
+    PtyTerminal::Options options;
+    options.environment = {{"TERM", term}};
+    if (!sty.empty()) options.environment.emplace_back("STY", sty);
+    PtyTerminal terminal(KELVORAN_BINARY, options);
+    ASSERT_TRUE(terminal.WaitForText(kTitlePrompt)) << terminal.ScreenDump();
+    terminal.Signal(SIGTERM);
+    ASSERT_TRUE(terminal.WaitForExit());
+    EXPECT_EQ(terminal.output().find("\x1b_"), std::string::npos);
+  }
+  // Elsewhere the kitty query is an APC string.
+  PtyTerminal xterm(KELVORAN_BINARY);
+  ASSERT_TRUE(xterm.WaitForText(kTitlePrompt));
+  EXPECT_NE(xterm.output().find("\x1b_Gi=31"), std::string::npos);
+}
+
+// A terminal that reports its cursor style gets exactly that back; one that
+// does not gets its default only where the program changed the shape.
+TEST(CursorStyle, ReportedStyleIsRestoredAsReported) {
+  PtyTerminal::Options options;
+  options.queryAnswer = "\x1bP1$r4 q\x1b\\\x1b[?62;c";
+  PtyTerminal terminal(KELVORAN_BINARY, options);
+  ASSERT_TRUE(terminal.WaitForText(kTitlePrompt)) << terminal.ScreenDump();
+  terminal.Send("\x03");
+  ASSERT_TRUE(PressAKeyUntilExit(terminal));
+  EXPECT_EQ(LastCursorShape(terminal.output()), "\x1b[4 q");
+  ExpectTerminalRestored(terminal);
+}
+
+TEST(CursorStyle, UnreportedStyleIsLeftAloneUnlessChanged) {
+  PtyTerminal::Options silent;
+  silent.queryAnswer = "";
+  {
+    // Ended by a signal while it still waits for answers: the shape was never set.
+    PtyTerminal terminal(KELVORAN_BINARY, silent);
+    ASSERT_TRUE(
+        terminal.WaitUntil([&] { return terminal.output().find("\x1b[c") != std::string::npos; }));
+    terminal.Signal(SIGTERM);
+    ASSERT_TRUE(terminal.WaitForExit());
+    EXPECT_EQ(LastCursorShape(terminal.output()), "");
+  }
+  PtyTerminal terminal(KELVORAN_BINARY, silent);
+  ASSERT_TRUE(terminal.WaitForText(kTitlePrompt)) << terminal.ScreenDump();
+  terminal.Signal(SIGTERM);
+  ASSERT_TRUE(terminal.WaitForExit());
+  EXPECT_EQ(LastCursorShape(terminal.output()), "\x1b[0 q");
+}
+
+// st sends ESC [ P for Delete and ESC [ 4 h for Insert unless keypad-transmit
+// is on; the program switches it on, and reads both forms.
+TEST(KeypadTransmit, OnWhileRunningOffAfterwards) {
+  PtyTerminal terminal(KELVORAN_BINARY);
+  ASSERT_TRUE(terminal.WaitForText(kTitlePrompt)) << terminal.ScreenDump();
+  EXPECT_NE(terminal.output().find("\x1b[?1h\x1b="), std::string::npos);
+  terminal.Send("\x03");
+  ASSERT_TRUE(PressAKeyUntilExit(terminal));
+  const std::string& output = terminal.output();
+  EXPECT_GT(output.rfind("\x1b>"), output.rfind("\x1b="));
+  EXPECT_EQ(terminal.PrivateModes().at(1), false);
+}
+
+TEST(KeypadTransmit, BothFormsOfTheEditingKeysEdit) {
+  struct Case {
+    std::string_view name;
+    std::string_view keys;  // typed at the supply question, then Enter
+  };
+  // Each types 12 in the end: Delete, Insert, Ctrl+End and Home in both forms.
+  const Case kCases[] = {
+      {"Delete, st", "192\x1b[D\x1b[D\x1b[P"},
+      {"Delete, keypad-transmit", "192\x1b[D\x1b[D\x1b[3~"},
+      {"Insert and Home, st", "2\x1b[H\x1b[4h1"},
+      {"Insert and Home, keypad-transmit", "2\x1b[1~\x1b[2~1"},
+      {"Ctrl+End, st", "1299\x1b[D\x1b[D\x1b[J"},
+      {"Keypad digits in application mode", "\x1bOq\x1bOr"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    PtyTerminal terminal(KELVORAN_BINARY);
+    const ScreenView text(terminal, kTextRows);
+    ASSERT_TRUE(terminal.WaitForText(kTitlePrompt)) << terminal.ScreenDump();
+    terminal.Send("\r");
+    ASSERT_TRUE(Answered(terminal, text, kDesignTypeQuestion, "N\r"));
+    ASSERT_TRUE(Answered(terminal, text, kSupplyQuestion, std::string(c.keys) + "\r"));
+    // 12 is a supply the dialog takes: it asks the next question.
+    EXPECT_TRUE(terminal.WaitUntil([&] { return Asking(terminal, text, kPulseQuestion); }))
+        << terminal.ScreenDump();
+  }
+}
+
+// tmux answers the device attributes at once; kitty's answer to the query
+// passed through comes a few milliseconds later and still counts.
+TEST(TmuxInFrontOfKitty, LatePassedThroughReplyChoosesKitty) {
+  PtyTerminal::Options options;
+  options.rows = kGraphicsRows;
+  options.environment = {{"TERM", "screen-256color"}, {"TMUX", "/tmp/tmux-0/default,1,0"}};
+  options.queryAnswer = "\x1b[?1;2c";
+  options.lateAnswer = "\x1b_Gi=31;OK\x1b\\";
+  options.lateAnswerDelay = 20ms;
+  PtyTerminal terminal(KELVORAN_BINARY, options);
+  ASSERT_TRUE(DesignEntered(terminal, kWorkedExample));
+  EXPECT_TRUE(terminal.WaitUntil([&] {
+    return terminal.output().find("\x1bPtmux;\x1b\x1b_Ga=T") != std::string::npos;
+  })) << "no kitty picture through tmux";
+}
+
+TEST(TmuxInFrontOfKitty, WithoutAReplyStartUpWaitsOnlyUpToTheLimit) {
+  PtyTerminal::Options options;
+  options.environment = {{"TERM", "screen"}, {"TMUX", "/tmp/tmux-0/default,1,0"}};
+  options.queryAnswer = "\x1b[?1;2c";
+  const auto start = std::chrono::steady_clock::now();
+  PtyTerminal terminal(KELVORAN_BINARY, options);
+  ASSERT_TRUE(terminal.WaitForText(kTitlePrompt)) << terminal.ScreenDump();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 400ms * kSanitizerSlowdown);
+}
+
+}  // namespace
+}  // namespace kelvoran::testing
