@@ -40,25 +40,30 @@ int DigitValue(char c, int base) {
   return value < base ? value : -1;
 }
 
-// &H1F, &O17 or &17: a value that fits in 16 bits is a signed 16-bit number,
-// a larger one a signed 32-bit number.
-double ParseBasedInteger(std::string_view text) {
+// H1F, O17 or 17 behind the ampersand: a value that fits in 16 bits is a
+// signed 16-bit number, a larger one a signed 32-bit number. The length
+// counts the letter and the digits.
+LeadingNumber ParseBasedInteger(std::string_view text) {
+  LeadingNumber number;
   int base = 8;
   if (!text.empty() && (text.front() == 'H' || text.front() == 'h')) {
     base = 16;
-    text.remove_prefix(1);
+    number.length = 1;
   } else if (!text.empty() && (text.front() == 'O' || text.front() == 'o')) {
-    text.remove_prefix(1);
+    number.length = 1;
   }
   std::uint64_t value = 0;
-  for (char c : text) {
+  for (char c : text.substr(number.length)) {
     const int digit = DigitValue(c, base);
     if (digit < 0) break;
     value = value * static_cast<unsigned>(base) + static_cast<unsigned>(digit);
     if (value > 0xFFFF'FFFFu) RaiseError(ErrorNumber::overflow);
+    ++number.length;
+    number.found = true;
   }
-  if (value <= 0xFFFF) return static_cast<std::int16_t>(static_cast<std::uint16_t>(value));
-  return static_cast<std::int32_t>(static_cast<std::uint32_t>(value));
+  number.value = value <= 0xFFFF ? static_cast<std::int16_t>(static_cast<std::uint16_t>(value))
+                                 : static_cast<std::int32_t>(static_cast<std::uint32_t>(value));
+  return number;
 }
 
 // What a decimal number was written with; its value is
@@ -114,6 +119,10 @@ class DecimalScanner {
     return number_;
   }
 
+  // Steps over the type mark behind the number.
+  void Skip() { ++position_; }
+  std::size_t position() const { return position_; }
+
   // The character behind the number, blanks skipped; 0 at the end.
   char Peek() {
     while (position_ < text_.size() && IsIgnoredInside(text_[position_])) ++position_;
@@ -157,7 +166,9 @@ bool FitsWholeNumber(const DecimalNumber& number, std::int64_t lowest, std::int6
   return value >= lowest && value <= highest;
 }
 
-void CheckTypeMark(char mark, const DecimalNumber& number) {
+// Whether the character is a type mark; raises 13 for one the number does
+// not fit.
+bool CheckTypeMark(char mark, const DecimalNumber& number) {
   bool fits = true;
   switch (mark) {
     case '!':
@@ -173,9 +184,10 @@ void CheckTypeMark(char mark, const DecimalNumber& number) {
       fits = !number.hasExponent && number.fractionDigits <= 4;
       break;
     default:
-      return;  // not a type mark: the number simply ends here
+      return false;  // not a type mark: the number simply ends here
   }
   if (!fits) RaiseError(ErrorNumber::typeMismatch);
+  return true;
 }
 
 double ValueOf(const DecimalNumber& number) {
@@ -208,13 +220,28 @@ double ValueOf(const DecimalNumber& number) {
 }  // namespace
 
 double ParseNumber(std::string_view text) {
-  while (!text.empty() && IsLeadingBlank(text.front())) text.remove_prefix(1);
-  if (!text.empty() && text.front() == '&') return ParseBasedInteger(text.substr(1));
+  return ReadLeadingNumber(text).value;
+}
+
+LeadingNumber ReadLeadingNumber(std::string_view text) {
+  std::size_t blanks = 0;
+  while (blanks < text.size() && IsLeadingBlank(text[blanks])) ++blanks;
+  text.remove_prefix(blanks);
+  if (!text.empty() && text.front() == '&') {
+    LeadingNumber number = ParseBasedInteger(text.substr(1));
+    number.length += blanks + 1;
+    return number;
+  }
 
   DecimalScanner scanner(text);
   const DecimalNumber number = scanner.Scan();
-  if (number.anyDigit) CheckTypeMark(scanner.Peek(), number);
-  return ValueOf(number);
+  // Where the number's last character stands, before the blanks Peek skips.
+  std::size_t end = scanner.position();
+  if (number.anyDigit && CheckTypeMark(scanner.Peek(), number)) {
+    scanner.Skip();
+    end = scanner.position();
+  }
+  return {ValueOf(number), blanks + end, number.anyDigit};
 }
 
 float StoreSingle(double value) {

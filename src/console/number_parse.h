@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 namespace kelvoran::console {
@@ -11,6 +12,16 @@ namespace kelvoran::console {
 // does not fit the number raises error 13, a magnitude beyond the
 // double-precision range error 6.
 double ParseNumber(std::string_view text);
+
+// The number at the start of a text as ParseNumber reads it, and how many
+// characters it takes up (leading blanks, blanks inside it and a type mark
+// included). `found` is false for a text without a number.
+struct LeadingNumber {
+  double value = 0;
+  std::size_t length = 0;
+  bool found = false;
+};
+LeadingNumber ReadLeadingNumber(std::string_view text);
 
 // Stores a double-precision value into a single-precision field, rounded to
 // the nearest single. A value beyond the single-precision range raises

@@ -1,7 +1,21 @@
-// The program's entry point: the emulated PC in the terminal it was started from.
+// The program's entry point: the emulated PC in the terminal it was started
+// from, or, given arguments, the command line.
+#include <iostream>
+#include <string_view>
+#include <vector>
+
+#include "cli/run_command_line.h"
 #include "driver/program.h"
+#include "platform/drive.h"
 #include "platform/terminal/run_in_terminal.h"
 
-int main() {
+int main(int argc, char** argv) {
+  if (argc > 1) {
+    const std::vector<std::string_view> arguments(argv + 1, argv + argc);
+    if (const auto status = kelvoran::cli::RunCommandLine(
+            arguments, std::cout, std::cerr, kelvoran::platform::Drive::BesideExecutable())) {
+      return *status;
+    }
+  }
   return kelvoran::platform::terminal::RunInTerminal(kelvoran::RunProgram);
 }

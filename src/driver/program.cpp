@@ -10,15 +10,19 @@
 
 namespace kelvoran {
 
+void RunDesignStages(console::Console& console, MonostableDesign& design) {
+  ComputeComponents(console, design);
+  DrawSchematic(console, design);
+  ShowResults(console, design);
+}
+
 namespace {
 
 [[noreturn]] void RunDesignCycle(console::Console& console, MonostableDesign& design) {
   for (;;) {
     ResetDesign(design);
     RunEntryDialog(console, design);
-    ComputeComponents(console, design);
-    DrawSchematic(console, design);
-    ShowResults(console, design);
+    RunDesignStages(console, design);
   }
 }
 

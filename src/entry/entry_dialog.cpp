@@ -8,6 +8,7 @@
 
 #include "console/number_parse.h"
 #include "driver/product_title.h"
+#include "entry/entry_limits.h"
 
 namespace kelvoran {
 
@@ -104,38 +105,6 @@ constexpr bool PanelLinesFit(const Question& question) {
 static_assert(PanelLinesFit(kQuestions[0]) && PanelLinesFit(kQuestions[1]) &&
               PanelLinesFit(kQuestions[2]) && PanelLinesFit(kQuestions[3]));
 
-enum class Comparison { below, equalTo, above };
-
-// One test of an entered value; the first rule of a list that holds rejects it.
-struct Rejection {
-  Comparison comparison;
-  float bound;
-  std::string_view message;
-  std::string_view retryPrompt;
-};
-
-constexpr std::string_view kTryAgain = " Press <ENTER> to try again.";
-constexpr std::string_view kTryAgainMisspelt = " Press <ENTER> to try agian.";
-
-constexpr std::array<Rejection, 3> kNpnSupplyRejections{{
-    {Comparison::below, 0.0f, " NPN design requires +Vcc supply.          ", kTryAgain},
-    {Comparison::below, 3.0f, " The Supply shouldn't be less then 3 volts.", kTryAgain},
-    {Comparison::above, 40.0f, " Must be 40 volts or less for this design.", kTryAgain},
-}};
-constexpr std::array<Rejection, 3> kPnpSupplyRejections{{
-    {Comparison::above, 0.0f, " PNP design requires -Vcc supply.          ", kTryAgain},
-    {Comparison::above, -3.0f, " Supply shouldn't be more then -3 volts.   ", kTryAgain},
-    {Comparison::below, -80.0f, " Must be -80 volts or more for this design.", kTryAgain},
-}};
-// The two range messages differ only in their trailing blanks: 42 characters
-// for a duration too short, 41 for one too long.
-constexpr std::array<Rejection, 4> kPulseRejections{{
-    {Comparison::below, 0.0f, " Pluse duration must be positive.        ", kTryAgain},
-    {Comparison::equalTo, 0.0f, " Pulse duration must be greater then 0.  ", kTryAgainMisspelt},
-    {Comparison::below, 1e-9f, " Beyond design range.                     ", kTryAgain},
-    {Comparison::above, 100000.0f, " Beyond design range.                    ", kTryAgain},
-}};
-
 // Where a rejected answer's message and retry prompt go.
 struct RejectionPlace {
   int messageRow;
@@ -144,25 +113,6 @@ struct RejectionPlace {
 
 constexpr RejectionPlace kSupplyRejectionPlace{11, 12};
 constexpr RejectionPlace kPulseRejectionPlace{13, 14};
-
-bool Holds(const Rejection& rule, float value) {
-  switch (rule.comparison) {
-    case Comparison::below:
-      return value < rule.bound;
-    case Comparison::equalTo:
-      return value == rule.bound;
-    case Comparison::above:
-      return value > rule.bound;
-  }
-  return false;
-}
-
-const Rejection* FirstRejection(std::span<const Rejection> rules, float value) {
-  for (const Rejection& rule : rules) {
-    if (Holds(rule, value)) return &rule;
-  }
-  return nullptr;
-}
 
 void SetColours(Console& console, Colours colours) {
   console.SetColor(colours.foreground, colours.background);
@@ -255,11 +205,8 @@ void RunEntryDialog(Console& console, MonostableDesign& design) {
     design.designType.assign(1, 'N');
   }
 
-  const std::span<const Rejection> supplyRules =
-      design.designType == "P" ? std::span<const Rejection>(kPnpSupplyRejections)
-                               : std::span<const Rejection>(kNpnSupplyRejections);
-  if (!AskCheckedNumber(console, design, kSupplyQuestion, supplyRules, kSupplyRejectionPlace,
-                        design.supplyVolts)) {
+  if (!AskCheckedNumber(console, design, kSupplyQuestion, SupplyRejections(design.designType),
+                        kSupplyRejectionPlace, design.supplyVolts)) {
     return;
   }
   if (!AskCheckedNumber(console, design, kPulseQuestion, kPulseRejections, kPulseRejectionPlace,

@@ -4,6 +4,7 @@
 #include <limits>
 #include <string_view>
 
+#include "console/number_text.h"
 #include "driver/product_title.h"
 #include "output/design_check_lines.h"
 
@@ -90,6 +91,17 @@ void PrintResistance(console::Console& console, float ohms) {
   console.PrintNumber(Scaled(ohms, band));
   if (!band.suffix.empty()) console.PrintText(band.suffix);
   console.PrintLine(console::Console::RepeatChar(1, kOhmSign));
+}
+
+std::string ResistanceText(float ohms) {
+  const ScaleBand<float>& band = BandOf(kResistanceBands, ohms);
+  return console::FormatNumber(Scaled(ohms, band)) + " " + std::string(band.suffix) +
+         console::Console::RepeatChar(1, kOhmSign);
+}
+
+std::string CapacitorText(float farads) {
+  const ScaleBand<double>& unit = BandOf(kCapacitorBands, farads);
+  return console::FormatNumber(Scaled(farads, unit)) + " " + std::string(unit.suffix);
 }
 
 void ShowResults(console::Console& console, const MonostableDesign& design) {

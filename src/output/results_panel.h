@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "console/console.h"
 #include "driver/monostable_design.h"
 
@@ -11,5 +13,11 @@ void ShowResults(console::Console& console, const MonostableDesign& design);
 // Prints a resistance scaled to ohms, K or M, followed by the ohm sign and
 // the end of the line.
 void PrintResistance(console::Console& console, float ohms);
+
+// What the panel shows for a resistance and for the timing capacitor, in
+// code page 437: the number text and its blank, then "K" or "M" and the ohm
+// sign (" 12 K\xEA"), or the capacitor's unit (" .1 uf").
+std::string ResistanceText(float ohms);
+std::string CapacitorText(float farads);
 
 }  // namespace kelvoran

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace kelvoran::cli {
+
+// One design asked for on the command line, and what to make of it.
+struct DesignRequest {
+  std::string designType;  // "N" or "P"
+  float supplyVolts = 0;   // as entered, negative for PNP
+  float pulseSeconds = 0;
+  // As the dialog's empty answer leaves it: 0 when no tolerance was given,
+  // which the computation reads as the 1 % series.
+  float tolerancePercent = 0;
+  bool toleranceGiven = false;
+  bool json = false;
+  std::optional<std::string> pngPath;
+  int pngScale = 1;
+  std::optional<std::string> netlistPath;
+  bool asComputed = false;
+};
+
+enum class CommandKind { fullScreen, help, version, design };
+
+struct Command {
+  CommandKind kind = CommandKind::fullScreen;
+  DesignRequest design;
+};
+
+inline constexpr int kLargestPngScale = 8;
+
+// Reads the arguments behind the program's name, GNU style: options may
+// stand anywhere, "--name=value" or "--name value", "--" ends the options, and
+// a negative number is a value, not an option. A design is checked as the
+// entry dialog checks it. Throws CommandLineError for anything wrong.
+Command ReadCommandLine(std::span<const std::string_view> arguments);
+
+// The one line that sums up how the program is called.
+extern const std::string_view kUsageLine;
+// What --help prints.
+extern const std::string_view kHelpText;
+
+}  // namespace kelvoran::cli

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <array>
+#include <string_view>
+
+namespace kelvoran::cli {
+
+// What a number on the command line stands for: its name in messages, the
+// unit it may be written with, and whether it takes a scale prefix.
+struct Quantity {
+  std::string_view name;
+  std::array<std::string_view, 2> unitSpellings;
+  bool takesPrefix;
+  std::string_view examples;
+};
+
+inline constexpr Quantity kSupplyVoltage{"supply voltage", {"V", "v"}, true, "12, 12V or -12"};
+inline constexpr Quantity kPulseDuration{
+    "pulse duration", {"s", "sec"}, true, ".001, 1e-3, 1ms or 10us"};
+inline constexpr Quantity kResistorTolerance{"resistor tolerance", {"%", ""}, false, "1, 5 or 10%"};
+
+// Reads a number as the entry dialog reads an answer, followed by what people
+// write behind a number: a scale prefix (p, n, u or µ, m, k or K, M, G) and the
+// quantity's unit, either optional ("4.7k", "10us", "12V", "5%"). The value is
+// rounded to single precision as the dialog stores it. Anything else, a text
+// without a number included, throws CommandLineError.
+float ReadQuantity(std::string_view text, const Quantity& quantity);
+
+}  // namespace kelvoran::cli

@@ -1,0 +1,133 @@
+#include "cli/design_report.h"
+
+#include <array>
+#include <string_view>
+
+#include "cli/json_writer.h"
+#include "console/number_text.h"
+#include "output/results_panel.h"
+#include "platform/terminal/utf8.h"
+
+namespace kelvoran::cli {
+
+namespace {
+
+// What a row of the panel shows, in the panel's order.
+enum class Shown { part, collectorResistor, timingResistor, capacitor, supply, pulse };
+
+struct PanelRow {
+  std::string_view label;
+  Shown shown;
+};
+
+constexpr std::array<PanelRow, 9> kPanelRows{{
+    {"Q1", Shown::part},
+    {"Q2", Shown::part},
+    {"R1", Shown::collectorResistor},
+    {"R2", Shown::timingResistor},
+    {"R3", Shown::collectorResistor},
+    {"R4", Shown::collectorResistor},
+    {"C1", Shown::capacitor},
+    {"Vcc", Shown::supply},
+    {"Time", Shown::pulse},
+}};
+
+// The panel's labels stand in its column 3, the numbers in column 10 and the
+// part numbers, which have no sign blank, one column further right.
+constexpr std::size_t kNumberOffset = 7;
+constexpr std::size_t kPartOffset = 8;
+
+bool IsPnp(const MonostableDesign& design) {
+  return design.isPnp == 1;
+}
+
+std::string PanelLine(const MonostableDesign& design, const PanelRow& row) {
+  std::string label(row.label);
+  std::string value;
+  std::size_t offset = kNumberOffset;
+  switch (row.shown) {
+    case Shown::part:
+      value = design.transistorPart;
+      offset = kPartOffset;
+      break;
+    case Shown::collectorResistor:
+      value = ResistanceText(design.standardCollectorResistor);
+      break;
+    case Shown::timingResistor:
+      value = ResistanceText(design.standardTimingResistor);
+      break;
+    case Shown::capacitor:
+      value = CapacitorText(design.timingCapacitor);
+      break;
+    case Shown::supply:
+      // A PNP supply is marked on the label and in front of its number.
+      if (IsPnp(design)) label.insert(0, 1, '-');
+      value.assign(IsPnp(design) ? 1 : 0, '-');
+      value += console::FormatNumber(design.supplyVolts) + " Volts";
+      break;
+    case Shown::pulse:
+      value = console::FormatNumber(design.pulseSeconds) + " Sec";
+      break;
+  }
+  label.resize(offset, ' ');
+  return platform::terminal::Cp437ToUtf8(label + value);
+}
+
+struct PartValue {
+  std::string_view name;
+  std::string_view unit;
+  float MonostableDesign::*value;
+};
+
+constexpr std::array<PartValue, 5> kPartValues{{
+    {"R1", "ohms", &MonostableDesign::standardCollectorResistor},
+    {"R2", "ohms", &MonostableDesign::standardTimingResistor},
+    {"R3", "ohms", &MonostableDesign::standardCollectorResistor},
+    {"R4", "ohms", &MonostableDesign::standardCollectorResistor},
+    {"C1", "farads", &MonostableDesign::timingCapacitor},
+}};
+
+}  // namespace
+
+std::string DesignText(const MonostableDesign& design) {
+  std::string text;
+  for (const PanelRow& row : kPanelRows) text += PanelLine(design, row) + "\n";
+  return text;
+}
+
+std::string DesignJson(const DesignRequest& request, const MonostableDesign& design) {
+  const float signedSupply = IsPnp(design) ? -design.supplyVolts : design.supplyVolts;
+  JsonWriter json;
+  json.BeginObject();
+  json.BeginObject("inputs");
+  json.String("type", IsPnp(design) ? "pnp" : "npn");
+  json.Number("supply_volts", request.supplyVolts);
+  json.Number("pulse_seconds", request.pulseSeconds);
+  json.Number("tolerance_percent", request.toleranceGiven ? request.tolerancePercent : 1.0f);
+  json.EndObject();
+
+  json.BeginArray("parts");
+  for (std::string_view name : {"Q1", "Q2"}) {
+    json.BeginObject();
+    json.String("name", name);
+    json.String("part", design.transistorPart);
+    json.EndObject();
+  }
+  for (const PartValue& part : kPartValues) {
+    json.BeginObject();
+    json.String("name", part.name);
+    json.Number(part.unit, design.*part.value);
+    json.EndObject();
+  }
+  json.EndArray();
+
+  json.Number("supply_volts", signedSupply);
+  json.Number("pulse_seconds", design.pulseSeconds);
+  json.Number("collector_current_amperes", design.collectorCurrent);
+  json.Number("timing_resistance_ohms", design.timingResistance);
+  json.Number("collector_resistance_ohms", design.collectorResistance);
+  json.EndObject();
+  return json.Finish();
+}
+
+}  // namespace kelvoran::cli

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+
+#include "cli/command_line.h"
+#include "driver/monostable_design.h"
+
+namespace kelvoran::cli {
+
+// The finished design as text, in UTF-8: the component list as the results
+// panel shows it, one line per panel row (Q1 and Q2, R1 to R4 with K or M and
+// the ohm sign, C1 with its unit, the supply and the pulse duration).
+std::string DesignText(const MonostableDesign& design);
+
+// The same as one JSON object: the inputs, every part with its value in
+// ohms or farads, the supply and the pulse.
+std::string DesignJson(const DesignRequest& request, const MonostableDesign& design);
+
+}  // namespace kelvoran::cli

@@ -1,0 +1,71 @@
+#include "cli/run_command_line.h"
+
+#include <string>
+
+#include "cli/command_line.h"
+#include "cli/command_line_error.h"
+#include "cli/design_report.h"
+#include "cli/design_run.h"
+#include "kelvoran_version.h"
+#include "platform/terminal/utf8.h"
+
+namespace kelvoran::cli {
+
+namespace {
+
+constexpr std::string_view kProgramName = "kelvoran";
+constexpr int kWrongCommandLine = 2;
+constexpr int kOutputFailed = 1;
+
+void Complain(std::ostream& err, std::string_view message) {
+  err << kProgramName << ": " << message << '\n';
+}
+
+int MakeDesign(const DesignRequest& request, std::ostream& out, std::ostream& err,
+               const std::filesystem::path& driveRoot) {
+  HeadlessMachine machine(driveRoot);
+  const DesignOutcome outcome = RunDesign(request, machine, request.pngPath.has_value());
+  if (outcome.failure) {
+    err << platform::terminal::Cp437ToUtf8(outcome.failure->reportLine) << '\n';
+    return outcome.failure->exitCode;
+  }
+  out << (request.json ? DesignJson(request, outcome.design) : DesignText(outcome.design));
+  return 0;
+}
+
+}  // namespace
+
+std::optional<int> RunCommandLine(std::span<const std::string_view> arguments, std::ostream& out,
+                                  std::ostream& err, const std::filesystem::path& driveRoot) {
+  Command command;
+  try {
+    command = ReadCommandLine(arguments);
+  } catch (const CommandLineError& error) {
+    Complain(err, error.what());
+    if (error.showUsage()) err << kUsageLine << '\n';
+    return kWrongCommandLine;
+  }
+
+  int status = 0;
+  switch (command.kind) {
+    case CommandKind::fullScreen:
+      return std::nullopt;
+    case CommandKind::help:
+      out << kHelpText;
+      break;
+    case CommandKind::version:
+      out << kProgramName << ' ' << KELVORAN_VERSION << '\n';
+      break;
+    case CommandKind::design:
+      status = MakeDesign(command.design, out, err, driveRoot);
+      break;
+  }
+  out.flush();
+  if (!out && status == 0) {
+    Complain(err, "write error on standard output");
+    return kOutputFailed;
+  }
+  return status;
+}
+
+}  // namespace kelvoran::cli

@@ -1,0 +1,201 @@
+// The command line as a user types it: number forms, the dialog's limits and
+// messages, and the GNU conventions for options.
+#include "cli/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cli/command_line_error.h"
+#include "cli/design_quantity.h"
+#include "cli/run_command_line.h"
+#include "kelvoran_version.h"
+
+namespace kelvoran::cli {
+namespace {
+
+std::vector<std::string_view> Words(std::string_view line) {
+  std::vector<std::string_view> words;
+  while (!line.empty()) {
+    const std::size_t blank = line.find(' ');
+    words.push_back(line.substr(0, blank));
+    if (blank == std::string_view::npos) break;
+    line.remove_prefix(blank + 1);
+  }
+  return words;
+}
+
+Command Read(std::string_view line) {
+  const std::vector<std::string_view> words = Words(line);
+  return ReadCommandLine(words);
+}
+
+struct Outcome {
+  std::optional<int> status;
+  std::string out;
+  std::string err;
+};
+
+Outcome RunLine(std::string_view line) {
+  std::ostringstream out;
+  std::ostringstream err;
+  const std::vector<std::string_view> words = Words(line);
+  const auto status = RunCommandLine(words, out, err, KELVORAN_DRIVE_DIR);
+  return {status, out.str(), err.str()};
+}
+
+struct NumberForm {
+  std::string_view text;
+  const Quantity& quantity;
+  float value;
+};
+
+TEST(ReadQuantity, ReadsTheDialogsNumbersWithPrefixesAndUnits) {
+  const NumberForm forms[] = {
+      {"12", kSupplyVoltage, 12.0f},
+      {"12V", kSupplyVoltage, 12.0f},
+      {"12 v", kSupplyVoltage, 12.0f},
+      {"-12", kSupplyVoltage, -12.0f},
+      {"1 2", kSupplyVoltage, 12.0f},  // blanks inside a number, as the dialog reads it
+      {"&H10", kSupplyVoltage, 16.0f},
+      {"1ms", kPulseDuration, 0.001f},
+      {"10us", kPulseDuration, 1e-5f},
+      {"10\u00b5s", kPulseDuration, 1e-5f},
+      {"100n", kPulseDuration, 1e-7f},
+      {"4.7k", kPulseDuration, 4700.0f},
+      {"1e-3", kPulseDuration, 0.001f},
+      {"1D-3s", kPulseDuration, 0.001f},
+      {".001", kPulseDuration, 0.001f},
+      {"12E", kPulseDuration, 12.0f},  // an exponent letter without digits
+      {"5%", kResistorTolerance, 5.0f},
+      {"10", kResistorTolerance, 10.0f},
+      {"2.5%", kResistorTolerance, 2.5f},
+      {"-5", kResistorTolerance, -5.0f},
+  };
+  for (const NumberForm& form : forms) {
+    EXPECT_EQ(ReadQuantity(form.text, form.quantity), form.value) << form.text;
+  }
+}
+
+TEST(ReadQuantity, RefusesWhatIsNoNumberOfTheQuantity) {
+  const std::pair<std::string_view, const Quantity&> refused[] = {
+      {"abc", kSupplyVoltage}, {"", kSupplyVoltage},      {"V", kSupplyVoltage},
+      {"12x", kSupplyVoltage}, {"12s", kSupplyVoltage},   {"5-2", kSupplyVoltage},
+      {"1mV", kPulseDuration}, {"1.2.3", kPulseDuration}, {"5k%", kResistorTolerance},
+      {"-", kPulseDuration},   {"12V V", kSupplyVoltage},
+  };
+  for (const auto& [text, quantity] : refused) {
+    EXPECT_THROW(ReadQuantity(text, quantity), CommandLineError) << text;
+  }
+}
+
+TEST(ReadCommandLine, RecordsADesignAsTheDialogWould) {
+  const Command npn = Read("design NPN 12V 1ms 5%");
+  EXPECT_EQ(npn.kind, CommandKind::design);
+  EXPECT_EQ(npn.design.designType, "N");
+  EXPECT_EQ(npn.design.supplyVolts, 12.0f);
+  EXPECT_EQ(npn.design.pulseSeconds, 0.001f);
+  EXPECT_EQ(npn.design.tolerancePercent, 5.0f);
+
+  // Without a tolerance the field stays as the dialog's empty answer leaves it.
+  const Command pnp = Read("design p -12 1ms");
+  EXPECT_EQ(pnp.design.designType, "P");
+  EXPECT_EQ(pnp.design.supplyVolts, -12.0f);
+  EXPECT_FALSE(pnp.design.toleranceGiven);
+  EXPECT_EQ(pnp.design.tolerancePercent, 0.0f);
+
+  for (std::string_view type : {"n", "N", "npn", "Npn"}) {
+    EXPECT_EQ(Read("design " + std::string(type) + " 12 1ms").design.designType, "N") << type;
+  }
+  for (std::string_view type : {"p", "P", "pnp", "PNP"}) {
+    EXPECT_EQ(Read("design " + std::string(type) + " -12 1ms").design.designType, "P") << type;
+  }
+}
+
+TEST(ReadCommandLine, AcceptsTheDialogsBoundsThemselves) {
+  for (std::string_view line :
+       {"design n 3 1ms", "design n 40 1ms", "design p -3 1ms", "design p -80 1ms",
+        "design n 12 1e-9", "design n 12 1ns", "design n 12 100000", "design n 12 100k"}) {
+    EXPECT_NO_THROW(Read(line)) << line;
+  }
+}
+
+TEST(ReadCommandLine, TakesOptionsAnywhereInEitherForm) {
+  const Command command = Read("--png=a.png design --json n 12 1ms --scale 3 5");
+  EXPECT_TRUE(command.design.json);
+  EXPECT_EQ(command.design.pngPath, "a.png");
+  EXPECT_EQ(command.design.pngScale, 3);
+  EXPECT_EQ(command.design.tolerancePercent, 5.0f);
+  // After "--" even a word that looks like an option is an operand.
+  EXPECT_EQ(Read("design p -- -12 1ms").design.supplyVolts, -12.0f);
+  EXPECT_EQ(Read("").kind, CommandKind::fullScreen);
+  EXPECT_EQ(Read("--").kind, CommandKind::fullScreen);
+}
+
+struct Refusal {
+  std::string_view line;
+  std::string_view message;  // what follows "kelvoran: "
+  bool withUsage;
+};
+
+TEST(RunCommandLine, AnswersEachRefusalOnStandardErrorWithStatusTwo) {
+  const Refusal refusals[] = {
+      // The dialog's own messages, trimmed.
+      {"design n 2.99 1ms", "The Supply shouldn't be less then 3 volts.", false},
+      {"design n abc 1ms", "supply voltage 'abc' is not a number (write it as 12, 12V or -12)",
+       false},
+      {"design n -1 1ms", "NPN design requires +Vcc supply.", false},
+      {"design n 40.01 1ms", "Must be 40 volts or less for this design.", false},
+      {"design p 5 1ms", "PNP design requires -Vcc supply.", false},
+      {"design p 0 1ms", "Supply shouldn't be more then -3 volts.", false},
+      {"design p -80.5 1ms", "Must be -80 volts or more for this design.", false},
+      {"design n 12 -1ms", "Pluse duration must be positive.", false},
+      {"design n 12 0", "Pulse duration must be greater then 0.", false},
+      {"design n 12 0.5ns", "Beyond design range.", false},
+      {"design n 12 100001", "Beyond design range.", false},
+      // Values no dialog answer could hold.
+      {"design n 1E400 1ms", "supply voltage '1E400': Overflow", false},
+      {"design n 12 1E39", "pulse duration '1E39': Overflow", false},
+      {"design n 12 1ms 2.5&", "resistor tolerance '2.5&': Type mismatch", false},
+      {"design x 12 1ms", "design type 'x' is neither npn nor pnp (n or p)", false},
+      {"design n 12 1mV",
+       "pulse duration '1mV' is not a number (write it as .001, 1e-3, 1ms or 10us)", false},
+      // The form of the command line.
+      {"design n 12", "design needs TYPE, SUPPLY and PULSE", true},
+      {"design n 12 1ms 5 6", "too many arguments from '6'", true},
+      {"--frobnicate", "unrecognized option '--frobnicate'", true},
+      {"-x design n 12 1ms", "invalid option -- 'x'", true},
+      {"design n 12 1ms --png", "option '--png' requires an argument", true},
+      {"design n 12 1ms --json=yes", "option '--json' doesn't allow an argument", true},
+      {"--json", "options need the design command", true},
+      {"plan n 12 1ms", "unknown command 'plan'", true},
+      {"design n 12 1ms --scale 2", "--scale goes with --png", true},
+      {"design n 12 1ms --png a.png --scale 9", "scale '9' is not a whole number from 1 to 8",
+       false},
+  };
+  for (const Refusal& refusal : refusals) {
+    const Outcome outcome = RunLine(refusal.line);
+    std::string expected = "kelvoran: " + std::string(refusal.message) + "\n";
+    if (refusal.withUsage) expected += std::string(kUsageLine) + "\n";
+    EXPECT_EQ(outcome.status, 2) << refusal.line;
+    EXPECT_EQ(outcome.err, expected) << refusal.line;
+    EXPECT_EQ(outcome.out, "") << refusal.line;
+  }
+}
+
+TEST(RunCommandLine, HelpAndVersionGoToStandardOutputAndWinOverTheRest) {
+  for (std::string_view line : {"--help", "design n 2 1ms --help", "--json --help"}) {
+    const Outcome help = RunLine(line);
+    EXPECT_EQ(help.status, 0) << line;
+    EXPECT_EQ(help.out, kHelpText) << line;
+    EXPECT_EQ(help.err, "") << line;
+  }
+  const Outcome version = RunLine("--version");
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out, "kelvoran " KELVORAN_VERSION "\n");
+}
+
+}  // namespace
+}  // namespace kelvoran::cli

@@ -1,0 +1,173 @@
+// The real binary on the command line, with no terminal anywhere: in a
+// session of its own, input from /dev/null, output into pipes.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "driver/program.h"
+#include "kelvoran_version.h"
+#include "platform/memory_machine.h"
+#include "platform/terminal/utf8.h"
+#include "support/folder_snapshot.h"
+#include "support/process_run.h"
+#include "support/screen_text.h"
+#include "support/temporary_folder.h"
+
+namespace kelvoran::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+ProcessOutput Kelvoran(std::vector<std::string> arguments,
+                       const std::string& binary = KELVORAN_BINARY) {
+  arguments.insert(arguments.begin(), binary);
+  return RunWithoutTerminal(arguments);
+}
+
+TEST(CommandLineWithoutTerminal, HelpVersionAndAnUnknownOption) {
+  const ProcessOutput help = Kelvoran({"--help"});
+  EXPECT_EQ(help.exitCode, 0);
+  EXPECT_TRUE(help.out.starts_with("Usage: kelvoran\n")) << help.out;
+  EXPECT_NE(help.out.find("kelvoran design TYPE SUPPLY PULSE [TOLERANCE]"), std::string::npos);
+  EXPECT_EQ(help.err, "");
+
+  const ProcessOutput version = Kelvoran({"--version"});
+  EXPECT_EQ(version.exitCode, 0);
+  EXPECT_EQ(version.out, "kelvoran " KELVORAN_VERSION "\n");
+
+  const ProcessOutput unknown = Kelvoran({"--frobnicate"});
+  EXPECT_EQ(unknown.exitCode, 2);
+  EXPECT_EQ(unknown.out, "");
+  EXPECT_TRUE(unknown.err.starts_with("kelvoran: unrecognized option '--frobnicate'\nUsage: "))
+      << unknown.err;
+  EXPECT_EQ(std::count(unknown.err.begin(), unknown.err.end(), '\n'), 2);
+
+  const ProcessOutput rejected = Kelvoran({"design", "n", "2", "1ms"});
+  EXPECT_EQ(rejected.exitCode, 2);
+  EXPECT_EQ(rejected.err, "kelvoran: The Supply shouldn't be less then 3 volts.\n");
+}
+
+TEST(CommandLineWithoutTerminal, PrintsTheWorkedExamplesParts) {
+  const ProcessOutput design = Kelvoran({"design", "n", "12", "1ms", "5"});
+  EXPECT_EQ(design.exitCode, 0) << design.err;
+  EXPECT_EQ(design.err, "");
+  EXPECT_TRUE(
+      design.out.starts_with("Q1      2N5089\n"
+                             "Q2      2N5089\n"
+                             "R1      12 KΩ\n"
+                             "R2      15 KΩ\n"
+                             "R3      12 KΩ\n"
+                             "R4      12 KΩ\n"
+                             "C1      .1 uf\n"
+                             "Vcc     12 Volts\n"
+                             "Time    .001 Sec\n"))
+      << design.out;
+}
+
+// The component list the results panel shows at the end of a whole session,
+// one line per panel row, as the command line prints it.
+std::string PanelOfSession(std::string_view keys) {
+  platform::MemoryMachine machine(KELVORAN_DRIVE_DIR);
+  machine.Type(keys);
+  try {
+    RunProgram(machine);
+  } catch (const platform::ScriptExhausted&) {
+  }
+  std::string panel;
+  for (int row = 3; row <= 11; ++row) {
+    // Columns 3 to 22 lie inside the panel's box.
+    std::string line = TextCells(machine.screen(), row, 3, 20);
+    line.erase(line.find_last_not_of(' ') + 1);
+    panel += line + "\n";
+  }
+  return panel;
+}
+
+struct SameDesign {
+  std::string_view keys;  // the session's answers
+  std::vector<std::string> arguments;
+};
+
+TEST(CommandLineWithoutTerminal, GivesTheFullScreenSessionsPartsForEachDesign) {
+  const SameDesign designs[] = {
+      {"\rN\r12\r.001\r5\r", {"n", "12", "1ms", "5"}},
+      {"\rP\r-12\r.001\r5\r", {"pnp", "-12V", "1ms", "5%"}},
+      {"\rN\r3\r1E-9\r\r", {"n", "3", "1ns"}},
+      {"\rP\r-80\r100000\r10\r", {"p", "-80", "100k", "10"}},
+      {"\rN\r40\r.0000001\r1\r", {"N", "40", "100n", "1"}},
+      {"\rP\r-3\r10.00001\r2\r", {"P", "-3", "10.00001s", "2"}},
+      {"\rN\r15.5\r.00047\r10\r", {"npn", "15.5", "470us", "10"}},
+  };
+  for (const SameDesign& design : designs) {
+    std::vector<std::string> arguments = {"design"};
+    arguments.insert(arguments.end(), design.arguments.begin(), design.arguments.end());
+    const ProcessOutput cli = Kelvoran(arguments);
+    ASSERT_EQ(cli.exitCode, 0) << cli.err;
+    EXPECT_TRUE(cli.out.starts_with(PanelOfSession(design.keys)))
+        << cli.out << "\nthe session shows\n"
+        << PanelOfSession(design.keys);
+  }
+}
+
+// A copy of the program with a drive folder of its own, where it finds it.
+class CommandLineValueFileFault : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fs::create_directories(root() / "bin");
+    fs::copy_file(KELVORAN_BINARY, binary());
+    fs::create_directories(drive().parent_path());
+    fs::copy(KELVORAN_DRIVE_DIR, drive(), fs::copy_options::recursive);
+    fs::create_directory(root() / "out");
+  }
+  fs::path root() const { return folder.path(); }
+  fs::path drive() const { return root() / "share" / "kelvoran" / "C"; }
+  std::string binary() const { return (root() / "bin" / "kelvoran").string(); }
+
+  // The full-screen program's report line for the same design on a copy of
+  // the drive as it stands now.
+  std::string FullScreenReportLine() {
+    TemporaryFolder copy;
+    fs::copy(drive(), copy.path(), fs::copy_options::recursive);
+    platform::MemoryMachine machine(copy.path());
+    machine.Type("\rN\r12\r.001\r5\r");
+    machine.TypeAfterDiscard("x");
+    const platform::ProgramEnd end = RunProgram(machine);
+    EXPECT_EQ(end.exitCode, 255);
+    return platform::terminal::Cp437ToUtf8(end.reportLine);
+  }
+
+  TemporaryFolder folder;
+};
+
+TEST_F(CommandLineValueFileFault, EndsWithTheReportLineAndWritesNothingElse) {
+  // Below the first value of the file: the lookup asks for record 0.
+  const double tooLarge[] = {20000.0, 30000.0};
+  WriteValueFile(drive() / "KELVORAN" / "5RESARY.DAT", tooLarge);
+  const std::string expectedLine = FullScreenReportLine();
+  ASSERT_TRUE(expectedLine.starts_with("Bad record number in module KELVORAN at address "))
+      << expectedLine;
+  const FolderSnapshot before = SnapshotOf(root());
+
+  const ProcessOutput run =
+      Kelvoran({"design", "n", "12", "1ms", "5", "--png", (root() / "out" / "design.png").string()},
+               binary());
+  EXPECT_EQ(run.exitCode, 255);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, expectedLine + "\n");
+  EXPECT_EQ(SnapshotOf(root()), before) << "the program wrote into its folders";
+}
+
+TEST_F(CommandLineValueFileFault, LeavesAMissingValueFileEmptyAsTheFullScreenProgramDoes) {
+  fs::remove(drive() / "KELVORAN" / "5RESARY.DAT");
+  const std::string expectedLine = FullScreenReportLine();
+  const ProcessOutput run = Kelvoran({"design", "n", "12", "1ms", "5"}, binary());
+  EXPECT_EQ(run.exitCode, 255);
+  EXPECT_EQ(run.err, expectedLine + "\n");
+  EXPECT_TRUE(fs::is_regular_file(drive() / "KELVORAN" / "5RESARY.DAT"));
+  EXPECT_EQ(fs::file_size(drive() / "KELVORAN" / "5RESARY.DAT"), 0u);
+}
+
+}  // namespace
+}  // namespace kelvoran::testing
