@@ -67,6 +67,41 @@ void BM_TitleScreenBytes(benchmark::State& state) {
 }
 BENCHMARK(BM_TitleScreenBytes)->Iterations(3);
 
+// Bytes of a whole session, start-up to the Y/N question of the worked example
+// (N, 12, 0.001, 5), in a terminal of each kind: kitty graphics, sixel, and
+// the braille cells of a terminal with neither.
+void BM_SessionBytesToYesNo(benchmark::State& state, const char* answer) {
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    PtyTerminal::Options options;
+    options.rows = kelvoran::testing::kGraphicsRows;
+    options.queryAnswer = answer;
+    PtyTerminal terminal(KELVORAN_BINARY, options);
+    std::string failure;
+    if (!kelvoran::testing::EnterDesign(terminal, {"N", "12", "0.001", "5"}, failure)) {
+      state.SkipWithError(failure.c_str());
+      return;
+    }
+    // The question is shown when the program has written nothing for 200 ms.
+    for (int quietRounds = 0; quietRounds < 10;) {
+      const std::size_t before = terminal.output().size();
+      terminal.WaitUntil([] { return false; }, std::chrono::milliseconds(20));
+      quietRounds = terminal.output().size() == before ? quietRounds + 1 : 0;
+    }
+    bytes = terminal.output().size();
+  }
+  state.counters["bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK_CAPTURE(BM_SessionBytesToYesNo, kitty, "\x1b_Gi=31;OK\x1b\\\x1b[?62;c")
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SessionBytesToYesNo, sixel, "\x1b[6;16;8t\x1b[?63;1;2;4;6c")
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SessionBytesToYesNo, braille, "\x1b[?62;1;6c")
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
 // From starting the program to the title screen drawn (goal: median under 30 ms).
 void BM_StartUpToTitleScreen(benchmark::State& state) {
   for (auto _ : state) {

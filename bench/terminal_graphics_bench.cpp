@@ -82,6 +82,23 @@ void KittyStream(benchmark::State& state) {
   state.counters["bytes"] = static_cast<double>(bytes);
 }
 
+// The kitty stream as it was before compression: the same picture as plain
+// base64 RGB in chunks of 4096 characters, for the bytes side by side.
+void KittyStreamUncompressed(benchmark::State& state) {
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    const graphics::IndexedImage image = graphics::ScaleToCells(DesignScreen(), {8, 16});
+    const std::size_t payload = image.pixels.size() * 4;  // 3 bytes, 4 characters a pixel
+    const std::size_t chunks =
+        (payload + graphics::kKittyChunkBytes - 1) / graphics::kKittyChunkBytes;
+    // ESC _ G q=2,m=1; ... ESC \ per chunk, and the first chunk's keys.
+    bytes = payload + chunks * 13 +
+            std::string_view("a=T,f=24,s=640,v=480,i=1,p=1,c=80,r=30,C=1,").size();
+    benchmark::DoNotOptimize(bytes);
+  }
+  state.counters["bytes"] = static_cast<double>(bytes);
+}
+
 void AppendUtf8(std::string& out, char32_t c) {
   if (c < 0x80) {
     out.push_back(static_cast<char>(c));
@@ -162,6 +179,7 @@ BENCHMARK_CAPTURE(Img2sixel, libsixel_size_10x20, graphics::CellSize{10, 20})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(5);
+BENCHMARK(KittyStreamUncompressed);
 BENCHMARK(KittyStream)->Unit(benchmark::kMillisecond);
 BENCHMARK(BrailleFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BraillePresenterFrame)->Unit(benchmark::kMillisecond);

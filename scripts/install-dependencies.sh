@@ -6,6 +6,7 @@ set -euo pipefail
 packages=(
   g++ make cmake pkg-config   # compiler and build
   unifont                     # glyphs, read at build time
+  zlib1g-dev                  # compressed kitty pictures
   libgtest-dev libvterm-dev   # unit tests and the terminal used by end-to-end tests
   libbenchmark-dev            # benchmarks
 )

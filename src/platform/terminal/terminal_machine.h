@@ -30,7 +30,12 @@ class TerminalMachine final : public Machine {
 
   ScreenMemory& screen() override { return screen_; }
   Drive& drive() override { return drive_; }
-  void Present() override { Flush(); }
+  // A graphics screen is shown once it is finished, when the program waits:
+  // a picture of it half drawn (black, just after the switch) would cost a
+  // whole frame for nothing.
+  void Present() override {
+    if (screen_.mode() == ScreenMode::text) Flush();
+  }
   std::optional<PcKey> PollKey() override;
   PcKey WaitKey() override;
   void DiscardKeys() override;

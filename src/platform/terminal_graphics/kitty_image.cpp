@@ -1,6 +1,10 @@
 #include "platform/terminal_graphics/kitty_image.h"
 
-#include <array>
+#include <zlib.h>
+
+#include <algorithm>
+#include <stdexcept>
+#include <vector>
 
 #include "platform/palette.h"
 #include "platform/screen_memory.h"
@@ -10,24 +14,8 @@ namespace kelvoran::platform::terminal_graphics {
 
 namespace {
 
-using PixelText = std::array<char, 4>;
-
-// One RGB pixel is three bytes, exactly four base64 characters, so each
-// palette colour has a fixed text.
-std::array<PixelText, 16> Base64PixelTexts() {
-  constexpr std::string_view kAlphabet =
-      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::array<PixelText, 16> texts{};
-  for (int colour = 0; colour < 16; ++colour) {
-    const Rgb rgb = PaletteRgb(colour);
-    const std::uint32_t bits =
-        (std::uint32_t{rgb.red} << 16) | (std::uint32_t{rgb.green} << 8) | std::uint32_t{rgb.blue};
-    for (int i = 0; i < 4; ++i)
-      texts[static_cast<std::size_t>(colour)][static_cast<std::size_t>(i)] =
-          kAlphabet[(bits >> (18 - 6 * i)) & 63];
-  }
-  return texts;
-}
+constexpr std::string_view kBase64Alphabet =
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
 void AppendSequence(std::string& out, const std::string& sequence, Passthrough passthrough) {
   if (passthrough == Passthrough::tmux) {
@@ -37,39 +25,76 @@ void AppendSequence(std::string& out, const std::string& sequence, Passthrough p
   }
 }
 
+// The picture as 24-bit RGB, deflated in the zlib format.
+std::vector<unsigned char> CompressedRgb(const IndexedImage& image) {
+  std::vector<unsigned char> rgb;
+  rgb.reserve(image.pixels.size() * 3);
+  for (const std::uint8_t pixel : image.pixels) {
+    const Rgb colour = PaletteRgb(pixel & 15);
+    rgb.insert(rgb.end(), {colour.red, colour.green, colour.blue});
+  }
+  uLongf size = compressBound(static_cast<uLong>(rgb.size()));
+  std::vector<unsigned char> compressed(size);
+  // The best level: 11 KB for the design screen against 15 KB at the default,
+  // for about 20 ms once per design.
+  if (compress2(compressed.data(), &size, rgb.data(), static_cast<uLong>(rgb.size()),
+                Z_BEST_COMPRESSION) != Z_OK) {
+    throw std::runtime_error("zlib could not compress the picture");
+  }
+  compressed.resize(size);
+  return compressed;
+}
+
+std::string Base64(const std::vector<unsigned char>& bytes) {
+  std::string text;
+  text.reserve((bytes.size() + 2) / 3 * 4);
+  for (std::size_t i = 0; i < bytes.size(); i += 3) {
+    const std::size_t held = std::min<std::size_t>(3, bytes.size() - i);
+    std::uint32_t bits = std::uint32_t{bytes[i]} << 16;
+    if (held > 1) bits |= std::uint32_t{bytes[i + 1]} << 8;
+    if (held > 2) bits |= bytes[i + 2];
+    for (std::size_t k = 0; k < 4; ++k) {
+      text.push_back(k <= held ? kBase64Alphabet[(bits >> (18 - 6 * k)) & 63] : '=');
+    }
+  }
+  return text;
+}
+
 }  // namespace
 
 std::string KittyShowImage(const IndexedImage& image, std::uint32_t imageId,
                            Passthrough passthrough) {
-  static const std::array<PixelText, 16> kPixelTexts = Base64PixelTexts();
-  constexpr std::size_t kPixelsPerChunk = kKittyChunkBytes / 4;
-  const std::size_t pixelCount = image.pixels.size();
-
+  const std::string payload = Base64(CompressedRgb(image));
   std::string out;
-  out.reserve(pixelCount * 4 + (pixelCount / kPixelsPerChunk + 1) * 48 + 128);
   std::string chunk;
-  chunk.reserve(kKittyChunkBytes + 128);
   std::size_t next = 0;
   do {
-    const std::size_t end = std::min(pixelCount, next + kPixelsPerChunk);
-    const bool more = end < pixelCount;
+    const std::size_t length = std::min(kKittyChunkBytes, payload.size() - next);
+    const bool more = next + length < payload.size();
     chunk.assign("\x1b_G");
     if (next == 0) {
-      chunk.append("a=T,f=24,s=" + std::to_string(image.width) +
+      chunk.append("a=T,f=24,o=z,s=" + std::to_string(image.width) +
                    ",v=" + std::to_string(image.height) + ",i=" + std::to_string(imageId) +
                    ",p=1,c=" + std::to_string(ScreenMemory::kColumns) +
                    ",r=" + std::to_string(ScreenMemory::kGraphicsRows) + ",C=1,");
     }
     // The reply is suppressed per chunk: terminals do not carry it over.
     chunk.append(more ? "q=2,m=1;" : "q=2,m=0;");
-    for (std::size_t i = next; i < end; ++i) {
-      const PixelText& text = kPixelTexts[image.pixels[i] & 15];
-      chunk.append(text.data(), text.size());
-    }
+    chunk.append(payload, next, length);
     chunk.append("\x1b\\");
     AppendSequence(out, chunk, passthrough);
-    next = end;
-  } while (next < pixelCount);
+    next += length;
+  } while (next < payload.size());
+  return out;
+}
+
+std::string KittyPlaceImage(std::uint32_t imageId, Passthrough passthrough) {
+  std::string out;
+  AppendSequence(out,
+                 "\x1b_Ga=p,i=" + std::to_string(imageId) +
+                     ",p=1,c=" + std::to_string(ScreenMemory::kColumns) +
+                     ",r=" + std::to_string(ScreenMemory::kGraphicsRows) + ",C=1,q=2\x1b\\",
+                 passthrough);
   return out;
 }
 

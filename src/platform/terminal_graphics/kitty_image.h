@@ -12,7 +12,8 @@ enum class Passthrough : std::uint8_t { none, tmux };
 // Base64 characters of pixel data per transmission chunk.
 inline constexpr std::size_t kKittyChunkBytes = 4096;
 
-// The image sent with the kitty graphics protocol as 24-bit RGB and shown at
+// The image sent with the kitty graphics protocol as zlib-compressed 24-bit
+// RGB (o=z; the screen's large areas of one colour shrink it a hundredfold) and shown at
 // the cursor over 80 x 30 cells: transmitted and placed under a fixed image
 // and placement id, so sending it again replaces the picture instead of
 // stacking a second one. The cursor does not move and the terminal sends no
@@ -20,6 +21,10 @@ inline constexpr std::size_t kKittyChunkBytes = 4096;
 // every passthrough string small.
 std::string KittyShowImage(const IndexedImage& image, std::uint32_t imageId,
                            Passthrough passthrough = Passthrough::none);
+
+// Shows the image the terminal holds already at the cursor again, over the
+// same cells and under the same placement id, without sending its data.
+std::string KittyPlaceImage(std::uint32_t imageId, Passthrough passthrough = Passthrough::none);
 
 // Removes the image and frees its data in the terminal.
 std::string KittyDeleteImage(std::uint32_t imageId, Passthrough passthrough = Passthrough::none);

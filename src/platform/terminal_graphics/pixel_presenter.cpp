@@ -37,13 +37,15 @@ constexpr CellSize kOneToOne{ScreenMemory::kCellWidth, ScreenMemory::kCellHeight
 void PixelPresenter::Draw(const ScreenMemory& screen, terminal::TerminalCell origin,
                           terminal::FrameWriter& writer) {
   const auto pixels = screen.pixels();
-  if (known_ &&
-      std::equal(pixels.begin(), pixels.end(), shownPixels_.begin(), shownPixels_.end())) {
-    return;
-  }
+  const bool same =
+      std::equal(pixels.begin(), pixels.end(), shownPixels_.begin(), shownPixels_.end());
+  if (known_ && same) return;
   writer.MoveTo(origin);
-  if (protocol_ == PixelProtocol::kitty) {
+  if (protocol_ == PixelProtocol::kitty && held_ && same) {
+    writer.Append(KittyPlaceImage(kImageId, passthrough_));
+  } else if (protocol_ == PixelProtocol::kitty) {
     writer.Append(KittyShowImage(ScaleToCells(screen, kOneToOne), kImageId, passthrough_));
+    held_ = true;
   } else if (origin.row > 0) {
     // The cursor moves below a sixel picture, which stays clear of the last row here.
     const std::string sixel = EncodeSixel(ScaleToCells(screen, cell_));
@@ -65,6 +67,7 @@ void PixelPresenter::Draw(const ScreenMemory& screen, terminal::TerminalCell ori
 void PixelPresenter::Leave(terminal::FrameWriter& writer) {
   if (protocol_ == PixelProtocol::kitty) writer.Append(KittyDeleteImage(kImageId, passthrough_));
   known_ = false;
+  held_ = false;
 }
 
 void PixelPresenter::SetCellSize(CellSize cell) {

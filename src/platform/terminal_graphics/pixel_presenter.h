@@ -12,7 +12,9 @@ namespace kelvoran::platform::terminal_graphics {
 enum class PixelProtocol : std::uint8_t { sixel, kitty };
 
 // Shows the graphics screen as real pixels: one picture over exactly 80 x 30
-// terminal cells, sent again only when a pixel changed.
+// terminal cells, sent again only when a pixel changed. A kitty terminal
+// keeps the picture's data when the screen is cleared, so after a resize the
+// picture is only placed again.
 class PixelPresenter final : public terminal::ScreenPresenter {
  public:
   PixelPresenter(PixelProtocol protocol, CellSize cell, Passthrough passthrough)
@@ -29,7 +31,8 @@ class PixelPresenter final : public terminal::ScreenPresenter {
   PixelProtocol protocol_;
   CellSize cell_;
   Passthrough passthrough_;
-  bool known_ = false;
+  bool known_ = false;  // the terminal shows shownPixels_
+  bool held_ = false;   // a kitty terminal holds shownPixels_ as the image's data
   std::vector<std::uint8_t> shownPixels_;
 };
 

@@ -9,65 +9,23 @@
 
 #include "platform/palette.h"
 #include "platform/terminal_graphics/tmux_passthrough.h"
+#include "support/kitty_stream.h"
 
 namespace kelvoran::testing {
 namespace {
 
 using platform::terminal_graphics::IndexedImage;
 using platform::terminal_graphics::KittyDeleteImage;
+using platform::terminal_graphics::KittyPlaceImage;
 using platform::terminal_graphics::KittyShowImage;
 using platform::terminal_graphics::kKittyChunkBytes;
 using platform::terminal_graphics::Passthrough;
 using platform::terminal_graphics::WrapForTmux;
 
-struct Command {
-  std::map<std::string, std::string> keys;
-  std::string payload;
-};
+using Command = KittyCommand;
 
-// Splits a stream of graphics commands (ESC _ G keys ; payload ESC \).
 std::vector<Command> ParseCommands(std::string_view stream) {
-  std::vector<Command> commands;
-  while (!stream.empty()) {
-    EXPECT_TRUE(stream.starts_with("\x1b_G")) << "not a graphics command";
-    if (!stream.starts_with("\x1b_G")) break;
-    const std::size_t end = stream.find("\x1b\\");
-    std::string_view body = stream.substr(3, end - 3);
-    stream.remove_prefix(end + 2);
-    Command command;
-    const std::size_t semicolon = body.find(';');
-    if (semicolon != std::string_view::npos) {
-      command.payload = std::string(body.substr(semicolon + 1));
-      body = body.substr(0, semicolon);
-    }
-    while (!body.empty()) {
-      const std::size_t comma = body.find(',');
-      const std::string_view pair = body.substr(0, comma);
-      const std::size_t equals = pair.find('=');
-      command.keys[std::string(pair.substr(0, equals))] = std::string(pair.substr(equals + 1));
-      body = comma == std::string_view::npos ? std::string_view{} : body.substr(comma + 1);
-    }
-    commands.push_back(std::move(command));
-  }
-  return commands;
-}
-
-std::vector<std::uint8_t> DecodeBase64(std::string_view text) {
-  constexpr std::string_view kAlphabet =
-      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::vector<std::uint8_t> bytes;
-  std::uint32_t bits = 0;
-  int held = 0;
-  for (const char c : text) {
-    if (c == '=') break;
-    bits = (bits << 6) | static_cast<std::uint32_t>(kAlphabet.find(c));
-    held += 6;
-    if (held >= 8) {
-      held -= 8;
-      bytes.push_back(static_cast<std::uint8_t>(bits >> held));
-    }
-  }
-  return bytes;
+  return KittyCommands(stream);
 }
 
 IndexedImage Stripes(int width, int height) {
@@ -77,14 +35,15 @@ IndexedImage Stripes(int width, int height) {
   return image;
 }
 
-TEST(KittyImage, ChunkedRgbDecodesBackToThePicture) {
+TEST(KittyImage, ChunkedZlibRgbDecodesBackToThePicture) {
   const IndexedImage image = Stripes(640, 480);
   const std::vector<Command> commands = ParseCommands(KittyShowImage(image, 7));
-  ASSERT_EQ(commands.size(), (640u * 480u * 4u + kKittyChunkBytes - 1) / kKittyChunkBytes);
+  ASSERT_GT(commands.size(), 1u);
 
   const Command& first = commands.front();
   EXPECT_EQ(first.keys, (std::map<std::string, std::string>{{"a", "T"},
                                                             {"f", "24"},
+                                                            {"o", "z"},
                                                             {"s", "640"},
                                                             {"v", "480"},
                                                             {"i", "7"},
@@ -94,7 +53,6 @@ TEST(KittyImage, ChunkedRgbDecodesBackToThePicture) {
                                                             {"C", "1"},
                                                             {"q", "2"},
                                                             {"m", "1"}}));
-  std::string payload;
   for (std::size_t i = 0; i < commands.size(); ++i) {
     const bool last = i + 1 == commands.size();
     if (i > 0) {
@@ -104,13 +62,16 @@ TEST(KittyImage, ChunkedRgbDecodesBackToThePicture) {
     }
     EXPECT_LE(commands[i].payload.size(), kKittyChunkBytes);
     EXPECT_EQ(commands[i].payload.size() % 4, 0u) << "chunk " << i;
-    payload += commands[i].payload;
+    if (!last) {
+      EXPECT_EQ(commands[i].payload.find('='), std::string::npos) << "chunk " << i;
+    }
   }
 
-  const std::vector<std::uint8_t> rgb = DecodeBase64(payload);
-  ASSERT_EQ(rgb.size(), image.pixels.size() * 3);
+  const auto picture = DecodeKittyPicture(commands, 0);
+  ASSERT_TRUE(picture);
   for (std::size_t i = 0; i < image.pixels.size(); ++i) {
     const platform::Rgb expected = platform::PaletteRgb(image.pixels[i]);
+    const auto& rgb = picture->rgb;
     ASSERT_EQ((platform::Rgb{rgb[3 * i], rgb[3 * i + 1], rgb[3 * i + 2]}), expected)
         << "pixel " << i;
   }
@@ -120,7 +81,12 @@ TEST(KittyImage, SmallPictureIsOneFinalChunk) {
   const std::vector<Command> commands = ParseCommands(KittyShowImage(Stripes(3, 2), 1));
   ASSERT_EQ(commands.size(), 1u);
   EXPECT_EQ(commands[0].keys.at("m"), "0");
-  EXPECT_EQ(commands[0].payload.size(), 6u * 4u);
+  ASSERT_TRUE(DecodeKittyPicture(commands, 0));
+}
+
+TEST(KittyImage, PlacingAgainSendsNoData) {
+  EXPECT_EQ(KittyPlaceImage(7), "\x1b_Ga=p,i=7,p=1,c=80,r=30,C=1,q=2\x1b\\");
+  EXPECT_EQ(KittyPlaceImage(7, Passthrough::tmux), WrapForTmux(KittyPlaceImage(7)));
 }
 
 TEST(KittyImage, RedrawReplacesTheSameImageAndPlacement) {

@@ -46,6 +46,20 @@ TEST_F(PixelPresenterTest, OnTheTopRowSixelIsDrawnFromTheCornerWithoutScrolling)
   EXPECT_NE(out.find("\"1;1;656;480"), std::string::npos);
 }
 
+TEST_F(PixelPresenterTest, KittyPictureIsPlacedAgainAfterAResizeWithoutItsData) {
+  PixelPresenter presenter(PixelProtocol::kitty, {}, Passthrough::none);
+  EXPECT_NE(Draw(presenter, {0, 0}).find("\x1b_Ga=T"), std::string::npos);
+  EXPECT_EQ(Draw(presenter, {0, 0}), "");
+  presenter.Forget();  // the terminal was resized and cleared
+  presenter.SetCellSize({10, 20});
+  const std::string again = Draw(presenter, {3, 4});
+  EXPECT_NE(again.find("\x1b_Ga=p"), std::string::npos);
+  EXPECT_EQ(again.find("\x1b_Ga=T"), std::string::npos);
+  // A changed pixel is sent in full.
+  screen.SetPixel(3, 3, 15);
+  EXPECT_NE(Draw(presenter, {3, 4}).find("\x1b_Ga=T"), std::string::npos);
+}
+
 TEST_F(PixelPresenterTest, KittyPictureIsReplacedAndDeletedOnLeaving) {
   PixelPresenter presenter(PixelProtocol::kitty, {}, Passthrough::none);
   EXPECT_NE(Draw(presenter, {0, 0}).find("\x1b_Ga=T"), std::string::npos);
@@ -53,6 +67,8 @@ TEST_F(PixelPresenterTest, KittyPictureIsReplacedAndDeletedOnLeaving) {
   writer.Begin(out, {40, 100});
   presenter.Leave(writer);
   EXPECT_NE(out.find("\x1b_Ga=d"), std::string::npos);
+  // Its data is gone with it.
+  EXPECT_NE(Draw(presenter, {0, 0}).find("\x1b_Ga=T"), std::string::npos);
 }
 
 }  // namespace
