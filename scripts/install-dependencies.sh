@@ -13,6 +13,7 @@ packages=(
 if [ "${1:-}" = "--test" ]; then
   packages+=(
     libsixel-bin              # independent sixel decoder for the graphics tests, img2sixel for benchmarks
+    ngspice                   # circuit simulator the design check is tested against
   )
 fi
 

@@ -1,0 +1,63 @@
+#include "design/spice_netlist.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+
+namespace kelvoran::testing {
+namespace {
+
+MonostableDesign Design(float isPnp, std::string part, float volts) {
+  MonostableDesign design;
+  design.designType.assign(1, isPnp == 1 ? 'P' : 'N');
+  design.isPnp = isPnp;
+  design.transistorPart = std::move(part);
+  design.supplyVolts = volts;
+  design.pulseSeconds = 0.001f;
+  design.timingCapacitor = 1e-7f;
+  design.standardCollectorResistor = 12000;
+  design.standardTimingResistor = 15000;
+  return design;
+}
+
+bool Has(const std::string& netlist, const std::string& line) {
+  return netlist.find("\n" + line + "\n") != std::string::npos;
+}
+
+// The simulation test runs these netlists; here only what differs by form and
+// by option, which a simulation that passes could still get wrong.
+TEST(SpiceNetlistTest, FormAndRemedyChangeTheirLinesOnly) {
+  const std::string npn = SpiceNetlist(Design(0, "2N5089", 12));
+  EXPECT_TRUE(Has(npn, "VCC vcc 0 DC 12"));
+  EXPECT_TRUE(Has(npn, "DB tn b2 D1N4148"));
+  EXPECT_TRUE(Has(npn, "RBE b2 0 22000"));
+  EXPECT_TRUE(Has(npn, "Q2 c2 b2 0 Q2N5089"));
+  EXPECT_TRUE(Has(npn, "+ vce_max=25 vbc_max=30 vbe_max=3)"));
+
+  const std::string drawn = SpiceNetlist(Design(0, "2N5089", 12), {.fitBaseRemedy = false});
+  EXPECT_EQ(drawn.find("DB "), std::string::npos);
+  EXPECT_EQ(drawn.find("RBE "), std::string::npos);
+  EXPECT_TRUE(Has(drawn, "Q2 c2 tn 0 Q2N5089"));
+  EXPECT_TRUE(Has(drawn, ".meas tran q2_be_reverse_peak MAX par('-v(tn)')"));
+
+  // Mirrored: a negative rail, both diodes reversed, magnitudes of the peaks.
+  const std::string pnp = SpiceNetlist(Design(1, "2N3906", 80));
+  EXPECT_TRUE(Has(pnp, "VCC vcc 0 DC -80"));
+  EXPECT_TRUE(Has(pnp, "DB b2 tn D1N4148"));
+  EXPECT_TRUE(Has(pnp, "DT trig tn D1N4148"));
+  EXPECT_TRUE(Has(pnp, ".model Q2N3906 PNP("));
+  EXPECT_TRUE(Has(pnp, ".meas tran q1_ce_peak MAX par('-v(c1)')"));
+  EXPECT_TRUE(Has(pnp, ".meas tran q2_cb_peak MAX par('v(b2)-v(c2)')"));
+
+  // Below its base's rating the circuit needs no remedy, and gets none.
+  const std::string low = SpiceNetlist(Design(0, "2N918", 3));
+  EXPECT_EQ(low.find("DB "), std::string::npos);
+}
+
+TEST(SpiceNetlistTest, UnknownTransistorIsRefused) {
+  EXPECT_THROW(SpiceNetlist(Design(0, "BC547", 12)), std::invalid_argument);
+}
+
+}  // namespace
+}  // namespace kelvoran::testing
