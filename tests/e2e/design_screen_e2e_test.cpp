@@ -2,11 +2,16 @@
 // the braille fallback with every label and result at its cell.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "driver/program.h"
 #include "e2e/e2e_fixture.h"
+#include "platform/memory_machine.h"
 #include "platform/palette.h"
+#include "platform/terminal_graphics/braille_frame.h"
 
 namespace kelvoran::testing {
 namespace {
@@ -94,6 +99,88 @@ TEST_F(DesignScreenOnPty, ShowsSchematicLabelsAndResultsInTheBrailleFallback) {
   for (int row = 13; row <= 27; ++row) EXPECT_TRUE(Braille(row, 1)) << row;
   EXPECT_TRUE(Braille(14, 29));
   EXPECT_TRUE(Braille(14, 66));
+}
+
+// The design screen as the same keys leave it on the in-memory machine.
+platform::ScreenMemory InMemoryDesignScreen(std::string_view keys) {
+  platform::MemoryMachine machine{KELVORAN_DRIVE_DIR};
+  machine.Type(std::string(keys));
+  try {
+    RunProgram(machine);
+  } catch (const platform::ScriptExhausted&) {
+    if (machine.screen().mode() == platform::ScreenMode::graphics) return machine.screen();
+  }
+  throw std::runtime_error("the session did not stop at the design screen");
+}
+
+// The design check's lines from row 19, column 5: the expected pulse in white,
+// the findings in light red, each on black.
+void ExpectCheckLines(const PtyTerminal& terminal, const std::vector<std::string_view>& lines) {
+  for (std::size_t index = 0; index < lines.size(); ++index) {
+    const int row = 19 + static_cast<int>(index);
+    const std::string_view line = lines[index];
+    EXPECT_EQ(terminal.screen().Text(row, 5, static_cast<int>(line.size())), line) << row;
+    const platform::Rgb colour = platform::PaletteRgb(index == 0 ? 15 : 12);
+    for (int column = 5; column < 5 + static_cast<int>(line.size()); ++column) {
+      if (line[static_cast<std::size_t>(column - 5)] != ' ') {
+        EXPECT_EQ(terminal.screen().Foreground(row, column), colour) << row << "," << column;
+      }
+      EXPECT_EQ(terminal.screen().Background(row, column), platform::PaletteRgb(0))
+          << row << "," << column;
+    }
+  }
+}
+
+// Every cell of the terminal as the in-memory design screen shows in the
+// braille fallback: nothing but the check's lines is new on the screen.
+void ExpectEveryCellAsInMemory(const PtyTerminal& terminal, std::string_view keys) {
+  const auto frame = platform::terminal_graphics::BrailleFrame(InMemoryDesignScreen(keys));
+  for (int row = 1; row <= 30; ++row) {
+    for (int column = 1; column <= 80; ++column) {
+      const auto& cell = frame[static_cast<std::size_t>((row - 1) * 80 + column - 1)];
+      ASSERT_EQ(terminal.screen().Character(row, column), cell.character) << row << "," << column;
+      ASSERT_EQ(terminal.screen().Background(row, column), cell.backgroundRgb())
+          << row << "," << column;
+      if (cell.character != U' ') {
+        ASSERT_EQ(terminal.screen().Foreground(row, column), cell.foregroundRgb())
+            << row << "," << column;
+      }
+    }
+  }
+}
+
+TEST_F(DesignScreenOnPty, WorkedExampleShowsTheExpectedPulseAndTheBaseRemedy) {
+  constexpr std::string_view kKeys = "\rN\r12\r0.001\r5\r";
+  ASSERT_TRUE(terminal.WaitForText(kTitlePrompt)) << terminal.ScreenDump();
+  terminal.Send(kKeys);
+  constexpr std::string_view kBaseLine =
+      "Q2 base-emitter reverse 11.2 V, rated 3 V: add 1N4148 in series, 22K B-E";
+  ASSERT_TRUE(terminal.WaitForText(kBaseLine)) << terminal.ScreenDump();
+  ASSERT_TRUE(terminal.WaitForText("Do you wish to do another Y/N")) << terminal.ScreenDump();
+
+  ExpectCheckLines(terminal, {"Expected pulse with these parts: .0011 Sec (+10%)", kBaseLine});
+  // No finding but the one.
+  EXPECT_EQ(terminal.screen().Text(21, 5, 74), std::string(74, ' '));
+  ExpectEveryCellAsInMemory(terminal, kKeys);
+}
+
+TEST_F(DesignScreenOnPty, PnpAtEightyVoltsShowsThreeOfItsFourFindings) {
+  constexpr std::string_view kKeys = "\rP\r-80\r1\r5\r";
+  ASSERT_TRUE(terminal.WaitForText(kTitlePrompt)) << terminal.ScreenDump();
+  terminal.Send(kKeys);
+  constexpr std::string_view kCollectorBaseLine =
+      "2N3906 C-B peak 42.5 V, rated 40 V: use a higher-voltage transistor";
+  ASSERT_TRUE(terminal.WaitForText(kCollectorBaseLine)) << terminal.ScreenDump();
+  ASSERT_TRUE(terminal.WaitForText("Do you wish to do another Y/N")) << terminal.ScreenDump();
+
+  ExpectCheckLines(
+      terminal,
+      {"Expected pulse with these parts: 1.05 Sec (+5%)",
+       "Q2 base-emitter reverse 79.2 V, rated 5 V: add 1N4148 in series, 22K B-E",
+       "2N3906 C-E peak 80.0 V, rated 40 V: use a higher-voltage transistor", kCollectorBaseLine});
+  // R2's finding, the fourth, has no row.
+  EXPECT_FALSE(terminal.ScreenContains("R2 dissipates"));
+  ExpectEveryCellAsInMemory(terminal, kKeys);
 }
 
 }  // namespace
