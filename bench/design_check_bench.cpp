@@ -1,0 +1,67 @@
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "console/console.h"
+#include "design/compute_components.h"
+#include "design/design_check.h"
+#include "driver/monostable_design.h"
+#include "output/design_check_lines.h"
+#include "output/schematic.h"
+#include "platform/memory_machine.h"
+
+namespace {
+
+struct BenchDesign {
+  const char* type;
+  float supplyVolts;
+  float pulseSeconds;
+};
+
+// The worked example (one finding) and the PNP design with the most lines.
+constexpr BenchDesign kDesigns[] = {{"N", 12, 0.001f}, {"P", -80, 1e-9f}};
+
+kelvoran::MonostableDesign Finished(kelvoran::console::Console& console, const BenchDesign& entry) {
+  kelvoran::MonostableDesign design;
+  design.designType = entry.type;
+  design.supplyVolts = entry.supplyVolts;
+  design.pulseSeconds = entry.pulseSeconds;
+  design.tolerancePercent = 5;
+  kelvoran::ComputeComponents(console, design);
+  return design;
+}
+
+// The check and the texts of every line it gives.
+void CheckAndItsLines(benchmark::State& state) {
+  kelvoran::platform::MemoryMachine machine(KELVORAN_DRIVE_DIR);
+  kelvoran::console::Console console(machine);
+  const kelvoran::MonostableDesign design = Finished(console, kDesigns[state.range(0)]);
+  for (auto _ : state) {
+    const kelvoran::DesignCheck check = kelvoran::CheckDesign(design);
+    std::string line = kelvoran::ExpectedPulseLine(check);
+    benchmark::DoNotOptimize(line);
+    for (const kelvoran::Finding& finding : check.findings()) {
+      line = kelvoran::FindingLine(check, finding);
+      benchmark::DoNotOptimize(line);
+    }
+  }
+}
+BENCHMARK(CheckAndItsLines)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// What the check adds to the design screen: the check and up to four lines
+// drawn glyph by glyph into the graphics screen.
+void ShowDesignCheckOnTheDesignScreen(benchmark::State& state) {
+  kelvoran::platform::MemoryMachine machine(KELVORAN_DRIVE_DIR);
+  kelvoran::console::Console console(machine);
+  const kelvoran::MonostableDesign design = Finished(console, kDesigns[state.range(0)]);
+  kelvoran::DrawSchematic(console, design);
+  for (auto _ : state) {
+    kelvoran::ShowDesignCheck(console, design);
+    benchmark::DoNotOptimize(machine.screen().version());
+  }
+}
+BENCHMARK(ShowDesignCheckOnTheDesignScreen)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
