@@ -3,12 +3,12 @@
 #include <string>
 
 #include "console/console.h"
-#include "design/compute_components.h"
 #include "design/design_check.h"
 #include "driver/monostable_design.h"
 #include "output/design_check_lines.h"
 #include "output/schematic.h"
 #include "platform/memory_machine.h"
+#include "support/finished_design.h"
 
 namespace {
 
@@ -21,21 +21,13 @@ struct BenchDesign {
 // The worked example (one finding) and the PNP design with the most lines.
 constexpr BenchDesign kDesigns[] = {{"N", 12, 0.001f}, {"P", -80, 1e-9f}};
 
-kelvoran::MonostableDesign Finished(kelvoran::console::Console& console, const BenchDesign& entry) {
-  kelvoran::MonostableDesign design;
-  design.designType = entry.type;
-  design.supplyVolts = entry.supplyVolts;
-  design.pulseSeconds = entry.pulseSeconds;
-  design.tolerancePercent = 5;
-  kelvoran::ComputeComponents(console, design);
-  return design;
+kelvoran::MonostableDesign Finished(const BenchDesign& entry) {
+  return kelvoran::testing::FinishedDesign(entry.type, entry.supplyVolts, entry.pulseSeconds, 5);
 }
 
 // The check and the texts of every line it gives.
 void CheckAndItsLines(benchmark::State& state) {
-  kelvoran::platform::MemoryMachine machine(KELVORAN_DRIVE_DIR);
-  kelvoran::console::Console console(machine);
-  const kelvoran::MonostableDesign design = Finished(console, kDesigns[state.range(0)]);
+  const kelvoran::MonostableDesign design = Finished(kDesigns[state.range(0)]);
   for (auto _ : state) {
     const kelvoran::DesignCheck check = kelvoran::CheckDesign(design);
     std::string line = kelvoran::ExpectedPulseLine(check);
@@ -53,7 +45,7 @@ BENCHMARK(CheckAndItsLines)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 void ShowDesignCheckOnTheDesignScreen(benchmark::State& state) {
   kelvoran::platform::MemoryMachine machine(KELVORAN_DRIVE_DIR);
   kelvoran::console::Console console(machine);
-  const kelvoran::MonostableDesign design = Finished(console, kDesigns[state.range(0)]);
+  const kelvoran::MonostableDesign design = Finished(kDesigns[state.range(0)]);
   kelvoran::DrawSchematic(console, design);
   for (auto _ : state) {
     kelvoran::ShowDesignCheck(console, design);

@@ -10,11 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "design/compute_components.h"
 #include "design/design_check.h"
 #include "design/spice_netlist.h"
 #include "design/transistor_ratings.h"
-#include "platform/memory_machine.h"
+#include "support/finished_design.h"
 #include "support/ngspice_runner.h"
 
 namespace kelvoran::testing {
@@ -45,18 +44,6 @@ constexpr Entered kDesigns[] = {
 constexpr double kPulseTolerance = 0.05;
 constexpr double kRatingMargin = 0.9;
 constexpr int kParallelRuns = 8;
-
-MonostableDesign Finished(const Entered& entered) {
-  platform::MemoryMachine machine(KELVORAN_DRIVE_DIR);
-  console::Console console(machine);
-  MonostableDesign design;
-  design.designType = entered.type;
-  design.supplyVolts = entered.volts;
-  design.pulseSeconds = entered.seconds;
-  design.tolerancePercent = entered.tolerance;
-  ComputeComponents(console, design);
-  return design;
-}
 
 std::string Described(const Entered& entered) {
   std::ostringstream text;
@@ -169,7 +156,8 @@ TEST(DesignCheckSimulation, NgspiceAgreesWithTheCheck) {
   std::vector<DesignCheck> checks;
   std::vector<fs::path> netlists;
   for (const Entered& entered : kDesigns) {
-    const MonostableDesign design = Finished(entered);
+    const MonostableDesign design =
+        FinishedDesign(entered.type, entered.volts, entered.seconds, entered.tolerance);
     checks.push_back(CheckDesign(design));
     std::ostringstream name;
     name << entered.type << "_" << std::fabs(entered.volts) << "V_" << entered.seconds << "s_"

@@ -5,25 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "design/compute_components.h"
-#include "platform/memory_machine.h"
+#include "support/finished_design.h"
 
 namespace kelvoran::testing {
 namespace {
-
-// A design as the program finishes it: entered, then computed with the
-// build's value files on the in-memory machine.
-MonostableDesign Finished(std::string type, float volts, float seconds, float tolerance) {
-  platform::MemoryMachine machine(KELVORAN_DRIVE_DIR);
-  console::Console console(machine);
-  MonostableDesign design;
-  design.designType = std::move(type);
-  design.supplyVolts = volts;
-  design.pulseSeconds = seconds;
-  design.tolerancePercent = tolerance;
-  ComputeComponents(console, design);
-  return design;
-}
 
 std::vector<std::string> Lines(const DesignCheck& check) {
   std::vector<std::string> lines{ExpectedPulseLine(check)};
@@ -127,7 +112,7 @@ const std::vector<CheckedDesign> kCheckedDesigns{
 TEST(DesignCheckTest, FindingsOfFinishedDesigns) {
   for (const CheckedDesign& entry : kCheckedDesigns) {
     const MonostableDesign design =
-        Finished(entry.type, entry.volts, entry.seconds, entry.tolerance);
+        FinishedDesign(entry.type, entry.volts, entry.seconds, entry.tolerance);
     const std::vector<std::string> lines = Lines(CheckDesign(design));
     EXPECT_EQ(lines, entry.lines) << entry.type << " " << entry.volts << " V " << entry.seconds
                                   << " s " << entry.tolerance << " %";
@@ -136,7 +121,7 @@ TEST(DesignCheckTest, FindingsOfFinishedDesigns) {
 }
 
 TEST(DesignCheckTest, FiguresAreNumbers) {
-  const DesignCheck check = CheckDesign(Finished("P", -80, 1, 5));
+  const DesignCheck check = CheckDesign(FinishedDesign("P", -80, 1, 5));
   EXPECT_TRUE(check.baseRemedyAdvised);
   EXPECT_EQ(check.transistorPart, "2N3906");
   // ln((2 * 80 - 1.45) / (80 - 1.2)) * 15K * 100 uF
@@ -156,7 +141,7 @@ TEST(DesignCheckTest, FiguresAreNumbers) {
   EXPECT_EQ(power.limit, 0.5f);
 
   // Without the remedy the timing follows ln((2V - 0.75) / (V - 0.65)).
-  const DesignCheck plain = CheckDesign(Finished("P", -3, 5e-5f, 1));
+  const DesignCheck plain = CheckDesign(FinishedDesign("P", -3, 5e-5f, 1));
   EXPECT_FALSE(plain.baseRemedyAdvised);
   EXPECT_NEAR(plain.expectedPulseSeconds, 0.8038124 * 7150 * 1e-8, 1e-10);
 }

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <string>
+
+#include "driver/monostable_design.h"
+
+namespace kelvoran::testing {
+
+// A design as the program finishes it: the dialog's four answers, then the
+// component computation with the build's value files on an in-memory machine.
+MonostableDesign FinishedDesign(std::string type, float supplyVolts, float pulseSeconds,
+                                float tolerancePercent);
+
+}  // namespace kelvoran::testing
