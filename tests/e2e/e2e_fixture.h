@@ -66,7 +66,7 @@ inline ::testing::AssertionResult Answered(PtyTerminal& terminal, const ScreenVi
          << terminal.ScreenDump();
 }
 
-// The Overview's design: an NPN one-shot of 1 ms from 12 V, 5 % resistors.
+// The worked example: an NPN one-shot of 1 ms from 12 V, 5 % resistors.
 inline constexpr DesignAnswers kWorkedExample{"N", "12", "0.001", "5"};
 
 // The real program on a pty of 80 x 25 cells unless told otherwise.
