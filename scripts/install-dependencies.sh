@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages kelvoran needs to build, run and test that are
-# not installed yet, and says which ones it installs.
+# not installed yet, and says which ones it installs. --test adds what the
+# tests need, --ci that and the static-analysis tools.
 set -euo pipefail
 
 packages=(
@@ -10,10 +11,16 @@ packages=(
   libgtest-dev libvterm-dev   # unit tests and the terminal used by end-to-end tests
   libbenchmark-dev            # benchmarks
 )
-if [ "${1:-}" = "--test" ]; then
+if [ "${1:-}" = "--test" ] || [ "${1:-}" = "--ci" ]; then
   packages+=(
     libsixel-bin              # independent sixel decoder for the graphics tests, img2sixel for benchmarks
     ngspice                   # circuit simulator the design check is tested against
+    clang                     # the clang build and the fuzz preset
+  )
+fi
+if [ "${1:-}" = "--ci" ]; then
+  packages+=(
+    clang-tidy clang-format   # static analysis and the format check
   )
 fi
 

@@ -30,7 +30,7 @@ std::optional<std::uint8_t> UnicodeToCp437(char32_t character) {
   // Typed controls and DEL keep their own codes; the table's pictures for them
   // are only what the screen shows.
   if (character < 0x20 || character == 0x7F) return static_cast<std::uint8_t>(character);
-  auto found = std::lower_bound(
+  const auto* found = std::lower_bound(
       kReverse.begin(), kReverse.end(), character,
       [](const ReverseEntry& entry, char32_t value) { return entry.character < value; });
   if (found == kReverse.end() || found->character != character) return std::nullopt;

@@ -117,7 +117,7 @@ class FormatNumberProperty : public ::testing::Test {
                       << expected << "\"";
       }
     }
-    ++(expected.find('E') != expected.npos ? exponentForms : fixedForms);
+    ++(expected.find('E') != std::string::npos ? exponentForms : fixedForms);
     if (expected[0] == '-') ++negatives;
   }
 

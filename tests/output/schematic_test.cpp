@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <string_view>
 
@@ -38,10 +40,8 @@ const ScreenMemory& PnpPicture() {
 }
 
 bool AllOfColour(const ScreenMemory& screen, const PixelSet& pixels, int colour) {
-  for (const auto [x, y] : pixels) {
-    if (screen.pixel(x, y) != colour) return false;
-  }
-  return true;
+  return std::ranges::all_of(pixels,
+                             [&](PixelPoint p) { return screen.pixel(p.x, p.y) == colour; });
 }
 
 PixelSet BoxOutline(PixelPoint a, PixelPoint b) {
@@ -72,10 +72,7 @@ constexpr Label kNpnLabels[] = {
 };
 
 bool InsideAnyLabel(PixelPoint p) {
-  for (const Label& label : kNpnLabels) {
-    if (label.Covers(p)) return true;
-  }
-  return false;
+  return std::ranges::any_of(kNpnLabels, [&](const Label& label) { return label.Covers(p); });
 }
 
 TEST(Schematic, EndsInGraphicsModeInWhiteBelowTheLastLabel) {

@@ -40,7 +40,9 @@ ExitStatus StatusOf(int raw) {
 std::vector<std::string> ChildEnvironment(
     const std::vector<std::pair<std::string, std::string>>& given) {
   std::vector<std::string> environment;
-  for (const auto& [name, value] : given) environment.push_back(name + "=" + value);
+  environment.reserve(given.size() + 3);
+  for (const auto& [name, value] : given)
+    environment.emplace_back(name).append(1, '=').append(value);
   for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
     if (const char* value = std::getenv(name))
       environment.push_back(std::string(name) + "=" + value);
@@ -76,6 +78,7 @@ void EnterPlace(const PtyTerminal::Options& options) {
   const rlimit noCore{0, 0};
   setrlimit(RLIMIT_CORE, &noCore);
   std::vector<char*> envp;
+  envp.reserve(environment.size() + 1);
   for (const std::string& entry : environment) envp.push_back(const_cast<char*>(entry.c_str()));
   envp.push_back(nullptr);
   char* argv[] = {const_cast<char*>(binary.c_str()), nullptr};
@@ -90,7 +93,7 @@ std::string Describe(const ExitStatus& status) {
   return "signal " + std::to_string(status.signal) + " (" + strsignal(status.signal) + ")";
 }
 
-PtyTerminal::PtyTerminal(std::string binary, Options options)
+PtyTerminal::PtyTerminal(const std::string& binary, Options options)
     : screen_(options.rows, options.columns, options.alternateScreen) {
   winsize size{};
   size.ws_row = static_cast<unsigned short>(options.rows);

@@ -55,8 +55,8 @@ class PtyTerminal {
     std::optional<std::pair<uid_t, gid_t>> user{};
   };
 
-  explicit PtyTerminal(std::string binary, Options options);
-  explicit PtyTerminal(std::string binary) : PtyTerminal(std::move(binary), Options{}) {}
+  PtyTerminal(const std::string& binary, Options options);
+  explicit PtyTerminal(const std::string& binary) : PtyTerminal(binary, Options{}) {}
   ~PtyTerminal();
   PtyTerminal(const PtyTerminal&) = delete;
   PtyTerminal& operator=(const PtyTerminal&) = delete;

@@ -27,7 +27,7 @@ std::vector<int> Numbers(std::string_view text) {
     int value = -1;
     std::from_chars(field.data(), field.data() + field.size(), value);
     numbers.push_back(value);
-    if (separator == text.npos) return numbers;
+    if (separator == std::string_view::npos) return numbers;
     text.remove_prefix(separator + 1);
   }
 }
@@ -108,7 +108,8 @@ void TakeGraphicsReply(const TerminalReply& reply, GraphicsSupport& support) {
     // ESC _ G i=31;OK ESC \ : any answer to our id shows the protocol is there,
     // an error one included only when it is about the data, not the command.
     const std::string_view body = reply.body;
-    if (body.starts_with("Gi=31;") && body.find("OK") != body.npos) support.kitty = true;
+    if (body.starts_with("Gi=31;") && body.find("OK") != std::string_view::npos)
+      support.kitty = true;
     return;
   }
   if (reply.kind == TerminalReply::Kind::deviceControl) {

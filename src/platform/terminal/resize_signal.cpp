@@ -14,7 +14,7 @@ namespace {
 int gWriteEnd = -1;
 struct sigaction gPrevious {};
 
-void OnResize(int) {
+void OnResize(int /*signal*/) {
   const int saved = errno;
   const char byte = 'w';
   [[maybe_unused]] const auto written = write(gWriteEnd, &byte, 1);

@@ -15,7 +15,7 @@ inline constexpr char kNoBits = '?';
 
 inline void AppendNumber(std::string& out, long value) {
   char digits[24];
-  const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  auto* const end = std::to_chars(digits, digits + sizeof digits, value).ptr;
   out.append(digits, end);
 }
 

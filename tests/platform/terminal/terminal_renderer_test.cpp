@@ -257,8 +257,9 @@ class RecordingPresenter final : public ScreenPresenter {
  public:
   explicit RecordingPresenter(int& leaves) : leaves_(leaves) {}
   void Forget() override {}
-  void Draw(const ScreenMemory&, TerminalCell, FrameWriter&) override {}
-  void Leave(FrameWriter&) override { ++leaves_; }
+  void Draw(const ScreenMemory& /*screen*/, TerminalCell /*origin*/,
+            FrameWriter& /*out*/) override {}
+  void Leave(FrameWriter& /*out*/) override { ++leaves_; }
 
  private:
   int& leaves_;

@@ -78,6 +78,8 @@ class Libsixel {
   DecodeRaw decodeRaw_ = nullptr;
 };
 
+// The decoder is a test dependency (scripts/install-dependencies.sh --test):
+// without it these tests fail rather than pass unchecked.
 constexpr const char* kNoDecoder = "libsixel is not installed (apt-get install libsixel-bin)";
 
 // Colour levels survive the trip through sixel percentages to within 2 of 255.
@@ -115,7 +117,7 @@ class SixelDecodedElsewhere : public ::testing::TestWithParam<CellSize> {};
 TEST_P(SixelDecodedElsewhere, DesignScreenMatchesScaledScreenMemory) {
   const IndexedImage expected = ScaleToCells(FinishedDesignScreen(), GetParam());
   const Libsixel libsixel;
-  if (!libsixel.installed()) GTEST_SKIP() << kNoDecoder;
+  ASSERT_TRUE(libsixel.installed()) << kNoDecoder;
   const std::optional<DecodedPicture> decoded = libsixel.Decode(EncodeSixel(expected));
   ASSERT_TRUE(decoded.has_value()) << "libsixel could not decode the sixel string";
   EXPECT_EQ(Differences(*decoded, expected), "");
@@ -131,7 +133,7 @@ INSTANTIATE_TEST_SUITE_P(CellSizes, SixelDecodedElsewhere,
 // Sizes that leave a partial last band or a single column, in all 16 colours.
 TEST(SixelEncoder, OddSizedNoiseDecodesExactly) {
   const Libsixel libsixel;
-  if (!libsixel.installed()) GTEST_SKIP() << kNoDecoder;
+  ASSERT_TRUE(libsixel.installed()) << kNoDecoder;
   std::mt19937 random(6);
   for (auto [width, height] : {std::pair{13, 7}, {1, 11}, {37, 1}, {5, 6}, {64, 17}}) {
     IndexedImage image{width, height, {}};
