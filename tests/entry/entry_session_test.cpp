@@ -169,9 +169,7 @@ TEST_F(EntrySession, RejectedSupplyThenTheAcceptedOne) {
     EXPECT_EQ(machine->bellCount(), 1);
 
     const std::string accepted = rejected.designType == std::string("P") ? "-12" : "12";
-    std::string keys = answers;
-    keys.append(1, '\r').append(accepted).append(1, '\r');
-    ASSERT_EQ(Run(keys), std::nullopt);
+    ASSERT_EQ(Run(answers + "\r" + accepted + "\r"), std::nullopt);
     ExpectRow(11, ExpectedRow{}.Panel(kSupplyPrompt).Field(47, "", 5).At(48, accepted, 'W'));
     ExpectRow(12, ExpectedRow{}.Panel(kBlankPanel));
     ExpectRow(13, ExpectedRow{}.Panel(kPulsePrompt).Field(49, "", 10));

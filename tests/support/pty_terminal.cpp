@@ -41,8 +41,7 @@ std::vector<std::string> ChildEnvironment(
     const std::vector<std::pair<std::string, std::string>>& given) {
   std::vector<std::string> environment;
   environment.reserve(given.size() + 3);
-  for (const auto& [name, value] : given)
-    environment.emplace_back(name).append(1, '=').append(value);
+  for (const auto& [name, value] : given) environment.push_back(name + "=" + value);
   for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
     if (const char* value = std::getenv(name))
       environment.push_back(std::string(name) + "=" + value);
