@@ -26,7 +26,7 @@ class HeadlessMachine : public platform::Machine {
   platform::PcKey WaitKey() override { return platform::CharacterKey('\r'); }
   void DiscardKeys() override {}
   void Bell() override {}
-  void Pause(std::chrono::milliseconds) override {}
+  void Pause(std::chrono::milliseconds /*duration*/) override {}
 
  private:
   platform::ScreenMemory screen_;
