@@ -2,6 +2,7 @@
 // in ngspice, and what the simulation shows must be what the check says.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -58,10 +59,8 @@ fs::path Write(const fs::path& file, const std::string& text) {
 }
 
 bool Gives(const DesignCheck& check, FindingKind kind) {
-  for (const Finding& finding : check.findings()) {
-    if (finding.kind == kind) return true;
-  }
-  return false;
+  return std::ranges::any_of(check.findings(),
+                             [&](const Finding& finding) { return finding.kind == kind; });
 }
 
 // A simulated peak and the findings that account for it when it passes its

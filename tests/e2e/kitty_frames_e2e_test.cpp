@@ -23,7 +23,7 @@ PtyTerminal::Options Kitty() {
 std::vector<std::size_t> Transmissions(const std::vector<KittyCommand>& commands) {
   std::vector<std::size_t> found;
   for (std::size_t i = 0; i < commands.size(); ++i) {
-    if (commands[i].keys.count("a") != 0 && commands[i].keys.at("a") == "T") found.push_back(i);
+    if (commands[i].keys.contains("a") && commands[i].keys.at("a") == "T") found.push_back(i);
   }
   return found;
 }

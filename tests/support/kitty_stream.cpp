@@ -63,11 +63,11 @@ std::optional<KittyPicture> DecodeKittyPicture(const std::vector<KittyCommand>& 
   std::string payload;
   for (std::size_t i = first; i < commands.size(); ++i) {
     payload += commands[i].payload;
-    if (commands[i].keys.count("m") == 0 || commands[i].keys.at("m") == "0") break;
+    if (!commands[i].keys.contains("m") || commands[i].keys.at("m") == "0") break;
   }
   std::vector<std::uint8_t> data = DecodeBase64(payload);
   const auto size = static_cast<std::size_t>(picture.width) * picture.height * 3;
-  if (head.keys.count("o") != 0 && head.keys.at("o") == "z") {
+  if (head.keys.contains("o") && head.keys.at("o") == "z") {
     picture.rgb.resize(size);
     uLongf length = size;
     if (uncompress(picture.rgb.data(), &length, data.data(), data.size()) != Z_OK ||
