@@ -14,7 +14,7 @@
 #include "platform/screen_memory.h"
 #include "platform/terminal/terminal_renderer.h"
 #include "platform/terminal_graphics/braille_frame.h"
-#include "platform/terminal_graphics/braille_presenter.h"
+#include "platform/terminal_graphics/fallback_presenter.h"
 #include "platform/terminal_graphics/finished_design_screen.h"
 #include "platform/terminal_graphics/kitty_image.h"
 #include "platform/terminal_graphics/scale_to_cells.h"
@@ -159,7 +159,7 @@ void BraillePresenterFrame(benchmark::State& state) {
   for (auto _ : state) {
     kelvoran::platform::terminal::TerminalRenderer renderer(
         kelvoran::platform::terminal::ColourMode::trueColour, {30, 80});
-    renderer.SetGraphicsPresenter(std::make_unique<graphics::BraillePresenter>());
+    renderer.SetGraphicsPresenter(std::make_unique<graphics::FallbackPresenter>());
     std::string out;
     renderer.Render(DesignScreen(), out);
     bytes = out.size();

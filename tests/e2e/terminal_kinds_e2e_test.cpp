@@ -195,3 +195,61 @@ TEST(TmuxInFrontOfKitty, WithoutAReplyStartUpWaitsOnlyUpToTheLimit) {
 
 }  // namespace
 }  // namespace kelvoran::testing
+
+namespace kelvoran::testing {
+namespace {
+
+// Whether any cell of the terminal shows bold.
+bool AnyBold(const PtyTerminal& terminal) {
+  for (int row = 1; row <= terminal.screen().rows(); ++row)
+    for (int column = 1; column <= terminal.screen().columns(); ++column)
+      if (terminal.screen().Bold(row, column)) return true;
+  return false;
+}
+
+// Whether any SGR sequence of the output has the parameter.
+bool SgrUses(const std::string& output, int parameter) {
+  for (std::size_t at = output.find("\x1b["); at != std::string::npos;
+       at = output.find("\x1b[", at + 1)) {
+    const std::size_t end = output.find_first_not_of("0123456789;", at + 2);
+    if (end == std::string::npos || output[end] != 'm') continue;
+    const std::string parameters = ";" + output.substr(at + 2, end - at - 2) + ";";
+    if (parameters.find(";" + std::to_string(parameter) + ";") != std::string::npos) return true;
+  }
+  return false;
+}
+
+// 16 colours: bright ones are colours of their own, bold only on the Linux console.
+TEST(SixteenColours, BrightColoursAreNotBoldExceptOnTheLinuxConsole) {
+  for (const std::string_view term : {"xterm", "screen"}) {
+    SCOPED_TRACE(term);
+    PtyTerminal terminal(KELVORAN_BINARY, {.environment = {{"TERM", std::string(term)}}});
+    ASSERT_TRUE(terminal.WaitForText(kTitlePrompt)) << terminal.ScreenDump();
+    EXPECT_FALSE(AnyBold(terminal));
+    EXPECT_TRUE(SgrUses(terminal.output(), 97)) << "bright white as SGR 97";
+    EXPECT_FALSE(SgrUses(terminal.output(), 1));
+  }
+  PtyTerminal console(KELVORAN_BINARY, {.environment = {{"TERM", "linux"}}});
+  ASSERT_TRUE(console.WaitForText(kTitlePrompt)) << console.ScreenDump();
+  EXPECT_TRUE(AnyBold(console));
+  EXPECT_FALSE(SgrUses(console.output(), 97));
+}
+
+// The Linux console's fonts have no braille and (Lat15) no ohm sign.
+TEST(LinuxConsole, DesignScreenInBlocksWithAnOhmSignItsFontHas) {
+  PtyTerminal terminal(KELVORAN_BINARY,
+                       {.rows = kGraphicsRows, .environment = {{"TERM", "linux"}}});
+  const ScreenView graphics(terminal, kGraphicsRows);
+  ASSERT_TRUE(DesignEntered(terminal, kWorkedExample));
+  ASSERT_TRUE(terminal.WaitForText(kAnotherDesignQuestion)) << terminal.ScreenDump();
+  const std::string& output = terminal.output();
+  EXPECT_EQ(output.find("\xe2\xa0"), std::string::npos) << "braille";
+  EXPECT_EQ(output.find("\xce\xa9"), std::string::npos) << "an ohm sign the font lacks";
+  // A pty is no console whose font could be read: the shades every font has.
+  EXPECT_NE(output.find("\xe2\x96\x91"), std::string::npos) << "no light shade";
+  EXPECT_TRUE(graphics.Shows(5, 10, " 12 KR")) << terminal.ScreenDump();
+  EXPECT_TRUE(graphics.Shows(6, 10, " 15 KR")) << terminal.ScreenDump();
+}
+
+}  // namespace
+}  // namespace kelvoran::testing

@@ -72,6 +72,9 @@ void FrameWriter::SetPen(const Pen& pen) {
 }
 
 void FrameWriter::PutCharacter(char32_t character) {
+  for (const Substitution& substitute : substitutes_) {
+    if (substitute.character == character) character = substitute.replacement;
+  }
   AppendUtf8(*out_, character);
   if (!at_) return;
   // In the last column the cursor stays put without auto-wrap, but terminals

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/terminal/colour_mode.h"
 #include "platform/terminal/pen.h"
@@ -26,6 +27,11 @@ class FrameWriter {
   void SetPen(const Pen& pen);
   // Writes one character at the cursor, which then moves one cell right.
   void PutCharacter(char32_t character);
+  // From now on `character` is written as `replacement`, for a terminal
+  // whose font lacks it.
+  void Substitute(char32_t character, char32_t replacement) {
+    substitutes_.push_back({character, replacement});
+  }
   // Bytes that neither move the cursor nor change the pen.
   void Append(std::string_view bytes) { out_->append(bytes); }
   // After bytes whose effect on the cursor or the pen is not known.
@@ -44,6 +50,11 @@ class FrameWriter {
   TerminalSize size_;
   std::optional<TerminalCell> at_;
   std::optional<Pen> pen_;
+  struct Substitution {
+    char32_t character;
+    char32_t replacement;
+  };
+  std::vector<Substitution> substitutes_;
 };
 
 }  // namespace kelvoran::platform::terminal

@@ -38,8 +38,15 @@ void AppendColour(std::string& out, Layer layer, int colour, ColourMode mode) {
       AppendParameter(out, kNearest256[static_cast<std::size_t>(colour & 15)]);
       return;
     case ColourMode::basic16:
+      if (colour >= 8) {
+        AppendParameter(out, base + 60 + kAnsiColour[static_cast<std::size_t>(colour & 7)]);
+        return;
+      }
+      AppendParameter(out, base + kAnsiColour[static_cast<std::size_t>(colour & 7)]);
+      return;
+    case ColourMode::linuxConsole:
       // Bright foregrounds come from bold; bright backgrounds, which only the
-      // braille cells of the graphics screen have, from the 100-107 range.
+      // fallback cells of the graphics screen have, from the 100-107 range.
       if (layer == Layer::background && colour >= 8) {
         AppendParameter(out, 100 + kAnsiColour[static_cast<std::size_t>(colour & 7)]);
         return;
@@ -56,9 +63,9 @@ void AppendPenChange(std::string& out, const std::optional<Pen>& from, const Pen
   if (from == to) return;
   const std::size_t start = out.size();
   out += "\x1b[";
-  // 16 colours: bold brightens the foreground.
+  // On the Linux console bold brightens the foreground.
   const auto bright = [mode](const Pen& pen) {
-    return mode == ColourMode::basic16 && pen.foreground >= 8;
+    return mode == ColourMode::linuxConsole && pen.foreground >= 8;
   };
   if (!from) {
     out += '0';
@@ -69,8 +76,8 @@ void AppendPenChange(std::string& out, const std::optional<Pen>& from, const Pen
     if (from->blink != to.blink) AppendParameter(out, to.blink ? 5 : 25);
   }
   const bool sameForeground =
-      from && (mode == ColourMode::basic16 ? (from->foreground & 7) == (to.foreground & 7)
-                                           : from->foreground == to.foreground);
+      from && (mode == ColourMode::linuxConsole ? (from->foreground & 7) == (to.foreground & 7)
+                                                : from->foreground == to.foreground);
   if (!sameForeground) AppendColour(out, Layer::foreground, to.foreground, mode);
   if (!from || from->background != to.background) {
     AppendColour(out, Layer::background, to.background, mode);

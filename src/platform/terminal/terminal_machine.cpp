@@ -1,15 +1,20 @@
 #include "platform/terminal/terminal_machine.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <memory>
 #include <utility>
 
+#include "platform/cp437.h"
 #include "platform/program_error.h"
 #include "platform/terminal/colour_mode.h"
+#include "platform/terminal/console_font.h"
 #include "platform/terminal/terminal_codes.h"
-#include "platform/terminal_graphics/braille_presenter.h"
+#include "platform/terminal_graphics/block_frame.h"
+#include "platform/terminal_graphics/fallback_presenter.h"
 #include "platform/terminal_graphics/pixel_presenter.h"
 
 namespace kelvoran::platform::terminal {
@@ -19,6 +24,8 @@ namespace {
 // How long a poll for a key rests when none is waiting: short enough for
 // typing to feel immediate, long enough for a polling loop to stay idle.
 constexpr std::chrono::milliseconds kPollRest{8};
+
+constexpr std::uint8_t kOhmSignCode = 234;
 
 // The longest start-up waits for a terminal that answers no query at all.
 constexpr std::chrono::milliseconds kDetectionLimit{200};
@@ -61,9 +68,18 @@ void TerminalMachine::ChooseGraphicsPresenter() {
   }
   if (presenter) {
     pixelPresenter_ = static_cast<graphics::PixelPresenter*>(presenter.get());
+    if (support.background) pixelPresenter_->SetBackground(*support.background);
     renderer_.SetGraphicsPresenter(std::move(presenter));
+  } else if (front == FrontTerminal::linuxConsole) {
+    // Its fonts have no braille: blocks, and an ohm sign the font has.
+    const ConsoleFontGlyphs glyphs = ReadConsoleFontGlyphs(STDOUT_FILENO);
+    renderer_.SetGraphicsPresenter(std::make_unique<graphics::FallbackPresenter>(
+        glyphs.halfBlocks ? graphics::HalfBlockFrame : graphics::ShadeFrame));
+    if (glyphs.ohmSign != kCp437ToUnicode[kOhmSignCode]) {
+      renderer_.Substitute(kCp437ToUnicode[kOhmSignCode], glyphs.ohmSign);
+    }
   } else {
-    renderer_.SetGraphicsPresenter(std::make_unique<graphics::BraillePresenter>());
+    renderer_.SetGraphicsPresenter(std::make_unique<graphics::FallbackPresenter>());
   }
 }
 

@@ -29,6 +29,11 @@ class TerminalRenderer {
   // text left in its cells.
   void SetGraphicsPresenter(std::unique_ptr<ScreenPresenter> presenter);
 
+  // Writes `character` as `replacement` from now on (see FrameWriter).
+  void Substitute(char32_t character, char32_t replacement) {
+    writer_.Substitute(character, replacement);
+  }
+
   // Appends the bytes that bring the terminal up to the screen.
   void Render(const ScreenMemory& screen, std::string& out);
 

@@ -17,6 +17,25 @@ constexpr std::array<std::array<std::uint8_t, 4>, 2> kDotBits{{
 
 }  // namespace
 
+CellColours CommonColours(const ScreenMemory& screen, int row, int column) {
+  const int left = column * ScreenMemory::kCellWidth;
+  const int top = row * ScreenMemory::kCellHeight;
+  std::array<int, 16> counts{};
+  for (int y = top; y < top + ScreenMemory::kCellHeight; ++y)
+    for (int x = left; x < left + ScreenMemory::kCellWidth; ++x) ++counts[screen.pixel(x, y) & 15];
+  CellColours colours;
+  for (int colour = 1; colour < 16; ++colour)
+    if (counts[static_cast<std::size_t>(colour)] > counts[static_cast<std::size_t>(colours.first)])
+      colours.first = colour;
+  for (int colour = 0; colour < 16; ++colour) {
+    if (colour == colours.first || counts[static_cast<std::size_t>(colour)] == 0) continue;
+    if (colours.second < 0 ||
+        counts[static_cast<std::size_t>(colour)] > counts[static_cast<std::size_t>(colours.second)])
+      colours.second = colour;
+  }
+  return colours;
+}
+
 FallbackCell BrailleCell(const ScreenMemory& screen, int row, int column) {
   const CellText& text = screen.cellText(row, column);
   if (text.present) {
@@ -25,22 +44,7 @@ FallbackCell BrailleCell(const ScreenMemory& screen, int row, int column) {
 
   const int left = column * ScreenMemory::kCellWidth;
   const int top = row * ScreenMemory::kCellHeight;
-  std::array<int, 16> counts{};
-  for (int y = top; y < top + ScreenMemory::kCellHeight; ++y)
-    for (int x = left; x < left + ScreenMemory::kCellWidth; ++x) ++counts[screen.pixel(x, y) & 15];
-
-  // Ties go to the lower colour number, so the choice never depends on order.
-  int first = 0;
-  for (int colour = 1; colour < 16; ++colour)
-    if (counts[static_cast<std::size_t>(colour)] > counts[static_cast<std::size_t>(first)])
-      first = colour;
-  int second = -1;
-  for (int colour = 0; colour < 16; ++colour) {
-    if (colour == first || counts[static_cast<std::size_t>(colour)] == 0) continue;
-    if (second < 0 ||
-        counts[static_cast<std::size_t>(colour)] > counts[static_cast<std::size_t>(second)])
-      second = colour;
-  }
+  const auto [first, second] = CommonColours(screen, row, column);
 
   std::uint8_t dots = 0;
   if (second >= 0) {

@@ -23,6 +23,15 @@ struct FallbackCell {
 using FallbackFrame =
     std::array<FallbackCell, ScreenMemory::kColumns * ScreenMemory::kGraphicsRows>;
 
+// The two colours a cell of the graphics screen is shown in: the most common
+// one and the second most common (-1 where the cell has only one), ties going
+// to the lower colour number, so the choice never depends on order.
+struct CellColours {
+  int first = 0;
+  int second = -1;
+};
+CellColours CommonColours(const ScreenMemory& screen, int row, int column);
+
 // A dot of a braille cell stands for a 4 x 4 block of the cell's pixels and is
 // lit when at least this many of them hold the cell's second colour. One
 // pixel is not enough: a stroke that grazes a block's corner would thicken.

@@ -1,6 +1,7 @@
 #include "platform/terminal_graphics/pixel_presenter.h"
 
 #include <algorithm>
+#include <array>
 
 #include "platform/terminal_graphics/scale_to_cells.h"
 #include "platform/terminal_graphics/sixel_encoder.h"
@@ -17,18 +18,30 @@ constexpr std::uint32_t kImageId = 7;
 constexpr std::string_view kSixelDisplayModeOn = "\x1b[?80h";
 constexpr std::string_view kSixelDisplayModeOff = "\x1b[?80l";
 
-// The picture with `columns` cells of colour 0 before it on the left.
-IndexedImage PaddedLeft(const IndexedImage& image, int columns, CellSize cell) {
+// The picture with `columns` cells of `fill` before it on the left.
+IndexedImage PaddedLeft(const IndexedImage& image, int columns, CellSize cell, std::uint8_t fill) {
   const int padding = columns * cell.width;
   IndexedImage padded{image.width + padding, image.height, {}};
   padded.pixels.assign(
-      static_cast<std::size_t>(padded.width) * static_cast<std::size_t>(padded.height), 0);
+      static_cast<std::size_t>(padded.width) * static_cast<std::size_t>(padded.height), fill);
   for (int y = 0; y < image.height; ++y) {
     std::copy_n(image.pixels.begin() + static_cast<std::ptrdiff_t>(y) * image.width, image.width,
                 padded.pixels.begin() + static_cast<std::ptrdiff_t>(y) * padded.width + padding);
   }
   return padded;
 }
+
+// A colour number the picture does not use, to stand for the terminal's
+// background in the padding; none where the picture uses all sixteen.
+std::optional<std::uint8_t> UnusedColour(const IndexedImage& image) {
+  std::array<bool, 16> used{};
+  for (const std::uint8_t pixel : image.pixels) used[pixel & 15] = true;
+  for (std::uint8_t colour = 0; colour < 16; ++colour) {
+    if (!used[colour]) return colour;
+  }
+  return std::nullopt;
+}
+
 // Kitty scales the picture to the cells it is placed over by itself.
 constexpr CellSize kOneToOne{ScreenMemory::kCellWidth, ScreenMemory::kCellHeight};
 
@@ -52,9 +65,18 @@ void PixelPresenter::Draw(const ScreenMemory& screen, terminal::TerminalCell ori
     writer.Append(passthrough_ == Passthrough::tmux ? WrapForTmux(sixel) : sixel);
   } else {
     // On the top row the picture reaches the terminal's last row, and moving the
-    // cursor below it would scroll: it is drawn from the corner instead.
+    // cursor below it would scroll: it is drawn from the corner instead, the
+    // cells on its left filled with the terminal's own background where it
+    // said which one, so the picture stays centred on an even ground.
+    const IndexedImage picture = ScaleToCells(screen, cell_);
+    sixel::SixelPalette palette = sixel::kStandardPalette;
+    std::uint8_t fill = 0;
+    if (const auto unused = UnusedColour(picture); unused && background_) {
+      fill = *unused;
+      palette[fill] = *background_;
+    }
     std::string sixel(kSixelDisplayModeOn);
-    sixel += EncodeSixel(PaddedLeft(ScaleToCells(screen, cell_), origin.column, cell_));
+    sixel += EncodeSixel(PaddedLeft(picture, origin.column, cell_, fill), palette);
     sixel += kSixelDisplayModeOff;
     writer.Append(passthrough_ == Passthrough::tmux ? WrapForTmux(sixel) : sixel);
   }

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
+#include "platform/palette.h"
 #include "platform/terminal/screen_presenter.h"
 #include "platform/terminal_graphics/indexed_image.h"
 #include "platform/terminal_graphics/kitty_image.h"
@@ -26,11 +28,15 @@ class PixelPresenter final : public terminal::ScreenPresenter {
   // A kitty picture outlives a cleared screen, so it is deleted.
   void Leave(terminal::FrameWriter& writer) override;
   void SetCellSize(CellSize cell);
+  // The terminal's own background, for the space a sixel picture drawn from
+  // the corner has to fill on its left.
+  void SetBackground(Rgb background) { background_ = background; }
 
  private:
   PixelProtocol protocol_;
   CellSize cell_;
   Passthrough passthrough_;
+  std::optional<Rgb> background_;
   bool known_ = false;  // the terminal shows shownPixels_
   bool held_ = false;   // a kitty terminal holds shownPixels_ as the image's data
   std::vector<std::uint8_t> shownPixels_;

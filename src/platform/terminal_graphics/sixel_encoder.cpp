@@ -5,7 +5,7 @@
 
 namespace kelvoran::platform::terminal_graphics {
 
-std::string EncodeSixel(const IndexedImage& image) {
+std::string EncodeSixel(const IndexedImage& image, const sixel::SixelPalette& palette) {
   std::string out;
   out.reserve(16384);
   // P2 = 1: pixels the string leaves unpainted keep what was there.
@@ -13,7 +13,7 @@ std::string EncodeSixel(const IndexedImage& image) {
   sixel::AppendNumber(out, image.width);
   out.push_back(';');
   sixel::AppendNumber(out, image.height);
-  sixel::SixelWriter writer(out);
+  sixel::SixelWriter writer(out, palette);
   sixel::BandEncoder band(image.width);
   for (int top = 0; top < image.height; top += sixel::kBandRows) {
     if (top > 0) out.push_back('-');

@@ -13,6 +13,16 @@ inline constexpr int kColours = 16;
 inline constexpr int kBandRows = 6;
 inline constexpr char kNoBits = '?';
 
+// The colour each of the picture's colour numbers stands for.
+using SixelPalette = std::array<Rgb, kColours>;
+
+inline constexpr SixelPalette kStandardPalette = [] {
+  SixelPalette palette{};
+  for (int colour = 0; colour < kColours; ++colour)
+    palette[static_cast<std::size_t>(colour)] = PaletteRgb(colour);
+  return palette;
+}();
+
 inline void AppendNumber(std::string& out, long value) {
   char digits[24];
   auto* const end = std::to_chars(digits, digits + sizeof digits, value).ptr;
@@ -40,7 +50,9 @@ inline void AppendRun(std::string& out, char sixel, int count) {
 class SixelWriter {
  public:
   SixelWriter() { registers_.fill(-1); }
-  explicit SixelWriter(std::string& out) : out_(&out) { registers_.fill(-1); }
+  SixelWriter(std::string& out, const SixelPalette& palette) : out_(&out), palette_(&palette) {
+    registers_.fill(-1);
+  }
 
   void Redirect(std::string& out) { out_ = &out; }
   bool SameState(const SixelWriter& other) const {
@@ -55,7 +67,7 @@ class SixelWriter {
     int& number = registers_[static_cast<std::size_t>(colour)];
     if (number < 0) {
       number = used_++;
-      const Rgb rgb = PaletteRgb(colour);
+      const Rgb rgb = (*palette_)[static_cast<std::size_t>(colour)];
       out_->push_back('#');
       AppendNumber(*out_, number);
       out_->append(";2;");
@@ -72,6 +84,7 @@ class SixelWriter {
 
  private:
   std::string* out_ = nullptr;
+  const SixelPalette* palette_ = &kStandardPalette;
   int current_ = -1;
   int used_ = 0;
   std::array<int, kColours> registers_{};

@@ -17,7 +17,8 @@ TEST(ColourMode, ChosenFromTermAndColorterm) {
       {"xterm-256color", "", ColourMode::indexed256},
       {"tmux-256color", "yes", ColourMode::indexed256},
       {"xterm", "", ColourMode::basic16},
-      {"linux", "", ColourMode::basic16},
+      {"linux", "", ColourMode::linuxConsole},
+      {"screen", "", ColourMode::basic16},
       {"", "", ColourMode::basic16},
   };
   for (const Case& c : kCases) {

@@ -149,9 +149,12 @@ INSTANTIATE_TEST_SUITE_P(
         ColourCase{ColourMode::trueColour, 0x97, "\x1b[0;5;38;2;170;170;170;48;2;0;0;170m"},
         ColourCase{ColourMode::indexed256, 0x1E, "\x1b[0;38;5;227;48;5;19m"},
         ColourCase{ColourMode::indexed256, 0x78, "\x1b[0;38;5;240;48;5;248m"},
-        ColourCase{ColourMode::basic16, 0x1E, "\x1b[0;1;33;44m"},
+        ColourCase{ColourMode::basic16, 0x1E, "\x1b[0;93;44m"},
         ColourCase{ColourMode::basic16, 0x43, "\x1b[0;36;41m"},
-        ColourCase{ColourMode::basic16, 0xE6, "\x1b[0;5;33;43m"}));
+        ColourCase{ColourMode::basic16, 0xE6, "\x1b[0;5;33;43m"},
+        ColourCase{ColourMode::basic16, 0x78, "\x1b[0;90;47m"},
+        ColourCase{ColourMode::linuxConsole, 0x1E, "\x1b[0;1;33;44m"},
+        ColourCase{ColourMode::linuxConsole, 0x43, "\x1b[0;36;41m"}));
 
 TEST(Nearest256, PaletteColoursTakeTheClosestCubeOrGreyEntry) {
   EXPECT_EQ(kNearest256[0], 16);    // black: the cube's corner
@@ -162,10 +165,24 @@ TEST(Nearest256, PaletteColoursTakeTheClosestCubeOrGreyEntry) {
   EXPECT_EQ(kNearest256[15], 231);  // white
 }
 
-TEST(BasicColours, BrightnessChangesThroughBoldAlone) {
+TEST(BasicColours, BrightAndDarkAreDifferentColoursNotBold) {
   ScreenMemory screen;
   screen.FillRows(0, 24, 0x1E);
   TerminalRenderer renderer(ColourMode::basic16, {25, 80});
+  std::string out;
+  renderer.Render(screen, out);
+  EXPECT_EQ(out.find("\x1b[1;"), std::string::npos);
+  EXPECT_EQ(out.find(";1;"), std::string::npos);
+  screen.textCell(0, 0) = {'a', 0x16};  // brown: dark yellow
+  out.clear();
+  renderer.Render(screen, out);
+  EXPECT_EQ(out, "\x1b[H\x1b[33ma");
+}
+
+TEST(LinuxConsoleColours, BrightnessChangesThroughBoldAlone) {
+  ScreenMemory screen;
+  screen.FillRows(0, 24, 0x1E);
+  TerminalRenderer renderer(ColourMode::linuxConsole, {25, 80});
   std::string out;
   renderer.Render(screen, out);
   screen.textCell(0, 0) = {'a', 0x16};  // brown: yellow without bold
@@ -295,13 +312,15 @@ TEST_F(GraphicsPresenterChanges, PictureIsTakenAwayWhenTheTextScreenOrTheNoticeR
 namespace kelvoran::platform::terminal {
 namespace {
 
-TEST(BasicColours, BrightBackgroundsOfBrailleCellsUseTheBrightRange) {
-  std::string out;
-  AppendPenChange(out, std::nullopt, Pen{1, 15, false}, ColourMode::basic16);
-  EXPECT_NE(out.find(";107m"), std::string::npos) << out;
-  out.clear();
-  AppendPenChange(out, std::nullopt, Pen{15, 1, false}, ColourMode::basic16);
-  EXPECT_NE(out.find(";44m"), std::string::npos) << out;
+TEST(BasicColours, BrightBackgroundsOfFallbackCellsUseTheBrightRange) {
+  for (const ColourMode mode : {ColourMode::basic16, ColourMode::linuxConsole}) {
+    std::string out;
+    AppendPenChange(out, std::nullopt, Pen{1, 15, false}, mode);
+    EXPECT_NE(out.find(";107m"), std::string::npos) << out;
+    out.clear();
+    AppendPenChange(out, std::nullopt, Pen{15, 1, false}, mode);
+    EXPECT_NE(out.find(";44m"), std::string::npos) << out;
+  }
 }
 
 }  // namespace

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
-
 #include <cstdlib>
 #include <optional>
 #include <random>
@@ -14,6 +12,7 @@
 #include "platform/palette.h"
 #include "platform/terminal_graphics/finished_design_screen.h"
 #include "platform/terminal_graphics/scale_to_cells.h"
+#include "support/sixel_decoder.h"
 
 namespace kelvoran::testing {
 namespace {
@@ -23,64 +22,6 @@ using platform::terminal_graphics::CellSize;
 using platform::terminal_graphics::EncodeSixel;
 using platform::terminal_graphics::IndexedImage;
 using platform::terminal_graphics::ScaleToCells;
-
-// The sixel string decoded by libsixel (Debian package libsixel1, which
-// libsixel-bin brings along), loaded at run time: the encoder is checked
-// against how a real decoder reads it, not against our own reading. The tests
-// skip when the library is not installed. (ImageMagick's reader on Debian 12
-// decodes every sixel picture as black, its own output included.)
-struct DecodedPicture {
-  int width = 0;
-  int height = 0;
-  std::vector<Rgb> pixels;
-};
-
-class Libsixel {
- public:
-  Libsixel() : library_(dlopen("libsixel.so.1", RTLD_NOW | RTLD_LOCAL)) {
-    if (library_ != nullptr)
-      decodeRaw_ = reinterpret_cast<DecodeRaw>(dlsym(library_, "sixel_decode_raw"));
-  }
-  ~Libsixel() {
-    if (library_ != nullptr) dlclose(library_);
-  }
-  Libsixel(const Libsixel&) = delete;
-  Libsixel& operator=(const Libsixel&) = delete;
-
-  bool installed() const { return decodeRaw_ != nullptr; }
-
-  std::optional<DecodedPicture> Decode(const std::string& sixel) const {
-    std::vector<unsigned char> bytes(sixel.begin(), sixel.end());
-    unsigned char* indexes = nullptr;
-    unsigned char* palette = nullptr;
-    int width = 0, height = 0, colours = 0;
-    const int status = decodeRaw_(bytes.data(), static_cast<int>(bytes.size()), &indexes, &width,
-                                  &height, &palette, &colours, nullptr);
-    std::optional<DecodedPicture> picture;
-    if (status == 0) {
-      picture = DecodedPicture{width, height, {}};
-      for (int i = 0; i < width * height; ++i) {
-        const int index = indexes[i] < colours ? indexes[i] : 0;
-        picture->pixels.push_back(
-            {palette[3 * index], palette[3 * index + 1], palette[3 * index + 2]});
-      }
-    }
-    std::free(indexes);  // the default allocator is malloc's
-    std::free(palette);
-    return picture;
-  }
-
- private:
-  // sixel_decode_raw: sixel bytes in; indexed pixels, size and RGB palette out.
-  using DecodeRaw = int (*)(unsigned char*, int, unsigned char**, int*, int*, unsigned char**, int*,
-                            void*);
-  void* library_;
-  DecodeRaw decodeRaw_ = nullptr;
-};
-
-// The decoder is a test dependency (scripts/install-dependencies.sh --test):
-// without it these tests fail rather than pass unchecked.
-constexpr const char* kNoDecoder = "libsixel is not installed (apt-get install libsixel-bin)";
 
 // Colour levels survive the trip through sixel percentages to within 2 of 255.
 bool Close(Rgb decoded, Rgb expected) {
@@ -117,7 +58,7 @@ class SixelDecodedElsewhere : public ::testing::TestWithParam<CellSize> {};
 TEST_P(SixelDecodedElsewhere, DesignScreenMatchesScaledScreenMemory) {
   const IndexedImage expected = ScaleToCells(FinishedDesignScreen(), GetParam());
   const Libsixel libsixel;
-  ASSERT_TRUE(libsixel.installed()) << kNoDecoder;
+  ASSERT_TRUE(libsixel.installed()) << kNoSixelDecoder;
   const std::optional<DecodedPicture> decoded = libsixel.Decode(EncodeSixel(expected));
   ASSERT_TRUE(decoded.has_value()) << "libsixel could not decode the sixel string";
   EXPECT_EQ(Differences(*decoded, expected), "");
@@ -133,7 +74,7 @@ INSTANTIATE_TEST_SUITE_P(CellSizes, SixelDecodedElsewhere,
 // Sizes that leave a partial last band or a single column, in all 16 colours.
 TEST(SixelEncoder, OddSizedNoiseDecodesExactly) {
   const Libsixel libsixel;
-  ASSERT_TRUE(libsixel.installed()) << kNoDecoder;
+  ASSERT_TRUE(libsixel.installed()) << kNoSixelDecoder;
   std::mt19937 random(6);
   for (auto [width, height] : {std::pair{13, 7}, {1, 11}, {37, 1}, {5, 6}, {64, 17}}) {
     IndexedImage image{width, height, {}};

@@ -1,10 +1,10 @@
-#include "platform/terminal_graphics/braille_presenter.h"
+#include "platform/terminal_graphics/fallback_presenter.h"
 
 namespace kelvoran::platform::terminal_graphics {
 
-void BraillePresenter::Draw(const ScreenMemory& screen, terminal::TerminalCell origin,
-                            terminal::FrameWriter& writer) {
-  const FallbackFrame wanted = BrailleFrame(screen);
+void FallbackPresenter::Draw(const ScreenMemory& screen, terminal::TerminalCell origin,
+                             terminal::FrameWriter& writer) {
+  const FallbackFrame wanted = frameOf_(screen);
   for (int row = 0; row < ScreenMemory::kGraphicsRows; ++row) {
     for (int column = 0; column < ScreenMemory::kColumns; ++column) {
       const auto index = static_cast<std::size_t>(row * ScreenMemory::kColumns + column);

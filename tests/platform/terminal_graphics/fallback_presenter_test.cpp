@@ -1,4 +1,4 @@
-#include "platform/terminal_graphics/braille_presenter.h"
+#include "platform/terminal_graphics/fallback_presenter.h"
 
 #include <gtest/gtest.h>
 
@@ -17,14 +17,14 @@ using platform::ScreenMemory;
 using platform::terminal::ColourMode;
 using platform::terminal::TerminalRenderer;
 using platform::terminal_graphics::BrailleFrame;
-using platform::terminal_graphics::BraillePresenter;
 using platform::terminal_graphics::FallbackCell;
 using platform::terminal_graphics::FallbackFrame;
+using platform::terminal_graphics::FallbackPresenter;
 
 // The renderer with the braille presenter, its output fed to libvterm.
 class BrailleOnTerminal : public ::testing::Test {
  protected:
-  BrailleOnTerminal() { renderer.SetGraphicsPresenter(std::make_unique<BraillePresenter>()); }
+  BrailleOnTerminal() { renderer.SetGraphicsPresenter(std::make_unique<FallbackPresenter>()); }
 
   std::string Frame() {
     std::string out;

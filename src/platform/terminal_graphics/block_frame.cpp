@@ -1,0 +1,89 @@
+#include "platform/terminal_graphics/block_frame.h"
+
+#include "platform/cp437.h"
+
+namespace kelvoran::platform::terminal_graphics {
+
+namespace {
+
+constexpr char32_t kUpperHalf = U'\u2580';
+constexpr char32_t kLowerHalf = U'\u2584';
+constexpr char32_t kFullBlock = U'\u2588';
+constexpr char32_t kLightShade = U'\u2591';   // a quarter of its dots lit
+constexpr char32_t kMediumShade = U'\u2592';  // half of them
+
+constexpr int kHalfHeight = ScreenMemory::kCellHeight / 2;
+constexpr int kCellPixels = ScreenMemory::kCellWidth * ScreenMemory::kCellHeight;
+
+// The pixels of `colour` in the rows [from, to) of the cell.
+int CountIn(const ScreenMemory& screen, int row, int column, int from, int to, int colour) {
+  const int left = column * ScreenMemory::kCellWidth;
+  const int top = row * ScreenMemory::kCellHeight;
+  int count = 0;
+  for (int y = top + from; y < top + to; ++y)
+    for (int x = left; x < left + ScreenMemory::kCellWidth; ++x)
+      count += screen.pixel(x, y) == colour;
+  return count;
+}
+
+std::optional<FallbackCell> TextCell(const ScreenMemory& screen, int row, int column) {
+  const CellText& text = screen.cellText(row, column);
+  if (!text.present) return std::nullopt;
+  return FallbackCell{kCp437ToUnicode[text.code], static_cast<std::uint8_t>(text.colour & 15), 0};
+}
+
+FallbackCell Block(char32_t character, const CellColours& colours) {
+  const auto background = static_cast<std::uint8_t>(colours.first);
+  if (character == U' ') return {U' ', background, background};
+  return {character, static_cast<std::uint8_t>(colours.second), background};
+}
+
+template <FallbackCell (*Cell)(const ScreenMemory&, int, int)>
+FallbackFrame FrameOf(const ScreenMemory& screen) {
+  FallbackFrame frame;
+  for (int row = 0; row < ScreenMemory::kGraphicsRows; ++row)
+    for (int column = 0; column < ScreenMemory::kColumns; ++column)
+      frame[static_cast<std::size_t>(row * ScreenMemory::kColumns + column)] =
+          Cell(screen, row, column);
+  return frame;
+}
+
+}  // namespace
+
+FallbackCell HalfBlockCell(const ScreenMemory& screen, int row, int column) {
+  if (auto text = TextCell(screen, row, column)) return *text;
+  const CellColours colours = CommonColours(screen, row, column);
+  if (colours.second < 0) return Block(U' ', colours);
+  const bool upper =
+      CountIn(screen, row, column, 0, kHalfHeight, colours.second) >= kHalfBlockThreshold;
+  const bool lower = CountIn(screen, row, column, kHalfHeight, ScreenMemory::kCellHeight,
+                             colours.second) >= kHalfBlockThreshold;
+  const char32_t character = upper && lower ? kFullBlock
+                             : upper        ? kUpperHalf
+                             : lower        ? kLowerHalf
+                                            : U' ';
+  return Block(character, colours);
+}
+
+FallbackCell ShadeCell(const ScreenMemory& screen, int row, int column) {
+  if (auto text = TextCell(screen, row, column)) return *text;
+  const CellColours colours = CommonColours(screen, row, column);
+  if (colours.second < 0) return Block(U' ', colours);
+  const int lit = CountIn(screen, row, column, 0, ScreenMemory::kCellHeight, colours.second);
+  // Halfway between the shares of the shades: 3/8 and 3/4 of the cell.
+  const char32_t character = lit < kHalfBlockThreshold   ? U' '
+                             : lit * 8 < kCellPixels * 3 ? kLightShade
+                             : lit * 4 < kCellPixels * 3 ? kMediumShade
+                                                         : kFullBlock;
+  return Block(character, colours);
+}
+
+FallbackFrame HalfBlockFrame(const ScreenMemory& screen) {
+  return FrameOf<HalfBlockCell>(screen);
+}
+
+FallbackFrame ShadeFrame(const ScreenMemory& screen) {
+  return FrameOf<ShadeCell>(screen);
+}
+
+}  // namespace kelvoran::platform::terminal_graphics

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "platform/terminal/screen_presenter.h"
+#include "platform/terminal_graphics/braille_frame.h"
+
+namespace kelvoran::platform::terminal_graphics {
+
+// How a terminal without pixel graphics shows the graphics screen: the frame
+// of characters in two colours per cell that a function makes of it.
+using FallbackFrameOf = FallbackFrame (*)(const ScreenMemory& screen);
+
+// Shows the graphics screen in a terminal without pixel graphics: every cell a
+// character in its two colours (braille dots, or blocks on the Linux console),
+// or the text written there. Only cells that changed since the last Draw are
+// written.
+class FallbackPresenter final : public terminal::ScreenPresenter {
+ public:
+  explicit FallbackPresenter(FallbackFrameOf frameOf = BrailleFrame) : frameOf_(frameOf) {}
+
+  void Forget() override { known_ = false; }
+  void Draw(const ScreenMemory& screen, terminal::TerminalCell origin,
+            terminal::FrameWriter& writer) override;
+
+ private:
+  FallbackFrameOf frameOf_;
+  bool known_ = false;
+  FallbackFrame shown_{};  // what the terminal shows
+};
+
+}  // namespace kelvoran::platform::terminal_graphics
