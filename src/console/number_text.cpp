@@ -2,99 +2,17 @@
 
 #include <array>
 #include <bit>
+#include <charconv>
+#include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
 
 namespace kelvoran::console {
 
 namespace {
 
 constexpr int kKeptDigits = 7;
-
-// The exact decimal expansion of a positive single, held as an integer in
-// base 10^9 limbs (least significant first) and a power of ten: the value is
-// digits * 10^-fractionDigits. A single's expansion has at most 112
-// significant digits, so 14 limbs always suffice.
-class ExactDecimal {
- public:
-  static constexpr std::uint32_t kLimbBase = 1'000'000'000;
-
-  // value = mantissa * 2^binaryExponent
-  ExactDecimal(std::uint32_t mantissa, int binaryExponent) {
-    limbs_[0] = mantissa % kLimbBase;
-    limbs_[1] = mantissa / kLimbBase;
-    used_ = limbs_[1] != 0 ? 2 : 1;
-    if (binaryExponent >= 0) {
-      MultiplyByPowerOf(2, binaryExponent, 31);
-    } else {
-      // m / 2^n = m * 5^n / 10^n
-      MultiplyByPowerOf(5, -binaryExponent, 13);
-      fractionDigits_ = -binaryExponent;
-    }
-  }
-
-  // Decimal digits of the integer; the value's leading digit stands for
-  // 10^(DigitCount() - 1 - fractionDigits()).
-  int DigitCount() const { return 9 * (used_ - 1) + DigitsIn(limbs_[used_ - 1]); }
-  int fractionDigits() const { return fractionDigits_; }
-
-  // The first `count` significant digits as an integer, cut off (not rounded);
-  // missing digits count as zeros.
-  std::uint64_t LeadingDigits(int count) const {
-    std::uint64_t result = 0;
-    int taken = 0;
-    const int total = DigitCount();
-    for (int position = total - 1; position >= 0 && taken < count; --position, ++taken) {
-      result = result * 10 + DigitAt(position);
-    }
-    for (; taken < count; ++taken) result *= 10;
-    return result;
-  }
-
- private:
-  // Multiplies by base^exponent in steps whose factor keeps each limb product
-  // within 64 bits; maxStep is the largest power of base below 2^32.
-  void MultiplyByPowerOf(std::uint32_t base, int exponent, int maxStep) {
-    while (exponent > 0) {
-      const int step = exponent < maxStep ? exponent : maxStep;
-      std::uint64_t factor = 1;
-      for (int i = 0; i < step; ++i) factor *= base;
-      MultiplyBy(factor);
-      exponent -= step;
-    }
-  }
-
-  void MultiplyBy(std::uint64_t factor) {
-    std::uint64_t carry = 0;
-    for (int i = 0; i < used_; ++i) {
-      const std::uint64_t product = limbs_[i] * factor + carry;
-      limbs_[i] = static_cast<std::uint32_t>(product % kLimbBase);
-      carry = product / kLimbBase;
-    }
-    while (carry != 0) {
-      limbs_[used_++] = static_cast<std::uint32_t>(carry % kLimbBase);
-      carry /= kLimbBase;
-    }
-  }
-
-  unsigned DigitAt(int position) const {
-    std::uint32_t limb = limbs_[position / 9];
-    for (int i = position % 9; i > 0; --i) limb /= 10;
-    return limb % 10;
-  }
-
-  static int DigitsIn(std::uint32_t limb) {
-    int count = 1;
-    while (limb >= 10) {
-      limb /= 10;
-      ++count;
-    }
-    return count;
-  }
-
-  std::array<std::uint64_t, 14> limbs_{};
-  int used_ = 1;
-  int fractionDigits_ = 0;
-};
 
 // A positive value rounded to at most seven significant digits: digits * 10^power,
 // with no trailing zero in digits.
@@ -103,12 +21,25 @@ struct RoundedDecimal {
   int power;
 };
 
-RoundedDecimal RoundToKeptDigits(std::uint32_t mantissa, int binaryExponent) {
-  const ExactDecimal exact(mantissa, binaryExponent);
-  // Only the eighth significant digit decides the rounding.
-  const std::uint64_t eight = exact.LeadingDigits(kKeptDigits + 1);
+// printf writes a double's exact decimal expansion when asked for enough
+// digits, and a single's has at most 112 significant ones. Only the eighth
+// significant digit of that expansion decides the rounding, so a value exactly
+// halfway rounds up.
+RoundedDecimal RoundToKeptDigits(float magnitude) {
+  constexpr int kExactDigits = 112;
+  std::array<char, kExactDigits + 16> text{};
+  std::snprintf(text.data(), text.size(), "%.*e", kExactDigits - 1, static_cast<double>(magnitude));
+  // text is "d.ddd...de+XX": the leading digit, the point, the other digits.
+  std::uint64_t eight = 0;
+  for (int i = 0; i <= kKeptDigits + 1; ++i) {
+    if (i != 1) eight = eight * 10 + static_cast<unsigned>(text[i] - '0');
+  }
+  const char* const exponent = std::strchr(text.data(), 'e') + 1;
+  int leadingPower = 0;
+  std::from_chars(exponent + (*exponent == '+' ? 1 : 0), text.data() + text.size(), leadingPower);
+
   std::uint64_t kept = eight / 10;
-  int power = exact.DigitCount() - exact.fractionDigits() - kKeptDigits;
+  int power = leadingPower + 1 - kKeptDigits;
   if (eight % 10 >= 5) ++kept;
   if (kept == 10'000'000) {
     kept = 1'000'000;
@@ -158,7 +89,7 @@ std::string FormatNumber(float value) {
   const auto bits = std::bit_cast<std::uint32_t>(value);
   const bool negative = (bits >> 31) != 0;
   const int biasedExponent = static_cast<int>((bits >> 23) & 0xFF);
-  std::uint32_t mantissa = bits & 0x7FFFFF;
+  const std::uint32_t mantissa = bits & 0x7FFFFF;
 
   std::string text;
   text.reserve(16);
@@ -168,13 +99,7 @@ std::string FormatNumber(float value) {
   }
   text += negative ? '-' : ' ';
 
-  // Subnormals have no hidden bit and the exponent of the smallest normal.
-  int binaryExponent = -149;
-  if (biasedExponent != 0) {
-    mantissa |= 0x800000;
-    binaryExponent = biasedExponent - 150;
-  }
-  const RoundedDecimal rounded = RoundToKeptDigits(mantissa, binaryExponent);
+  const RoundedDecimal rounded = RoundToKeptDigits(std::fabs(value));
   const std::string digits = std::to_string(rounded.digits);
   const int count = static_cast<int>(digits.size());
   const int power = rounded.power;
