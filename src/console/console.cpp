@@ -1,5 +1,7 @@
 #include "console/console.h"
 
+#include "platform/ascii.h"
+
 namespace kelvoran::console {
 
 using platform::ErrorNumber;
@@ -83,9 +85,7 @@ void Console::Beep() {
 
 std::string Console::LeadingLetter(std::string_view text) {
   if (text.empty()) return {};
-  char first = text.front();
-  if (first >= 'a' && first <= 'z') first = static_cast<char>(first - 'a' + 'A');
-  return std::string(1, first);
+  return std::string(1, platform::ascii::ToUpper(text.front()));
 }
 
 void Console::WriteItem(std::string_view text) {

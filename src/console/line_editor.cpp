@@ -5,6 +5,7 @@
 
 #include "console/console.h"
 #include "console/entry_text.h"
+#include "platform/ascii.h"
 
 namespace kelvoran::console {
 
@@ -82,8 +83,9 @@ constexpr std::array<ExtendedBinding, 22> kExtendedKeys{{
     {scan::kF12, {EditAction::nothing, false}},
 }};
 
-bool IsWordCharacter(char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+// Word moves stop at letters and digits only.
+constexpr bool IsWordCharacter(char c) {
+  return platform::ascii::IsLetterOrDigit(c);
 }
 
 }  // namespace

@@ -5,12 +5,14 @@
 #include <cstdint>
 #include <system_error>
 
+#include "platform/ascii.h"
 #include "platform/program_error.h"
 
 namespace kelvoran::console {
 
 using platform::ErrorNumber;
 using platform::RaiseError;
+using platform::ascii::IsDigit;
 
 namespace {
 
@@ -24,9 +26,6 @@ constexpr bool IsLeadingBlank(char c) {
 // Characters that are skipped wherever they stand inside a decimal number.
 constexpr bool IsIgnoredInside(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r';
-}
-constexpr bool IsDigit(char c) {
-  return c >= '0' && c <= '9';
 }
 constexpr bool IsExponentLetter(char c) {
   return c == 'E' || c == 'e' || c == 'D' || c == 'd';

@@ -1,7 +1,9 @@
 #include "console/turtle_string.h"
 
+#include <algorithm>
 #include <array>
 
+#include "platform/ascii.h"
 #include "platform/program_error.h"
 
 namespace kelvoran::console {
@@ -27,14 +29,6 @@ constexpr std::array<Direction, 8> kDirections{{
 
 constexpr int kMaxCountDigits = 5;
 
-constexpr bool IsDigit(char c) {
-  return c >= '0' && c <= '9';
-}
-
-constexpr char UpperCase(char c) {
-  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
-}
-
 }  // namespace
 
 void TurtleReader::SkipBlanks() {
@@ -53,12 +47,11 @@ std::optional<TurtleMove> TurtleReader::Next() {
 
   // Anything but a direction letter where a command is expected is a fault:
   // digits, signs, ";", punctuation and the letters this turtle does not know.
-  const char letter = UpperCase(Peek());
-  const Direction* direction = nullptr;
-  for (const Direction& candidate : kDirections) {
-    if (candidate.letter == letter) direction = &candidate;
+  const char letter = platform::ascii::ToUpper(Peek());
+  const auto* direction = std::ranges::find(kDirections, letter, &Direction::letter);
+  if (direction == kDirections.end()) {
+    platform::RaiseError(platform::ErrorNumber::illegalFunctionCall);
   }
-  if (direction == nullptr) platform::RaiseError(platform::ErrorNumber::illegalFunctionCall);
   ++position_;
 
   TurtleMove move{direction->dx, direction->dy, 1};
@@ -73,7 +66,7 @@ std::optional<TurtleMove> TurtleReader::Next() {
   }
   int digits = 0;
   int count = 0;
-  while (!AtEnd() && IsDigit(Peek())) {
+  while (!AtEnd() && platform::ascii::IsDigit(Peek())) {
     if (++digits > kMaxCountDigits)
       platform::RaiseError(platform::ErrorNumber::illegalFunctionCall);
     count = count * 10 + (Peek() - '0');

@@ -1,5 +1,6 @@
 #include "design/compute_components.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
@@ -51,17 +52,17 @@ constexpr std::array<ToleranceValueFile, 3> kValueFiles{{
 constexpr const ToleranceValueFile& kOtherTolerances = kValueFiles[0];
 
 float TimingCapacitorFor(float pulseSeconds) {
-  for (const CapacitorBand& band : kCapacitorBands) {
-    if (band.upperBoundSeconds >= pulseSeconds) return band.capacitorFarads;
-  }
-  return kCapacitorBands.back().capacitorFarads;
+  const auto* band = std::ranges::find_if(
+      kCapacitorBands, [&](float upperBound) { return upperBound >= pulseSeconds; },
+      &CapacitorBand::upperBoundSeconds);
+  return band != kCapacitorBands.end() ? band->capacitorFarads
+                                       : kCapacitorBands.back().capacitorFarads;
 }
 
 std::string_view ValueFileFor(float tolerancePercent) {
-  for (const ToleranceValueFile& file : kValueFiles) {
-    if (file.tolerancePercent == tolerancePercent) return file.path;
-  }
-  return kOtherTolerances.path;
+  const auto* file =
+      std::ranges::find(kValueFiles, tolerancePercent, &ToleranceValueFile::tolerancePercent);
+  return file != kValueFiles.end() ? file->path : kOtherTolerances.path;
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -83,11 +84,11 @@ std::string Written(float value, FigureText form) {
       return Decimals(value, 2);
     case FigureText::kWholeVolts:
       return Decimals(value, 0);
-    case FigureText::kResistorRating:
-      for (const ResistorRatingText& rating : kResistorRatingTexts) {
-        if (rating.watts == value) return std::string(rating.text);
-      }
-      return Decimals(value, 2);
+    case FigureText::kResistorRating: {
+      const auto* rating =
+          std::ranges::find(kResistorRatingTexts, value, &ResistorRatingText::watts);
+      return rating != kResistorRatingTexts.end() ? std::string(rating->text) : Decimals(value, 2);
+    }
     case FigureText::kNone:
       break;
   }
@@ -98,10 +99,8 @@ const LineTemplate& TemplateFor(const Finding& finding) {
   if (finding.kind == FindingKind::kTimingResistorPower && finding.limit == 0) {
     return kBeyondResistorRatings;
   }
-  for (const LineTemplate& line : kLineTemplates) {
-    if (line.kind == finding.kind) return line;
-  }
-  return kLineTemplates.front();
+  const auto* line = std::ranges::find(kLineTemplates, finding.kind, &LineTemplate::kind);
+  return line != kLineTemplates.end() ? *line : kLineTemplates.front();
 }
 
 // Three significant digits, as the line shows the expected pulse.

@@ -1,5 +1,6 @@
 #include "design/spice_netlist.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <stdexcept>
@@ -65,10 +66,8 @@ constexpr double kRunShare = 2.1;
 constexpr double kLargestStepShare = 2e-3;
 
 const ModelCard* ModelCardOf(std::string_view part) {
-  for (const ModelCard& card : kModelCards) {
-    if (card.part == part) return &card;
-  }
-  return nullptr;
+  const auto* card = std::ranges::find(kModelCards, part, &ModelCard::part);
+  return card != kModelCards.end() ? card : nullptr;
 }
 
 // A number as the netlist writes it: up to seven significant digits.

@@ -1,5 +1,6 @@
 #include "design/transistor_ratings.h"
 
+#include <algorithm>
 #include <array>
 
 namespace kelvoran {
@@ -18,10 +19,8 @@ constexpr std::array<TransistorRatings, 6> kRatings{{
 }  // namespace
 
 const TransistorRatings* RatingsOf(std::string_view part) {
-  for (const TransistorRatings& ratings : kRatings) {
-    if (ratings.part == part) return &ratings;
-  }
-  return nullptr;
+  const auto* ratings = std::ranges::find(kRatings, part, &TransistorRatings::part);
+  return ratings != kRatings.end() ? ratings : nullptr;
 }
 
 }  // namespace kelvoran

@@ -1,5 +1,6 @@
 #include "entry/transistor_table.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 
@@ -24,9 +25,9 @@ constexpr std::array<TransistorSpec, 3> kPnpTransistors{{
 constexpr std::array<float, 2> kBandUpperVolts{3.0f, 15.0f};
 
 std::size_t BandOf(float supplyMagnitude) {
-  std::size_t band = 0;
-  while (band < kBandUpperVolts.size() && supplyMagnitude > kBandUpperVolts[band]) ++band;
-  return band;
+  const auto* bound =
+      std::lower_bound(kBandUpperVolts.begin(), kBandUpperVolts.end(), supplyMagnitude);
+  return static_cast<std::size_t>(bound - kBandUpperVolts.begin());
 }
 
 }  // namespace

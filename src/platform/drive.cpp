@@ -8,6 +8,7 @@
 #include <limits>
 #include <string>
 
+#include "platform/ascii.h"
 #include "platform/drive_errors.h"
 #include "platform/program_error.h"
 
@@ -95,8 +96,7 @@ std::filesystem::path Drive::BesideExecutable() {
 std::filesystem::path Drive::HostPath(std::string_view driveLetterPath) const {
   if (driveLetterPath.size() < 2 || driveLetterPath[1] != ':') RaiseError(ErrorNumber::badFileName);
   const char letter = driveLetterPath[0];
-  const bool isLetter = (letter >= 'A' && letter <= 'Z') || (letter >= 'a' && letter <= 'z');
-  if (!isLetter) RaiseError(ErrorNumber::badFileName);
+  if (!ascii::IsLetter(letter)) RaiseError(ErrorNumber::badFileName);
   if (letter != 'C' && letter != 'c') RaiseError(ErrorNumber::pathNotFound);
   if (root_.empty()) RaiseError(ErrorNumber::pathNotFound);
 

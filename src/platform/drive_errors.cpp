@@ -1,5 +1,6 @@
 #include "platform/drive_errors.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 
@@ -46,10 +47,8 @@ constexpr std::array<HostErrorNumber, 3> kReadFailures{{
 
 template <std::size_t N>
 ErrorNumber Lookup(const std::array<HostErrorNumber, N>& table, int hostError) {
-  for (const HostErrorNumber& entry : table) {
-    if (entry.hostError == hostError) return entry.errorNumber;
-  }
-  return pathFileAccessError;
+  const auto* entry = std::ranges::find(table, hostError, &HostErrorNumber::hostError);
+  return entry != table.end() ? entry->errorNumber : pathFileAccessError;
 }
 
 }  // namespace

@@ -1,0 +1,29 @@
+#pragma once
+
+namespace kelvoran::platform::ascii {
+
+// Character classes of plain ASCII, the same under every locale (unlike
+// <cctype>) and for code-page-437 bytes above 127, which are none of them.
+constexpr bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+constexpr bool IsUpper(char c) {
+  return c >= 'A' && c <= 'Z';
+}
+constexpr bool IsLower(char c) {
+  return c >= 'a' && c <= 'z';
+}
+constexpr bool IsLetter(char c) {
+  return IsUpper(c) || IsLower(c);
+}
+constexpr bool IsLetterOrDigit(char c) {
+  return IsLetter(c) || IsDigit(c);
+}
+constexpr char ToUpper(char c) {
+  return IsLower(c) ? static_cast<char>(c - 'a' + 'A') : c;
+}
+constexpr char ToLower(char c) {
+  return IsUpper(c) ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+}  // namespace kelvoran::platform::ascii
