@@ -1,6 +1,8 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <optional>
 
 namespace kelvoran::platform {
 
@@ -42,6 +44,33 @@ inline constexpr std::uint8_t kCtrlEnd = 117;
 inline constexpr std::uint8_t kCtrlHome = 119;
 inline constexpr std::uint8_t kF11 = 133;
 inline constexpr std::uint8_t kF12 = 134;
+// The same keys held with Shift or Ctrl, where the PC gives them a code of
+// their own (Shift leaves the grey cursor keys as they are).
+inline constexpr std::uint8_t kCtrlUp = 141;
+inline constexpr std::uint8_t kCtrlDown = 145;
+inline constexpr std::uint8_t kCtrlPageUp = 132;
+inline constexpr std::uint8_t kCtrlPageDown = 118;
+inline constexpr std::uint8_t kCtrlInsert = 146;
+inline constexpr std::uint8_t kCtrlDelete = 147;
+inline constexpr std::uint8_t kShiftF1 = 84;  // to Shift+F10 = 93
+inline constexpr std::uint8_t kCtrlF1 = 94;   // to Ctrl+F10 = 103
+inline constexpr std::uint8_t kShiftF11 = 135;
+inline constexpr std::uint8_t kShiftF12 = 136;
+inline constexpr std::uint8_t kCtrlF11 = 137;
+inline constexpr std::uint8_t kCtrlF12 = 138;
+// Ctrl+2 gives character code 0 with the key's own scan code.
+inline constexpr std::uint8_t kCtrlTwo = 3;
+
+// F1 to F10, plain, with Shift and with Ctrl: three runs of ten codes.
+constexpr std::uint8_t FunctionKey(int n) {
+  return static_cast<std::uint8_t>(kF1 + n - 1);
+}
+constexpr std::uint8_t ShiftFunctionKey(int n) {
+  return static_cast<std::uint8_t>(kShiftF1 + n - 1);
+}
+constexpr std::uint8_t CtrlFunctionKey(int n) {
+  return static_cast<std::uint8_t>(kCtrlF1 + n - 1);
+}
 // Ctrl-Break arrives as code 0 with scan code 0, as the PC keyboard buffer holds it.
 inline constexpr std::uint8_t kCtrlBreak = 0;
 }  // namespace scan
@@ -51,6 +80,27 @@ constexpr PcKey CharacterKey(std::uint8_t code) {
 }
 constexpr PcKey ExtendedKey(std::uint8_t scanCode) {
   return {0, scanCode};
+}
+
+// Scan codes the PC keyboard gives for Alt with a letter, A to Z.
+inline constexpr std::array<std::uint8_t, 26> kAltLetterScanCodes{
+    30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,  // A-M
+    49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44,  // N-Z
+};
+// Alt with 1 to 9 and 0.
+inline constexpr std::uint8_t kAltOneScanCode = 120;
+inline constexpr std::uint8_t kAltZeroScanCode = 129;
+
+// The scan code of Alt with a letter or a digit; nothing for other keys,
+// which the PC gives no Alt code.
+constexpr std::optional<std::uint8_t> AltScanCode(char32_t character) {
+  if (character >= 'a' && character <= 'z') return kAltLetterScanCodes[character - 'a'];
+  if (character >= 'A' && character <= 'Z') return kAltLetterScanCodes[character - 'A'];
+  if (character >= '1' && character <= '9') {
+    return static_cast<std::uint8_t>(kAltOneScanCode + character - '1');
+  }
+  if (character == '0') return kAltZeroScanCode;
+  return std::nullopt;
 }
 
 }  // namespace kelvoran::platform

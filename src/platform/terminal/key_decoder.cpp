@@ -12,23 +12,6 @@ namespace kelvoran::platform::terminal {
 
 namespace {
 
-// Scan codes the PC keyboard gives for Alt with a letter, A to Z.
-constexpr std::array<std::uint8_t, 26> kAltLetterScanCodes{
-    30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,  // A-M
-    49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44,  // N-Z
-};
-// Alt with 1 to 9 and 0.
-constexpr std::uint8_t kAltOneScanCode = 120;
-constexpr std::uint8_t kAltZeroScanCode = 129;
-
-std::optional<std::uint8_t> AltScanCode(std::uint8_t byte) {
-  if (byte >= 'a' && byte <= 'z') return kAltLetterScanCodes[byte - 'a'];
-  if (byte >= 'A' && byte <= 'Z') return kAltLetterScanCodes[byte - 'A'];
-  if (byte >= '1' && byte <= '9') return static_cast<std::uint8_t>(kAltOneScanCode + byte - '1');
-  if (byte == '0') return kAltZeroScanCode;
-  return std::nullopt;
-}
-
 constexpr std::uint8_t kEscape = 0x1B;
 constexpr std::uint8_t kBel = 0x07;
 constexpr std::uint8_t kCancel = 0x18;
@@ -38,8 +21,7 @@ constexpr std::uint8_t kBackspace = 8;
 constexpr std::uint8_t kEnter = 13;
 constexpr std::uint8_t kTab = 9;
 constexpr std::uint8_t kLineFeed = 10;
-// The PC delivers Ctrl+2 as character code 0 with the key's scan code 3.
-constexpr PcKey kCtrlTwo = ExtendedKey(3);
+constexpr PcKey kCtrlTwo = ExtendedKey(scan::kCtrlTwo);
 
 // Longer parameter lists or reply bodies than these are cut; no key or
 // report the program cares about comes near.

@@ -32,19 +32,9 @@ struct KeySequence {
 namespace sequence_rows {
 using namespace scan;
 using enum SequenceForm;
-inline constexpr std::uint8_t kCtrlUp = 141, kCtrlDown = 145, kCtrlPageUp = 132,
-                              kCtrlPageDown = 118, kCtrlInsert = 146, kCtrlDelete = 147;
-inline constexpr std::uint8_t kShiftF1 = 84, kCtrlF1 = 94, kShiftF11 = 135, kShiftF12 = 136,
-                              kCtrlF11 = 137, kCtrlF12 = 138;
-constexpr std::uint8_t F(int n) {
-  return static_cast<std::uint8_t>(kF1 + n - 1);
-}
-constexpr std::uint8_t ShiftF(int n) {
-  return static_cast<std::uint8_t>(kShiftF1 + n - 1);
-}
-constexpr std::uint8_t CtrlF(int n) {
-  return static_cast<std::uint8_t>(kCtrlF1 + n - 1);
-}
+inline constexpr auto F = &FunctionKey;
+inline constexpr auto ShiftF = &ShiftFunctionKey;
+inline constexpr auto CtrlF = &CtrlFunctionKey;
 }  // namespace sequence_rows
 
 // Sequences of xterm-style terminals, the rxvt family and the Linux console.

@@ -1,0 +1,12 @@
+# The core as the web page builds it: the browser machine takes the place of
+# the terminal frontend, so nothing that knows terminals (or the command
+# line that starts them) goes in. Selected by folder, so files may move
+# within them.
+list(FILTER KELVORAN_SOURCES EXCLUDE REGEX ".*/src/platform/terminal[^/]*/.*")
+list(FILTER KELVORAN_SOURCES EXCLUDE REGEX ".*/src/cli/.*")
+# Errors end the program by C++ exceptions, also across the waits that hand
+# control back to the page.
+add_compile_options(-fexceptions)
+add_link_options(-fexceptions)
+# The few C++20 library pieces the web build's libc++ lacks.
+add_compile_options(-include ${CMAKE_SOURCE_DIR}/src/platform/browser/std_gaps.h)

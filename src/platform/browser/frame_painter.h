@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/screen_memory.h"
+
+namespace kelvoran::platform::browser {
+
+// Which half of their blink blinking things are in when a frame is painted.
+struct BlinkPhase {
+  bool cursorShown = true;  // the cursor, while it is visible at all
+  bool textShown = true;    // text with the blink attribute
+  constexpr bool operator==(const BlinkPhase&) const = default;
+};
+
+// The blink phase at a time since the page started: the cursor blinks at
+// about 1.9 Hz, blinking text at half that, as on the PC's display.
+BlinkPhase BlinkPhaseAt(double milliseconds);
+// How long from that time until the phase next changes.
+double MillisecondsToNextBlink(double milliseconds);
+
+// The screen as the display shows it, one RGBA pixel a word (red in the low
+// byte, as a canvas's image data holds it): 640 x 400 for the text screen,
+// 640 x 480 for the graphics screen.
+struct Frame {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint32_t> pixels;
+};
+
+// Paints the screen memory: text cells with their glyphs and colours,
+// blinking text and the cursor by the phase; graphics pixels as they are.
+void PaintFrame(const ScreenMemory& screen, BlinkPhase phase, Frame& frame);
+
+}  // namespace kelvoran::platform::browser

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <chrono>
+#include <deque>
+#include <filesystem>
+#include <optional>
+
+#include "platform/browser/frame_painter.h"
+#include "platform/machine.h"
+
+namespace kelvoran::platform::browser {
+
+// The emulated PC in a web page: the screen on a canvas, keys from the page's
+// keyboard events, the bell as a short tone, drive C: a folder filled from the
+// page's own folder. Every wait hands control back to the page, so the page
+// stays responsive; nothing spins.
+class BrowserMachine final : public Machine {
+ public:
+  explicit BrowserMachine(std::filesystem::path driveRoot);
+
+  ScreenMemory& screen() override { return screen_; }
+  Drive& drive() override { return drive_; }
+  void Present() override;
+  std::optional<PcKey> PollKey() override;
+  PcKey WaitKey() override;
+  void DiscardKeys() override;
+  void Bell() override { bellPending_ = true; }
+  void Pause(std::chrono::milliseconds duration) override;
+
+ private:
+  // Moves what the page has queued into the keys; characters without a
+  // code ring the bell.
+  void TakePageInput();
+  // Rests until input arrives, the deadline passes or the blink changes.
+  void Rest(double deadline);
+
+  ScreenMemory screen_;
+  Drive drive_;
+  std::deque<PcKey> keys_;
+  Frame frame_;
+  bool bellPending_ = false;
+  // What the canvas shows: the screen's version, its cursor and blink phase.
+  std::optional<std::uint64_t> shownVersion_;
+  Cursor shownCursor_;
+  BlinkPhase shownPhase_;
+};
+
+}  // namespace kelvoran::platform::browser

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <functional>
+
+#include "platform/machine.h"
+#include "platform/program_error.h"
+
+namespace kelvoran::platform::browser {
+
+// Runs the program in the page, again and again: each run gets a fresh
+// machine and a fresh copy of the drive; when it ends, the last screen stays
+// with a notice over it until Enter starts the next run.
+[[noreturn]] void RunInBrowser(const std::function<ProgramEnd(Machine&)>& program);
+
+}  // namespace kelvoran::platform::browser

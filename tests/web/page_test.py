@@ -1,0 +1,254 @@
+#!/usr/bin/python3
+"""kelvoran's web page in headless Chromium, driven through WebDriver.
+
+usage: page_test.py PAGE_DIR SCREEN_TO_PNG
+
+Serves PAGE_DIR from a local static server, types sessions into the page and
+compares the canvas with the screens SCREEN_TO_PNG (the native build's tool)
+makes for the same keys: every pixel must be equal, apart from the blinking
+cursor where one is shown.
+"""
+
+import base64
+import functools
+import http.server
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+import unittest
+
+from selenium import webdriver
+from selenium.webdriver.chrome.service import Service
+from selenium.webdriver.common.action_chains import ActionChains
+from selenium.webdriver.common.keys import Keys
+
+PAGE_DIR = ""
+SCREEN_TO_PNG = ""
+TIMEOUT = 20  # seconds for any one screen to appear
+
+WORKED_EXAMPLE = "\rN\r12\r.001\r5\r"
+PNP_DESIGN = "P\r-12\r.001\r10\r"
+
+# Compares the canvas with a PNG (given as base64) decoded by the browser
+# itself. Answers the differing pixels, each as [x, y], at most 50 of them,
+# and the total; a different size is reported as such.
+COMPARE_SCRIPT = """
+const [png, done] = arguments;
+const canvas = document.getElementById("canvas");
+const image = new Image();
+image.onload = () => {
+  if (image.width !== canvas.width || image.height !== canvas.height) {
+    done({size: [canvas.width, canvas.height], expected: [image.width, image.height]});
+    return;
+  }
+  const scratch = document.createElement("canvas");
+  scratch.width = image.width;
+  scratch.height = image.height;
+  const context = scratch.getContext("2d");
+  context.drawImage(image, 0, 0);
+  const want = context.getImageData(0, 0, image.width, image.height).data;
+  const got = canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height).data;
+  const differing = [];
+  let total = 0;
+  for (let i = 0; i < want.length; i += 4) {
+    if (want[i] !== got[i] || want[i + 1] !== got[i + 1] || want[i + 2] !== got[i + 2]) {
+      total += 1;
+      if (differing.length < 50) differing.push([(i / 4) % image.width, Math.floor(i / 4 / image.width)]);
+    }
+  }
+  done({differing, total});
+};
+image.onerror = () => done({error: "the reference PNG did not decode"});
+image.src = "data:image/png;base64," + png;
+"""
+
+
+class QuietHandler(http.server.SimpleHTTPRequestHandler):
+    def log_message(self, *args):
+        pass
+
+
+def serve(folder):
+    handler = functools.partial(QuietHandler, directory=folder)
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    return server
+
+
+def start_chromium():
+    options = webdriver.ChromeOptions()
+    options.binary_location = "/usr/bin/chromium"
+    for flag in ("--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
+                 "--disable-background-networking", "--disable-component-update",
+                 "--disable-sync", "--force-color-profile=srgb", "--window-size=1400,1100"):
+        options.add_argument(flag)
+    profile = tempfile.mkdtemp(prefix="kelvoran-chromium-")
+    options.add_argument(f"--user-data-dir={profile}")
+    if os.geteuid() == 0:
+        options.add_argument("--no-sandbox")  # Chromium's sandbox refuses to run as root
+    driver = webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
+    return driver, profile
+
+
+@functools.lru_cache(maxsize=None)
+def reference_png(keys):
+    """The screen_to_png picture of the screen a session stops at after the keys."""
+    with tempfile.TemporaryDirectory() as folder:
+        out = os.path.join(folder, "screen.png")
+        script = keys.replace("\\", "\\\\").replace("\r", "\\r").replace("\x1b", "\\e")
+        subprocess.run([SCREEN_TO_PNG, "keys", script, out], check=True,
+                       stderr=subprocess.DEVNULL)
+        with open(out, "rb") as picture:
+            return base64.b64encode(picture.read()).decode("ascii")
+
+
+def cursor_only(differing):
+    """Whether differing pixels are no more than an underline cursor: the two
+    bottom pixel rows of one 8 x 16 cell."""
+    cells = {(x // 8, y // 16) for x, y in differing}
+    return len(cells) == 1 and all(y % 16 >= 14 for _, y in differing)
+
+
+class PageTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.server = serve(PAGE_DIR)
+        cls.url = f"http://127.0.0.1:{cls.server.server_address[1]}/index.html"
+        cls.driver, cls.profile = start_chromium()
+        cls.driver.set_script_timeout(TIMEOUT)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.driver.quit()
+        shutil.rmtree(cls.profile, ignore_errors=True)
+        cls.server.shutdown()
+
+    def open_page(self, url=None):
+        self.driver.get(url or self.url)
+        self.wait_for(lambda: self.stat("firstFrame") is not None, "the first frame")
+
+    def stat(self, name):
+        return self.driver.execute_script(f"return Module.kelvoranPage.stats.{name};")
+
+    def wait_for(self, condition, what):
+        deadline = time.monotonic() + TIMEOUT
+        while time.monotonic() < deadline:
+            if condition():
+                return
+            time.sleep(0.02)
+        self.fail(f"timed out waiting for {what}")
+
+    def type(self, keys):
+        """Types a key text: \\r is Enter, \\x03 Ctrl-C, anything else as typed."""
+        actions = ActionChains(self.driver)
+        for key in keys:
+            if key == "\r":
+                actions.send_keys(Keys.ENTER)
+            elif key == "\x03":
+                actions.key_down(Keys.CONTROL).send_keys("c").key_up(Keys.CONTROL)
+            else:
+                actions.send_keys(key)
+        actions.perform()
+
+    def compare(self, keys):
+        return self.driver.execute_async_script(COMPARE_SCRIPT, reference_png(keys))
+
+    def assert_screen(self, keys, cursor_allowed=False):
+        """The canvas comes to show what screen_to_png shows after the same keys."""
+        result = {}
+
+        def matches():
+            nonlocal result
+            result = self.compare(keys)
+            differing = result.get("differing")
+            if differing is None:
+                return False
+            return not differing or (cursor_allowed and cursor_only(differing))
+
+        deadline = time.monotonic() + TIMEOUT
+        while time.monotonic() < deadline:
+            if matches():
+                return
+            time.sleep(0.05)
+        self.fail(f"the canvas never showed the screen of {keys!r}: {result}")
+
+    def ended_text(self):
+        return self.driver.execute_script(
+            "const e = document.getElementById('ended'); return e.hidden ? null : e.innerText;")
+
+    def assert_ended(self, detail=""):
+        self.wait_for(lambda: self.ended_text() is not None, "the ended notice")
+        text = self.ended_text()
+        self.assertIn("The program has ended. Press Enter to start again.", text)
+        if detail:
+            self.assertIn(detail, text)
+
+    def press_until_ended(self):
+        """Presses a key until the program has ended: the failure report's
+        closing sequence throws away the keys typed before it waits."""
+        deadline = time.monotonic() + TIMEOUT
+        while self.ended_text() is None:
+            self.assertLess(time.monotonic(), deadline, "the program never ended")
+            self.type("x")
+            time.sleep(0.1)
+        self.assert_ended()
+
+    def test_designs_pixel_for_pixel_then_the_end_and_a_fresh_run(self):
+        self.open_page()
+        self.assert_screen("")
+        self.type(WORKED_EXAMPLE)
+        self.assert_screen(WORKED_EXAMPLE)
+        self.type("Y" + PNP_DESIGN)
+        self.assert_screen(WORKED_EXAMPLE + "Y" + PNP_DESIGN)
+        self.type("N")
+        self.assert_ended()
+        self.assertEqual(self.driver.find_element("id", "ended-detail").text, "")
+        self.type("\r")
+        self.wait_for(lambda: self.ended_text() is None, "the notice to go")
+        self.assert_screen("")
+
+    def test_rejected_supply_and_break_in_a_question(self):
+        self.open_page()
+        rejected = "\rN\r99\r"
+        self.type(rejected)
+        self.assert_screen(rejected, cursor_allowed=True)
+        self.type("\r\x03")
+        self.assert_screen(rejected + "\r\x03", cursor_allowed=True)
+        self.press_until_ended()
+        self.assertEqual(self.driver.find_element("id", "ended-detail").text, "")
+
+    def test_a_value_file_missing_from_the_page_ends_in_the_failure_report(self):
+        with tempfile.TemporaryDirectory() as folder:
+            copy = os.path.join(folder, "page")
+            shutil.copytree(PAGE_DIR, copy)
+            os.remove(os.path.join(copy, "KELVORAN", "5RESARY.DAT"))
+            server = serve(copy)
+            try:
+                self.open_page(f"http://127.0.0.1:{server.server_address[1]}/index.html")
+                self.type(WORKED_EXAMPLE)
+                self.press_until_ended()
+                self.assert_ended("in module KELVORAN at address")
+            finally:
+                server.shutdown()
+
+
+def main():
+    global PAGE_DIR, SCREEN_TO_PNG
+    if len(sys.argv) != 3:
+        print(__doc__, file=sys.stderr)
+        return 2
+    PAGE_DIR, SCREEN_TO_PNG = sys.argv[1], sys.argv[2]
+    for needed in (os.path.join(PAGE_DIR, "index.html"), SCREEN_TO_PNG):
+        if not os.path.exists(needed):
+            print(f"page_test: {needed} is missing; build it first", file=sys.stderr)
+            return 1
+    result = unittest.main(argv=[sys.argv[0], "-v"], exit=False).result
+    return 0 if result.wasSuccessful() else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())

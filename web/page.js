@@ -1,0 +1,181 @@
+// The page around kelvoran's canvas: keyboard and paste into a queue the
+// program takes its keys from, frames onto the canvas at whole-number
+// scale, the bell, the ended notice, and the value files of drive C: read
+// from the page's own folder.
+"use strict";
+
+const kelvoranPage = (() => {
+  const canvas = document.getElementById("canvas");
+  const context = canvas.getContext("2d", { alpha: false });
+  const ended = document.getElementById("ended");
+  const endedDetail = document.getElementById("ended-detail");
+  const queue = [];
+  let wake = null;
+  let audio = null;
+  // Times the browser test reads for its figures.
+  const stats = { firstFrame: null, lastKey: null, lastFrame: null, frames: 0 };
+
+  const kPasteChunk = 256;  // characters per queued paste event
+  const kScaleBasis = { width: 640, height: 480 };  // both screens get the same scale
+
+  function push(input) {
+    queue.push(input);
+    if (wake) {
+      const resume = wake;
+      wake = null;
+      resume();
+    }
+  }
+
+  function waitForInput(milliseconds) {
+    if (queue.length > 0) return Promise.resolve();
+    return new Promise((resolve) => {
+      const timer = setTimeout(() => {
+        wake = null;
+        resolve();
+      }, milliseconds);
+      wake = () => {
+        clearTimeout(timer);
+        resolve();
+      };
+    });
+  }
+
+  function fit() {
+    const ratio = window.devicePixelRatio || 1;
+    const help = document.getElementById("help").offsetHeight + 24;
+    const scale = Math.max(1, Math.floor(Math.min(
+        (window.innerWidth * ratio) / kScaleBasis.width,
+        ((window.innerHeight - help) * ratio) / kScaleBasis.height)));
+    canvas.style.width = `${(canvas.width * scale) / ratio}px`;
+    canvas.style.height = `${(canvas.height * scale) / ratio}px`;
+  }
+
+  function showFrame(image) {
+    if (canvas.width !== image.width || canvas.height !== image.height) {
+      canvas.width = image.width;
+      canvas.height = image.height;
+      fit();
+    }
+    context.putImageData(image, 0, 0);
+    const now = performance.now();
+    if (stats.firstFrame === null) stats.firstFrame = now;
+    stats.lastFrame = now;
+    stats.frames += 1;
+  }
+
+  function flash() {
+    canvas.classList.add("flash");
+    setTimeout(() => canvas.classList.remove("flash"), 100);
+  }
+
+  // A short tone like the PC speaker's; a flash where the page has no sound.
+  function bell() {
+    if (!audio) {
+      flash();
+      return;
+    }
+    const tone = audio.createOscillator();
+    const volume = audio.createGain();
+    tone.type = "square";
+    tone.frequency.value = 800;
+    volume.gain.value = 0.05;
+    tone.connect(volume).connect(audio.destination);
+    tone.start();
+    tone.stop(audio.currentTime + 0.12);
+  }
+
+  // Audio may only start after a key press, so it is made on the first one.
+  function wakeAudio() {
+    if (audio || !window.AudioContext) return;
+    try {
+      audio = new AudioContext();
+    } catch (error) {
+      audio = null;
+    }
+  }
+
+  function readFile(url) {
+    // XMLHttpRequest also reads file: URLs where the browser allows it.
+    return new Promise((resolve) => {
+      const request = new XMLHttpRequest();
+      request.open("GET", url);
+      request.responseType = "arraybuffer";
+      request.onload = () => {
+        const found = request.status === 200 || (request.status === 0 && request.response);
+        resolve(found ? new Uint8Array(request.response) : null);
+      };
+      request.onerror = () => resolve(null);
+      request.send();
+    });
+  }
+
+  async function loadDrive(fs, root) {
+    const names = document.body.dataset.driveFiles.split(" ").filter((name) => name);
+    const contents = await Promise.all(names.map((name) => readFile(name)));
+    names.forEach((name, index) => {
+      const path = `${root}/${name}`;
+      const folder = path.slice(0, path.lastIndexOf("/"));
+      fs.mkdirTree(folder);
+      try {
+        fs.unlink(path);
+      } catch (missing) {
+        // not there yet
+      }
+      if (contents[index]) {
+        fs.writeFile(path, contents[index]);
+      } else {
+        console.warn(`kelvoran: ${name} could not be read from the page's folder`);
+      }
+    });
+  }
+
+  function showEnded(detail) {
+    endedDetail.textContent = detail;
+    ended.hidden = false;
+  }
+
+  function hideEnded() {
+    ended.hidden = true;
+  }
+
+  // Keys the browser keeps for itself: pasting goes through the paste event.
+  function isPaste(event) {
+    const key = event.key.toLowerCase();
+    return (event.ctrlKey && !event.altKey && key === "v") || (event.shiftKey && key === "insert");
+  }
+
+  const kModifierKeys = new Set(["Shift", "Control", "Alt", "AltGraph", "Meta", "CapsLock",
+                                 "NumLock", "ScrollLock", "OS", "Hyper", "Super"]);
+
+  window.addEventListener("keydown", (event) => {
+    if (event.metaKey || event.isComposing || kModifierKeys.has(event.key)) return;
+    wakeAudio();
+    if (isPaste(event)) return;
+    event.preventDefault();
+    stats.lastKey = performance.now();
+    push({ pasted: false, text: event.key, code: event.code, ctrl: event.ctrlKey,
+           alt: event.altKey, shift: event.shiftKey });
+  });
+
+  window.addEventListener("paste", (event) => {
+    const text = event.clipboardData ? event.clipboardData.getData("text") : "";
+    event.preventDefault();
+    const characters = Array.from(text);
+    for (let at = 0; at < characters.length; at += kPasteChunk) {
+      push({ pasted: true, text: characters.slice(at, at + kPasteChunk).join(""), code: "",
+             ctrl: false, alt: false, shift: false });
+    }
+  });
+
+  window.addEventListener("resize", fit);
+  document.getElementById("save").addEventListener("click", (event) => {
+    event.currentTarget.href = canvas.toDataURL("image/png");
+  });
+  fit();
+  canvas.focus();
+
+  return { queue, waitForInput, showFrame, bell, loadDrive, showEnded, hideEnded, stats };
+})();
+
+var Module = { kelvoranPage, canvas: document.getElementById("canvas") };
