@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages kelvoran needs to build, run and test that are
 # not installed yet, and says which ones it installs. --test adds what the
-# tests need, --ci that and the static-analysis tools.
+# tests need, --ci that and the static-analysis tools, --web what building the
+# web page needs.
 set -euo pipefail
 
 packages=(
@@ -11,12 +12,20 @@ packages=(
   libgtest-dev libvterm-dev   # unit tests and the terminal used by end-to-end tests
   libbenchmark-dev            # benchmarks
 )
+web=(
+  emscripten                  # the web page's WebAssembly build
+)
 if [ "${1:-}" = "--test" ] || [ "${1:-}" = "--ci" ]; then
   packages+=(
     libsixel-bin              # independent sixel decoder for the graphics tests, img2sixel for benchmarks
     ngspice                   # circuit simulator the design check is tested against
     clang                     # the clang build and the fuzz preset
+    "${web[@]}"
+    chromium chromium-driver python3-selenium  # the web page's test in headless Chromium
   )
+fi
+if [ "${1:-}" = "--web" ]; then
+  packages+=("${web[@]}")
 fi
 if [ "${1:-}" = "--ci" ]; then
   packages+=(

@@ -79,12 +79,13 @@ def serve(folder):
     return server
 
 
-def start_chromium():
+def start_chromium(*extra_flags):
     options = webdriver.ChromeOptions()
     options.binary_location = "/usr/bin/chromium"
     for flag in ("--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
                  "--disable-background-networking", "--disable-component-update",
-                 "--disable-sync", "--force-color-profile=srgb", "--window-size=1400,1100"):
+                 "--disable-sync", "--force-color-profile=srgb", "--window-size=1400,1100",
+                 *extra_flags):
         options.add_argument(flag)
     profile = tempfile.mkdtemp(prefix="kelvoran-chromium-")
     options.add_argument(f"--user-data-dir={profile}")
@@ -126,6 +127,7 @@ class PageTest(unittest.TestCase):
         cls.driver.quit()
         shutil.rmtree(cls.profile, ignore_errors=True)
         cls.server.shutdown()
+        cls.server.server_close()
 
     def open_page(self, url=None):
         self.driver.get(url or self.url)
@@ -234,6 +236,21 @@ class PageTest(unittest.TestCase):
                 self.assert_ended("in module KELVORAN at address")
             finally:
                 server.shutdown()
+                server.server_close()
+
+    def test_the_page_runs_from_a_file_url_where_the_browser_allows_it(self):
+        driver, profile = start_chromium("--allow-file-access-from-files")
+        own = self.driver
+        try:
+            self.driver = driver
+            driver.set_script_timeout(TIMEOUT)
+            self.open_page("file://" + os.path.abspath(os.path.join(PAGE_DIR, "index.html")))
+            self.type(WORKED_EXAMPLE)  # the value files are read from beside the page
+            self.assert_screen(WORKED_EXAMPLE)
+        finally:
+            self.driver = own
+            driver.quit()
+            shutil.rmtree(profile, ignore_errors=True)
 
 
 def main():

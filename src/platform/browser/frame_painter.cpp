@@ -1,5 +1,6 @@
 #include "platform/browser/frame_painter.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -81,6 +82,17 @@ BlinkPhase BlinkPhaseAt(double milliseconds) {
     return static_cast<long long>(std::floor(milliseconds / period)) % 2 == 0;
   };
   return {half(kCursorHalfPeriod), half(kTextHalfPeriod)};
+}
+
+BlinkPhase BlinkPhaseFor(const ScreenMemory& screen, double milliseconds) {
+  BlinkPhase phase = BlinkPhaseAt(milliseconds);
+  if (!screen.cursor.visible) phase.cursorShown = true;
+  const auto cells = screen.textCells();
+  const bool textBlinks =
+      screen.mode() == ScreenMode::text &&
+      std::any_of(cells.begin(), cells.end(), [](const TextCell& cell) { return cell.blinks(); });
+  if (!textBlinks) phase.textShown = true;
+  return phase;
 }
 
 double MillisecondsToNextBlink(double milliseconds) {

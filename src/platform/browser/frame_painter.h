@@ -17,6 +17,10 @@ struct BlinkPhase {
 // The blink phase at a time since the page started: the cursor blinks at
 // about 1.9 Hz, blinking text at half that, as on the PC's display.
 BlinkPhase BlinkPhaseAt(double milliseconds);
+// The blink phase that makes a difference to the screen at that time: both
+// halves count as shown where nothing blinks (no cursor, no blinking text),
+// so an unchanged screen is never painted again for nothing.
+BlinkPhase BlinkPhaseFor(const ScreenMemory& screen, double milliseconds);
 // How long from that time until the phase next changes.
 double MillisecondsToNextBlink(double milliseconds);
 

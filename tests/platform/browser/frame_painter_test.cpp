@@ -98,5 +98,16 @@ TEST(FramePainterTest, TheCursorBlinksTwiceAsFastAsText) {
   EXPECT_NEAR(MillisecondsToNextBlink(300), 233.3, 0.1);
 }
 
+TEST(FramePainterTest, OnlyWhatBlinksOnTheScreenHasAPhase) {
+  ScreenMemory screen;
+  EXPECT_EQ(BlinkPhaseFor(screen, 850), (BlinkPhase{true, true}));
+  screen.cursor.visible = true;
+  EXPECT_EQ(BlinkPhaseFor(screen, 850), (BlinkPhase{false, true}));
+  screen.textCell(24, 79).attribute = MakeAttribute(7, 0, true);
+  EXPECT_EQ(BlinkPhaseFor(screen, 850), (BlinkPhase{false, false}));
+  screen.SwitchMode(ScreenMode::graphics);  // no blinking text there
+  EXPECT_EQ(BlinkPhaseFor(screen, 850), (BlinkPhase{false, true}));
+}
+
 }  // namespace
 }  // namespace kelvoran::platform::browser

@@ -22,7 +22,7 @@ void BrowserMachine::Present() {
     page::SoundBell();
     bellPending_ = false;
   }
-  const BlinkPhase phase = BlinkPhaseAt(page::Now());
+  const BlinkPhase phase = BlinkPhaseFor(screen_, page::Now());
   if (shownVersion_ == screen_.version() && shownCursor_ == screen_.cursor &&
       shownPhase_ == phase) {
     return;
