@@ -67,7 +67,11 @@ class Console {
   // Opens a file of drive C: ("C:\\KELVORAN\\5RESARY.DAT") for reading; a
   // missing file in an existing folder is created empty. Failures raise their
   // error numbers.
+  // A file on a slow disk keeps the program waiting: the screen is shown as
+  // it stands first ("COMPUTING VALUES", the cursor hidden), not when the
+  // next key is awaited.
   RecordFile OpenRecordFile(std::string_view driveLetterPath) {
+    machine_.Present();
     return RecordFile(machine_.drive().OpenForRecords(driveLetterPath));
   }
 

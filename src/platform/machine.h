@@ -18,8 +18,9 @@ class Machine {
   virtual ScreenMemory& screen() = 0;
   virtual Drive& drive() = 0;
 
-  // Shows what changed on the screen. Called on each mode switch; waiting for
-  // a key shows the screen by itself.
+  // Shows what changed on the screen. Called on each mode switch and before
+  // opening a file, which may keep the program waiting; waiting for a key
+  // shows the screen by itself.
   virtual void Present() = 0;
   // The oldest waiting key, if any. Shows the screen first; with no key
   // waiting it may rest a few milliseconds so that a polling loop stays idle.
