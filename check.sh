@@ -3,6 +3,6 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/install-dependencies.sh --test
-cmake --preset default
+cmake --preset default -DKELVORAN_TESTS=ON -DKELVORAN_BENCHMARKS=ON
 cmake --build --preset default -j"$(nproc)"
 ctest --preset default

@@ -1,22 +1,22 @@
 #!/usr/bin/env bash
-# Installs the Debian packages kelvoran needs to build, run and test that are
-# not installed yet, and says which ones it installs. --test adds what the
-# tests need, --ci that and the static-analysis tools, --web what building the
-# web page needs.
+# Installs the Debian packages kelvoran needs to build and run that are not
+# installed yet, and says which ones it installs. --test adds what the tests
+# and benchmarks need, --ci that and the static-analysis tools, --web what
+# building the web page needs.
 set -euo pipefail
 
 packages=(
   g++ make cmake pkg-config   # compiler and build
   unifont                     # glyphs, read at build time
   zlib1g-dev                  # compressed kitty pictures
-  libgtest-dev libvterm-dev   # unit tests and the terminal used by end-to-end tests
-  libbenchmark-dev            # benchmarks
 )
 web=(
   emscripten                  # the web page's WebAssembly build
 )
 if [ "${1:-}" = "--test" ] || [ "${1:-}" = "--ci" ]; then
   packages+=(
+    libgtest-dev libvterm-dev # unit tests and the terminal used by end-to-end tests
+    libbenchmark-dev          # benchmarks
     libsixel-bin              # independent sixel decoder for the graphics tests, img2sixel for benchmarks
     ngspice                   # circuit simulator the design check is tested against
     clang                     # the clang build and the fuzz preset

@@ -90,7 +90,7 @@ std::filesystem::path Drive::BesideExecutable() {
   std::error_code error;
   const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
   if (error) return {};
-  return (executable.parent_path() / ".." / "share" / "kelvoran" / "C").lexically_normal();
+  return (executable.parent_path() / KELVORAN_DRIVE_FROM_BIN).lexically_normal();
 }
 
 std::filesystem::path Drive::HostPath(std::string_view driveLetterPath) const {

@@ -37,8 +37,10 @@ class Drive {
  public:
   explicit Drive(std::filesystem::path root) : root_(std::move(root)) {}
 
-  // <folder of the running executable>/../share/kelvoran/C, the same in the
-  // build tree and the install tree; empty when the executable is unknown.
+  // The data folder's kelvoran/C beside the folder of the running executable
+  // (<bin>/../share/kelvoran/C unless the build chose other folders), the
+  // same in the build tree and the install tree; empty when the executable is
+  // unknown.
   static std::filesystem::path BesideExecutable();
 
   const std::filesystem::path& root() const { return root_; }
