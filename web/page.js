@@ -12,8 +12,8 @@ const kelvoranPage = (() => {
   const queue = [];
   let wake = null;
   let audio = null;
-  // Times the browser test reads for its figures.
-  const stats = { firstFrame: null, lastKey: null, lastFrame: null, frames: 0 };
+  // What the browser test and the figures script read: times and counts.
+  const stats = { firstFrame: null, lastKey: null, lastFrame: null, frames: 0, bells: 0 };
 
   const kPasteChunk = 256;  // characters per queued paste event
   const kScaleBasis = { width: 640, height: 480 };  // both screens get the same scale
@@ -71,6 +71,7 @@ const kelvoranPage = (() => {
 
   // A short tone like the PC speaker's; a flash where the page has no sound.
   function bell() {
+    stats.bells += 1;
     if (!audio) {
       flash();
       return;

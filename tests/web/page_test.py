@@ -33,37 +33,46 @@ TIMEOUT = 20  # seconds for any one screen to appear
 WORKED_EXAMPLE = "\rN\r12\r.001\r5\r"
 PNP_DESIGN = "P\r-12\r.001\r10\r"
 
-# Compares the canvas with a PNG (given as base64) decoded by the browser
-# itself. Answers the differing pixels, each as [x, y], at most 50 of them,
-# and the total; a different size is reported as such.
+# Compares a picture with a PNG (given as base64) decoded by the browser
+# itself. The picture is the canvas, or a second image given as a URL. Answers
+# the differing pixels, each as [x, y], at most 50 of them, and the total; a
+# different size is reported as such.
 COMPARE_SCRIPT = """
-const [png, done] = arguments;
-const canvas = document.getElementById("canvas");
-const image = new Image();
-image.onload = () => {
-  if (image.width !== canvas.width || image.height !== canvas.height) {
-    done({size: [canvas.width, canvas.height], expected: [image.width, image.height]});
-    return;
-  }
+const [png, pictureUrl, done] = arguments;
+function load(url) {
+  return new Promise((resolve, reject) => {
+    const image = new Image();
+    image.onload = () => resolve(image);
+    image.onerror = () => reject(new Error("a picture did not decode"));
+    image.src = url;
+  });
+}
+function pixels(source) {
   const scratch = document.createElement("canvas");
-  scratch.width = image.width;
-  scratch.height = image.height;
+  scratch.width = source.width;
+  scratch.height = source.height;
   const context = scratch.getContext("2d");
-  context.drawImage(image, 0, 0);
-  const want = context.getImageData(0, 0, image.width, image.height).data;
-  const got = canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height).data;
+  context.drawImage(source, 0, 0);
+  return context.getImageData(0, 0, source.width, source.height).data;
+}
+(async () => {
+  const want = await load("data:image/png;base64," + png);
+  const picture = pictureUrl ? await load(pictureUrl) : document.getElementById("canvas");
+  if (want.width !== picture.width || want.height !== picture.height) {
+    return {size: [picture.width, picture.height], expected: [want.width, want.height]};
+  }
+  const expected = pixels(want);
+  const got = pixels(picture);
   const differing = [];
   let total = 0;
-  for (let i = 0; i < want.length; i += 4) {
-    if (want[i] !== got[i] || want[i + 1] !== got[i + 1] || want[i + 2] !== got[i + 2]) {
+  for (let i = 0; i < expected.length; i += 4) {
+    if (expected[i] !== got[i] || expected[i + 1] !== got[i + 1] || expected[i + 2] !== got[i + 2]) {
       total += 1;
-      if (differing.length < 50) differing.push([(i / 4) % image.width, Math.floor(i / 4 / image.width)]);
+      if (differing.length < 50) differing.push([(i / 4) % want.width, Math.floor(i / 4 / want.width)]);
     }
   }
-  done({differing, total});
-};
-image.onerror = () => done({error: "the reference PNG did not decode"});
-image.src = "data:image/png;base64," + png;
+  return {differing, total};
+})().then(done, (error) => done({error: String(error)}));
 """
 
 
@@ -152,12 +161,14 @@ class PageTest(unittest.TestCase):
                 actions.send_keys(Keys.ENTER)
             elif key == "\x03":
                 actions.key_down(Keys.CONTROL).send_keys("c").key_up(Keys.CONTROL)
+            elif key == "\u2191":
+                actions.send_keys(Keys.UP)
             else:
                 actions.send_keys(key)
         actions.perform()
 
-    def compare(self, keys):
-        return self.driver.execute_async_script(COMPARE_SCRIPT, reference_png(keys))
+    def compare(self, keys, picture_url=None):
+        return self.driver.execute_async_script(COMPARE_SCRIPT, reference_png(keys), picture_url)
 
     def assert_screen(self, keys, cursor_allowed=False):
         """The canvas comes to show what screen_to_png shows after the same keys."""
@@ -218,10 +229,35 @@ class PageTest(unittest.TestCase):
         rejected = "\rN\r99\r"
         self.type(rejected)
         self.assert_screen(rejected, cursor_allowed=True)
-        self.type("\r\x03")
+        self.type("\r")
+        self.assert_screen(rejected + "\r", cursor_allowed=True)
+        bells = self.stat("bells")
+        self.type("\u2191")  # the Up arrow is no editing key: the bell answers it
+        self.wait_for(lambda: self.stat("bells") == bells + 1, "the bell")
+        self.type("\x03")
         self.assert_screen(rejected + "\r\x03", cursor_allowed=True)
         self.press_until_ended()
         self.assertEqual(self.driver.find_element("id", "ended-detail").text, "")
+
+    def test_pasted_answers_and_the_saved_picture(self):
+        self.open_page()
+        self.type("\r")
+        self.driver.execute_script("""
+            const text = new DataTransfer();
+            text.setData("text/plain", arguments[0]);
+            window.dispatchEvent(new ClipboardEvent("paste", {clipboardData: text}));
+        """, "N\r\n12\r\n.001\r\n5\r\n")
+        self.assert_screen(WORKED_EXAMPLE)
+        url = self.driver.execute_script("""
+            const save = document.getElementById("save");
+            save.addEventListener("click", (event) => event.preventDefault(), {once: true});
+            save.click();
+            return save.href;
+        """)
+        self.assertTrue(url.startswith("data:image/png;base64,"))
+        self.assertEqual(self.compare(WORKED_EXAMPLE, url).get("total"), 0)
+        self.type("YQ\r")
+        self.assert_ended()
 
     def test_a_value_file_missing_from_the_page_ends_in_the_failure_report(self):
         with tempfile.TemporaryDirectory() as folder:
