@@ -259,17 +259,24 @@ class PageTest(unittest.TestCase):
         self.type("YQ\r")
         self.assert_ended()
 
-    def test_a_value_file_missing_from_the_page_ends_in_the_failure_report(self):
+    def test_value_files_are_read_from_the_page_for_every_design(self):
         with tempfile.TemporaryDirectory() as folder:
             copy = os.path.join(folder, "page")
             shutil.copytree(PAGE_DIR, copy)
-            os.remove(os.path.join(copy, "KELVORAN", "5RESARY.DAT"))
+            value_file = os.path.join(copy, "KELVORAN", "5RESARY.DAT")
+            os.rename(value_file, value_file + ".away")
             server = serve(copy)
             try:
                 self.open_page(f"http://127.0.0.1:{server.server_address[1]}/index.html")
                 self.type(WORKED_EXAMPLE)
                 self.press_until_ended()
                 self.assert_ended("in module KELVORAN at address")
+                # Put back while the page stays loaded: the next design reads it.
+                os.rename(value_file + ".away", value_file)
+                self.type("\r")
+                self.wait_for(lambda: self.ended_text() is None, "the notice to go")
+                self.type(WORKED_EXAMPLE)
+                self.assert_screen(WORKED_EXAMPLE)
             finally:
                 server.shutdown()
                 server.server_close()

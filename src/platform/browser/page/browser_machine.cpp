@@ -18,6 +18,11 @@ constexpr double kPollRest = 16;
 
 BrowserMachine::BrowserMachine(std::filesystem::path driveRoot) : drive_(std::move(driveRoot)) {}
 
+Drive& BrowserMachine::drive() {
+  page::LoadDrive(drive_.root().string());
+  return drive_;
+}
+
 void BrowserMachine::Present() {
   if (bellPending_) {
     page::SoundBell();

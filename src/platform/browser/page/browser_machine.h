@@ -12,14 +12,17 @@ namespace kelvoran::platform::browser {
 
 // The emulated PC in a web page: the screen on a canvas, keys from the page's
 // keyboard events, the bell as a short tone, drive C: a folder filled from the
-// page's own folder. Every wait hands control back to the page, so the page
+// page's own folder on the server. Every wait hands control back to the page, so the page
 // stays responsive; nothing spins.
 class BrowserMachine final : public Machine {
  public:
+  // Drive C: is the folder `driveRoot` of the page's own file system.
   explicit BrowserMachine(std::filesystem::path driveRoot);
 
   ScreenMemory& screen() override { return screen_; }
-  Drive& drive() override { return drive_; }
+  // The drive as the page's folder holds it now: its files are fetched
+  // afresh each time the program opens one, as a design does.
+  Drive& drive() override;
   void Present() override;
   std::optional<PcKey> PollKey() override;
   PcKey WaitKey() override;

@@ -36,8 +36,9 @@ double Now();
 void ShowFrame(const Frame& frame);
 void SoundBell();
 
-// Copies the page's drive files from the page's folder into the folder that
-// stands for drive C:, afresh: files the server no longer has are gone.
+// Copies the page's drive files from the page's folder on the server into
+// the folder that stands for drive C:, afresh: a file the server no longer
+// has is gone from it too.
 void LoadDrive(std::string_view root);
 
 // The notice that the program has ended, over the last screen; `detail` is

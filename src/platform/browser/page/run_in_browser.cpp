@@ -38,7 +38,6 @@ std::string Cp437ToUtf8(std::string_view text) {
 
 void RunInBrowser(const std::function<ProgramEnd(Machine&)>& program) {
   for (;;) {
-    page::LoadDrive(kDriveRoot);
     BrowserMachine machine{std::filesystem::path(kDriveRoot)};
     std::string detail;
     try {

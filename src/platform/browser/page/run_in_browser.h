@@ -8,8 +8,8 @@
 namespace kelvoran::platform::browser {
 
 // Runs the program in the page, again and again: each run gets a fresh
-// machine and a fresh copy of the drive; when it ends, the last screen stays
-// with a notice over it until Enter starts the next run.
+// machine; when it ends, the last screen stays with a notice over it until
+// Enter starts the next run.
 [[noreturn]] void RunInBrowser(const std::function<ProgramEnd(Machine&)>& program);
 
 }  // namespace kelvoran::platform::browser
