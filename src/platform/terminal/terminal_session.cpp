@@ -42,11 +42,11 @@ TerminalSession::TerminalSession() {
   if (tcgetattr(kInput, &saved_) != 0) {
     throw std::system_error(errno, std::generic_category(), "tcgetattr");
   }
-  exitSignals_ = std::make_unique<ExitSignals>(kInput, kOutput, saved_, SignalRestore());
+  signals_ = std::make_unique<TerminalSignals>(kInput, kOutput, saved_, SignalRestore());
   const termios raw = RawAttributes(saved_);
   if (tcsetattr(kInput, TCSAFLUSH, &raw) != 0) {
     const int error = errno;
-    exitSignals_.reset();
+    signals_.reset();
     throw std::system_error(error, std::generic_category(), "tcsetattr");
   }
   active_ = true;
@@ -63,7 +63,7 @@ void TerminalSession::Restore() {
   // Input not read yet is thrown away: a late terminal report or a key typed
   // while the program ended does not reach the shell.
   tcsetattr(kInput, TCSAFLUSH, &saved_);
-  exitSignals_.reset();
+  signals_.reset();
   active_ = false;
 }
 
@@ -83,7 +83,7 @@ std::string TerminalSession::SignalRestore() const {
 void TerminalSession::SetCursorShapeRestore(std::string_view bytes) {
   if (!active_ || bytes == cursorShapeRestore_) return;
   cursorShapeRestore_ = bytes;
-  exitSignals_->SetRestore(SignalRestore());
+  signals_->SetRestore(SignalRestore());
 }
 
 TerminalSize TerminalSession::Size() const {
@@ -115,7 +115,7 @@ void TerminalSession::Write(std::string_view bytes) {
 }
 
 TerminalSession::Wake TerminalSession::Wait(std::optional<std::chrono::milliseconds> timeout) {
-  pollfd watched[2] = {{kInput, POLLIN, 0}, {resize_.fd(), POLLIN, 0}};
+  pollfd watched[2] = {{kInput, POLLIN, 0}, {signals_ ? signals_->fd() : -1, POLLIN, 0}};
   const int limit = timeout ? static_cast<int>(std::max<std::int64_t>(timeout->count(), 0)) : -1;
   Wake wake;
   if (poll(watched, 2, limit) < 0) {

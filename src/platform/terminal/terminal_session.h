@@ -8,8 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/terminal/exit_signals.h"
-#include "platform/terminal/resize_signal.h"
+#include "platform/terminal/terminal_signals.h"
 #include "platform/terminal/terminal_size.h"
 
 namespace kelvoran::platform::terminal {
@@ -53,7 +52,7 @@ class TerminalSession {
   // The input that is there, without waiting; empty when there is none.
   std::string ReadAvailable();
   // Whether the terminal was resized since the last call.
-  bool TakeResize() { return resize_.Take(); }
+  bool TakeResize() { return signals_ && signals_->TakeResize(); }
   bool hungUp() const { return hungUp_; }
 
  private:
@@ -64,8 +63,7 @@ class TerminalSession {
   std::string cursorShapeRestore_;
   bool active_ = false;
   bool hungUp_ = false;
-  ResizeSignal resize_;
-  std::unique_ptr<ExitSignals> exitSignals_;
+  std::unique_ptr<TerminalSignals> signals_;
 };
 
 }  // namespace kelvoran::platform::terminal
