@@ -93,6 +93,12 @@ std::string FormatNumber(float value) {
 
   std::string text;
   text.reserve(16);
+  // No digits for what is not a value: written as digits, an infinity would
+  // read as the largest single and a NaN as some number.
+  if (biasedExponent == 0xFF) {
+    if (mantissa != 0) return " NaN";
+    return negative ? "-Infinity" : " Infinity";
+  }
   if (biasedExponent == 0 && mantissa == 0) {
     text = " 0";
     return text;

@@ -19,6 +19,7 @@ class RecordFile {
   std::size_t ReadAt(std::uint64_t offset, std::span<std::byte> out) const {
     return file_.ReadAt(offset, out);
   }
+  std::uint64_t Size() const { return file_.Size(); }
   void Close() { file_.Close(); }
   bool isOpen() const { return file_.isOpen(); }
 

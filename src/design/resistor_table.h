@@ -13,11 +13,14 @@ namespace kelvoran {
 // little-endian double each, numbered from 1, in ascending order.
 struct ResistorTable {
   static constexpr int kRecordLength = 8;
+  // No series of values comes near this; a longer file is refused.
+  static constexpr std::int64_t kMaxRecords = std::int64_t{1} << 24;
   console::RecordFile file;
 };
 
 // Opens the value file for reading; a missing file in an existing folder is
-// created empty. Failures raise their error numbers.
+// created empty. Failures raise their error numbers; a file of more than
+// kMaxRecords records raises 63.
 ResistorTable OpenResistorTable(console::Console& console, std::string_view path);
 
 // Record n. Bytes past the end of the file read as zero, so a record wholly
@@ -28,8 +31,10 @@ double ReadTableValue(const ResistorTable& table, std::int64_t recordNumber);
 void CloseResistorTable(ResistorTable& table);
 
 // The value of the file nearest the target, as a single; equal distances give
-// the lower value. Scans from record 1 every time. A target below the first
-// value raises 63; a file with no value above the target raises 62.
+// the lower value. Scans from record 1 every time, reading the file in blocks.
+// A target below the first value raises 63; a file with no value above the
+// target raises 62; a damaged record on the way (not a positive value a
+// single can hold, or smaller than the one before it) raises 13.
 float NearestStandardValue(const ResistorTable& table, float target);
 
 // Rounds the collector and the timing resistance of the design to the nearest

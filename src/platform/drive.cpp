@@ -86,6 +86,12 @@ std::size_t DriveFile::ReadAt(std::uint64_t offset, std::span<std::byte> out) co
   return total;
 }
 
+std::uint64_t DriveFile::Size() const {
+  struct stat status {};
+  if (::fstat(descriptor_, &status) != 0) RaiseError(ReadFailureNumber(errno));
+  return static_cast<std::uint64_t>(status.st_size);
+}
+
 std::filesystem::path Drive::BesideExecutable() {
   std::error_code error;
   const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);

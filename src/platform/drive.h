@@ -25,6 +25,9 @@ class DriveFile {
   // Bytes past the end of the file are not read. A refused read raises the
   // matching error number.
   std::size_t ReadAt(std::uint64_t offset, std::span<std::byte> out) const;
+  // The file's length in bytes now. A refused query raises the matching
+  // error number.
+  std::uint64_t Size() const;
 
  private:
   int descriptor_ = -1;

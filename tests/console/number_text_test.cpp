@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <limits>
 #include <string>
 
 #include "console/number_text.h"
@@ -98,6 +100,15 @@ TEST(FormatNumber, ExtremesOfTheSingleRange) {
   EXPECT_EQ(FormatNumber(1.17549435e-38f), " 1.175494E-38");
   EXPECT_EQ(FormatNumber(1.4e-45f), " 1.401298E-45");  // smallest subnormal
   EXPECT_EQ(FormatNumber(-1.4e-45f), "-1.401298E-45");
+}
+
+TEST(FormatNumber, InfinitiesAndNaNAreWordsNotDigits) {
+  constexpr float kInfinity = std::numeric_limits<float>::infinity();
+  EXPECT_EQ(FormatNumber(kInfinity), " Infinity");
+  EXPECT_EQ(FormatNumber(-kInfinity), "-Infinity");
+  EXPECT_EQ(FormatNumber(std::numeric_limits<float>::quiet_NaN()), " NaN");
+  EXPECT_EQ(FormatNumber(-std::numeric_limits<float>::quiet_NaN()), " NaN");
+  EXPECT_EQ(FormatNumber(std::bit_cast<float>(0x7F80'0001u)), " NaN");  // signalling
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstdint>
@@ -81,9 +82,66 @@ TEST_F(ResistorTableTest, DistancesUseTheValuesAsSingles) {
   // 11999.999 lies nearer 12000 than 11800.
   Holding({11800, 12000, 12100});
   EXPECT_EQ(Nearest(11999.999f), 12000.0f);
-  // A damaged record beyond the single range counts as infinitely far.
-  Holding({100, 1e300});
+}
+
+// A record that is not a resistance is a damaged file, never a value: 13.
+TEST_F(ResistorTableTest, DamagedRecordsOnTheWayEndTheProgram) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double infinity = std::numeric_limits<double>::infinity();
+  struct Damage {
+    const char* name;
+    std::vector<double> values;
+  };
+  const Damage kDamages[] = {
+      {"NaN before the needed value", {100, nan, 150}},
+      {"negative", {-11000, 150}},
+      {"zero", {0, 100, 150}},
+      {"infinity", {100, infinity}},
+      {"beyond the single range", {100, 1e300}},
+      {"below the single range", {1e-300, 150}},
+      {"out of order", {120, 110, 150}},
+  };
+  for (const Damage& damage : kDamages) {
+    Holding(damage.values);
+    EXPECT_EQ(NearestError(125), 13) << damage.name;
+  }
+  WriteBytes(ValueFile(), "R1 = 12000 ohms, R2 = 15000 ohms\n");
+  EXPECT_EQ(NearestError(12000), 13) << "a text file";
+  // A damaged record past the one needed is never read.
+  Holding({100, 150, nan});
   EXPECT_EQ(Nearest(125), 100.0f);
+}
+
+TEST_F(ResistorTableTest, FilesOfMoreThan2To24RecordsAreRefusedAtOnce) {
+  constexpr std::uintmax_t kLimit = std::uintmax_t{8} << 24;
+  Holding({});
+  fs::resize_file(ValueFile(), kLimit);  // sparse: every record 0.0
+  EXPECT_EQ(NearestError(125), 13);      // opened, and the first record is damaged
+  fs::resize_file(ValueFile(), kLimit + 1);
+  EXPECT_EQ(NearestError(125), 63);
+  fs::resize_file(ValueFile(), std::uintmax_t{1} << 40);
+  EXPECT_EQ(NearestError(125), 63);
+}
+
+// Values 10, 11, 12, ... over several blocks of the reads: each lookup near
+// a block's edge finds what the plain definition over the values gives.
+TEST_F(ResistorTableTest, LookupsAcrossBlockEdgesFindTheNearestValue) {
+  std::vector<double> values;
+  values.reserve(5000);
+  for (int i = 0; i < 5000; ++i) values.push_back(10 + i + (i % 3) * 0.25);
+  Holding(values);
+  for (int record : {1, 2, 2047, 2048, 2049, 2050, 4095, 4096, 4097, 4999}) {
+    for (double offset : {-0.375, 0.0, 0.125, 0.625}) {
+      const auto target = static_cast<float>(values[static_cast<std::size_t>(record) - 1] + offset);
+      const auto above = std::find_if(values.begin(), values.end(),
+                                      [&](double v) { return static_cast<float>(v) > target; });
+      if (above == values.begin() || above == values.end()) continue;
+      const auto up = static_cast<float>(*above);
+      const auto down = static_cast<float>(*(above - 1));
+      const float expected = up - target < target - down ? up : down;
+      EXPECT_EQ(Nearest(target), expected) << "near record " << record << ", target " << target;
+    }
+  }
 }
 
 TEST_F(ResistorTableTest, RecordsPastTheEndReadAsZeroBytes) {
@@ -100,8 +158,9 @@ TEST_F(ResistorTableTest, RecordsPastTheEndReadAsZeroBytes) {
             0.0);  // wraps to offset 0 unless guarded
   EXPECT_EQ(ErrorNumberOf([&] { ReadTableValue(table, 0); }), 63);
   EXPECT_EQ(ErrorNumberOf([&] { ReadTableValue(table, -1); }), 63);
-  // The cut-off record is a value of the file (a tiny one), then the file ends.
-  EXPECT_EQ(ErrorNumberOf([&] { NearestStandardValue(table, 125); }), 62);
+  // The lookup reads the cut-off record as a value too: a tiny one after 100,
+  // so the file is damaged.
+  EXPECT_EQ(ErrorNumberOf([&] { NearestStandardValue(table, 125); }), 13);
   CloseResistorTable(table);
   EXPECT_FALSE(table.file.isOpen());
 }

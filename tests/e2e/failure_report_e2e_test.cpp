@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <limits>
+#include <vector>
 
 #include "e2e/e2e_fixture.h"
 #include "support/folder_snapshot.h"
@@ -14,6 +16,7 @@ namespace kelvoran::testing {
 namespace {
 
 namespace fs = std::filesystem;
+using namespace std::chrono_literals;
 
 // The value file of the 5 % series, which the worked example reads.
 constexpr std::string_view kValueFile = "KELVORAN/5RESARY.DAT";
@@ -50,6 +53,40 @@ const ValueFileFault kFaults[] = {
      "Path/File access error"},
     {"ValueFileEmpty", [](const fs::path& drive) { WriteBytes(drive / kValueFile, ""); },
      "Input past end of file"},
+    // Far beyond any series of values: refused before a record is read.
+    {"OneTerabyteSparse",
+     [](const fs::path& drive) { fs::resize_file(drive / kValueFile, std::uintmax_t{1} << 40); },
+     "Bad record number"},
+    {"TwoHundredMegabytes",
+     [](const fs::path& drive) { fs::resize_file(drive / kValueFile, 200'000'000); },
+     "Bad record number"},
+    // Records that are no resistance: a report, never a design.
+    {"NaNBeforeTheNeededValue",
+     [](const fs::path& drive) {
+       WriteValueFile(
+           drive / kValueFile,
+           std::vector{10.0, std::numeric_limits<double>::quiet_NaN(), 12000.0, 15000.0});
+     },
+     "Type mismatch"},
+    {"NegativeRecord",
+     [](const fs::path& drive) {
+       WriteValueFile(drive / kValueFile, std::vector{-11000.0, 12000.0, 15000.0});
+     },
+     "Type mismatch"},
+    {"InfiniteRecord",
+     [](const fs::path& drive) {
+       WriteValueFile(drive / kValueFile,
+                      std::vector{10.0, std::numeric_limits<double>::infinity(), 15000.0});
+     },
+     "Type mismatch"},
+    {"TextInPlaceOfValues",
+     [](const fs::path& drive) {
+       fs::remove(drive / kValueFile);
+       WriteBytes(drive / "notes.txt",
+                  "Standard values of the E24 series, 10 ohms to 22 megohms\n");
+       fs::create_symlink("../notes.txt", drive / kValueFile);
+     },
+     "Type mismatch"},
 };
 
 // The user a permission fault is seen by: as root, nobody; else the test's own.
@@ -138,7 +175,9 @@ TEST_P(ValueFileFaultOnPty, EndsInTheFailureReportAndWritesNothing) {
 
   PtyTerminal terminal((root() / "bin" / "kelvoran").string(), Options(user));
   ASSERT_TRUE(DesignEntered(terminal, kWorkedExample));
-  ASSERT_TRUE(terminal.WaitForText("Hit any key to return to system")) << terminal.ScreenDump();
+  // However large or damaged the file, the report comes at once.
+  ASSERT_TRUE(terminal.WaitForText("Hit any key to return to system", 1s * kSanitizerSlowdown))
+      << terminal.ScreenDump();
 
   // Below the notice (row 12, the cursor then on row 13) the report skips a
   // row before its message line and another before its closing line.

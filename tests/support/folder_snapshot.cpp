@@ -29,8 +29,11 @@ std::string Describe(const std::filesystem::path& entry) {
                              std::to_string(status.st_mtim.tv_nsec);
   if (S_ISDIR(status.st_mode)) return "folder" + common;
   if (S_ISREG(status.st_mode)) {
-    return "file" + common + " size " + std::to_string(status.st_size) + " digest " +
-           DigestOf(entry);
+    // A huge (usually sparse) file is told by its size and time alone: reading
+    // a terabyte of holes would take hours.
+    constexpr off_t kLargestDigested = off_t{64} << 20;
+    const std::string digest = status.st_size <= kLargestDigested ? DigestOf(entry) : "not read";
+    return "file" + common + " size " + std::to_string(status.st_size) + " digest " + digest;
   }
   return "other" + common;
 }
