@@ -85,6 +85,41 @@ void EnterPlace(const PtyTerminal::Options& options) {
   _exit(127);
 }
 
+// The parent a shell would be: starts the program as the terminal's
+// foreground job, tells its pid through `pidPipe`, and ends as the program
+// ends, so waiting for it tells how the program ended.
+[[noreturn]] void RunAsJob(const PtyTerminal::Options& options, const std::string& binary,
+                           const std::vector<std::string>& environment, int pidPipe) {
+  const pid_t job = fork();
+  if (job < 0) FailChild("fork failed\n");
+  if (job == 0) {
+    setpgid(0, 0);
+    // Started before it is the foreground, the program would be stopped at once.
+    while (tcgetpgrp(STDIN_FILENO) != getpgrp()) usleep(1000);
+    EnterPlace(options);
+    ExecChild(binary, environment);
+  }
+  setpgid(job, job);
+  if (tcsetpgrp(STDIN_FILENO, job) != 0) FailChild("cannot give the job the terminal\n");
+  if (write(pidPipe, &job, sizeof job) != static_cast<ssize_t>(sizeof job)) _exit(126);
+  close(pidPipe);
+  int raw = 0;
+  while (waitpid(job, &raw, 0) < 0) {
+    if (errno != EINTR) _exit(126);
+  }
+  if (WIFEXITED(raw)) _exit(WEXITSTATUS(raw));
+  const int signal = WTERMSIG(raw);
+  const rlimit noCore{0, 0};
+  setrlimit(RLIMIT_CORE, &noCore);
+  ::signal(signal, SIG_DFL);
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, signal);
+  sigprocmask(SIG_UNBLOCK, &only, nullptr);
+  raise(signal);
+  _exit(126);
+}
+
 }  // namespace
 
 std::string Describe(const ExitStatus& status) {
@@ -118,6 +153,8 @@ PtyTerminal::PtyTerminal(const std::string& binary, Options options)
   if (!queryAnswer_) screen_.OnAnswer([this](std::string_view answer) { Send(answer); });
 
   const std::vector<std::string> environment = ChildEnvironment(options.environment);
+  int jobEnds[2] = {-1, -1};
+  if (options.asJob && pipe2(jobEnds, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
   pid_ = fork();
   if (pid_ < 0) throw std::runtime_error("fork failed");
   if (pid_ == 0) {
@@ -126,14 +163,25 @@ PtyTerminal::PtyTerminal(const std::string& binary, Options options)
     dup2(slave_, STDIN_FILENO);
     dup2(slave_, STDOUT_FILENO);
     dup2(errorEnds[1], STDERR_FILENO);
+    if (options.asJob) RunAsJob(options, binary, environment, jobEnds[1]);
     EnterPlace(options);
     ExecChild(binary, environment);
   }
   close(errorEnds[1]);
+  programPid_ = pid_;
+  if (options.asJob) {
+    close(jobEnds[1]);
+    pid_t job = -1;
+    const bool told = read(jobEnds[0], &job, sizeof job) == static_cast<ssize_t>(sizeof job);
+    close(jobEnds[0]);
+    if (!told) throw std::runtime_error("the job did not start");
+    programPid_ = job;
+  }
 }
 
 PtyTerminal::~PtyTerminal() {
   if (!status_) {
+    if (programPid_ != pid_) kill(programPid_, SIGKILL);
     kill(pid_, SIGKILL);
     int raw = 0;
     waitpid(pid_, &raw, 0);
@@ -156,7 +204,7 @@ void PtyTerminal::Send(std::string_view bytes) {
 }
 
 void PtyTerminal::Signal(int signal) {
-  kill(pid_, signal);
+  kill(programPid_, signal);
 }
 
 void PtyTerminal::Resize(int rows, int columns) {

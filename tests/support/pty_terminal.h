@@ -53,6 +53,11 @@ class PtyTerminal {
     // The user and group the program runs as, without supplementary groups
     // (only root can change them); nothing: the test's own.
     std::optional<std::pair<uid_t, gid_t>> user{};
+    // Runs the program as a shell runs a job: in a process group of its own,
+    // the terminal's foreground one, under a parent that waits for it. Only
+    // then do stop signals stop it (the kernel does not stop a process group
+    // that nobody could continue).
+    bool asJob = false;
   };
 
   PtyTerminal(const std::string& binary, Options options);
@@ -61,7 +66,8 @@ class PtyTerminal {
   PtyTerminal(const PtyTerminal&) = delete;
   PtyTerminal& operator=(const PtyTerminal&) = delete;
 
-  pid_t pid() const { return pid_; }
+  // The program's process.
+  pid_t pid() const { return programPid_; }
   void Send(std::string_view bytes);
   void Signal(int signal);
   // Changes the terminal's size; the kernel tells the program by SIGWINCH.
@@ -106,7 +112,8 @@ class PtyTerminal {
   int master_ = -1;
   int slave_ = -1;  // kept open so the attributes can be read after the program ends
   int errorPipe_ = -1;
-  pid_t pid_ = -1;
+  pid_t pid_ = -1;  // the child waited for: the program, or its parent for a job
+  pid_t programPid_ = -1;
   VirtualTerminal screen_;
   termios before_{};
   std::string output_;

@@ -16,6 +16,9 @@ class ScreenPresenter {
   // The area no longer shows anything this presenter drew (cleared, resized,
   // or another presenter drew there): the next Draw draws everything.
   virtual void Forget() = 0;
+  // The terminal was given up and taken again: besides the area, anything it
+  // held for this presenter is gone too.
+  virtual void Lost() { Forget(); }
   // Brings the area whose top-left cell is `origin` up to `screen`, writing
   // only what changed since the last Draw. A presenter that writes bytes with
   // unknown effects on the cursor or the pen tells the writer so.

@@ -17,6 +17,8 @@ inline constexpr std::string_view kBell = "\a";
 // CAN: abandons an escape sequence the terminal may be in the middle of, so a
 // restore written from a signal handler is read from its first byte.
 inline constexpr std::string_view kCancelSequence = "\x18";
+// ST: ends a string (DCS, APC, OSC) the terminal may be in the middle of.
+inline constexpr std::string_view kStringTerminator = "\x1b\\";
 
 // Taking the terminal over, and giving it back as it was.
 inline constexpr std::string_view kEnter =

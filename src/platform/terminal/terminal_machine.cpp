@@ -151,9 +151,16 @@ std::vector<TerminalReply> TerminalMachine::TakeReplies() {
 }
 
 void TerminalMachine::Flush() {
-  const bool resized = session_.TakeResize();
-  if (resized) {
+  const TerminalSignals::Notices notices = session_.TakeNotices();
+  const bool resized = notices.resized || notices.continued;
+  if (notices.continued) {
+    // Stopped and continued: the terminal was given up meanwhile, and shows
+    // nothing of ours.
+    renderer_.Retaken(session_.Size());
+  } else if (resized) {
     renderer_.Resize(session_.Size());
+  }
+  if (resized) {
     if (const auto cell = CellSizeFromWindow(); cell && pixelPresenter_ != nullptr) {
       pixelPresenter_->SetCellSize(*cell);
     }

@@ -26,6 +26,14 @@ void TerminalRenderer::Resize(TerminalSize size) {
   noticeShown_ = false;
 }
 
+void TerminalRenderer::Retaken(TerminalSize size) {
+  Resize(size);
+  shown_ = nullptr;
+  if (graphicsPresenter_) graphicsPresenter_->Lost();
+  cursorShown_.reset();
+  cursorShape_.reset();
+}
+
 void TerminalRenderer::SetGraphicsPresenter(std::unique_ptr<ScreenPresenter> presenter) {
   if (shown_ == graphicsPresenter_.get() || shown_ == &cellTextPresenter_) shown_ = nullptr;
   graphicsPresenter_ = std::move(presenter);

@@ -25,6 +25,10 @@ class TerminalRenderer {
   // The terminal has a new size (or was found changed): everything is drawn
   // again by the next Render.
   void Resize(TerminalSize size);
+  // The terminal was given up and taken again: it shows nothing of ours and
+  // holds nothing of ours, its cursor as taking it left it. Everything is
+  // drawn again by the next Render.
+  void Retaken(TerminalSize size);
   // Graphics mode shown by `presenter` (pixels); without one it shows the
   // text left in its cells.
   void SetGraphicsPresenter(std::unique_ptr<ScreenPresenter> presenter);

@@ -42,8 +42,10 @@ TerminalSession::TerminalSession() {
   if (tcgetattr(kInput, &saved_) != 0) {
     throw std::system_error(errno, std::generic_category(), "tcgetattr");
   }
-  signals_ = std::make_unique<TerminalSignals>(kInput, kOutput, saved_, SignalRestore());
   const termios raw = RawAttributes(saved_);
+  const std::string restore = SignalRestore();
+  signals_ = std::make_unique<TerminalSignals>(
+      TerminalSignals::Terminal{kInput, kOutput, saved_, raw, restore, codes::kEnter});
   if (tcsetattr(kInput, TCSAFLUSH, &raw) != 0) {
     const int error = errno;
     signals_.reset();
@@ -59,12 +61,18 @@ TerminalSession::~TerminalSession() {
 
 void TerminalSession::Restore() {
   if (!active_) return;
-  Write(LeaveSequence());
+  active_ = false;
+  // Once the attributes are back, Ctrl-C, Ctrl-\ and Ctrl-Z are signals
+  // again: one typed or still queued now must not end the program another way.
+  signals_->IgnoreKeyboardSignals();
   // Input not read yet is thrown away: a late terminal report or a key typed
   // while the program ended does not reach the shell.
-  tcsetattr(kInput, TCSAFLUSH, &saved_);
-  signals_.reset();
-  active_ = false;
+  tcflush(kInput, TCIFLUSH);
+  if (signals_->holding()) {
+    Write(LeaveSequence());
+    tcsetattr(kInput, TCSAFLUSH, &saved_);
+  }
+  signals_->Disarm();
 }
 
 std::string TerminalSession::LeaveSequence() const {
@@ -73,10 +81,12 @@ std::string TerminalSession::LeaveSequence() const {
   return bytes;
 }
 
-// A signal may come in the middle of a sequence being written: CAN first.
+// A signal may come in the middle of a sequence being written: CAN ends an
+// escape sequence, ST a string such as a picture (tmux ends its passthrough
+// on ST only).
 std::string TerminalSession::SignalRestore() const {
   std::string bytes;
-  bytes.append(codes::kCancelSequence).append(LeaveSequence());
+  bytes.append(codes::kCancelSequence).append(codes::kStringTerminator).append(LeaveSequence());
   return bytes;
 }
 
@@ -99,6 +109,8 @@ TerminalSession::PixelSize TerminalSession::Pixels() const {
 }
 
 void TerminalSession::Write(std::string_view bytes) {
+  // Stopped, or continued in the background: the terminal is not ours.
+  if (!signals_->holding()) return;
   while (!bytes.empty() && !hungUp_) {
     const ssize_t written = write(kOutput, bytes.data(), bytes.size());
     if (written > 0) {

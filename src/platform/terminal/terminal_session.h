@@ -52,7 +52,11 @@ class TerminalSession {
   // The input that is there, without waiting; empty when there is none.
   std::string ReadAvailable();
   // Whether the terminal was resized since the last call.
-  bool TakeResize() { return signals_ && signals_->TakeResize(); }
+  // What happened to the terminal since the last call: a resize, or a stop
+  // and continue, after which it shows nothing of the program's.
+  TerminalSignals::Notices TakeNotices() {
+    return signals_ ? signals_->Take() : TerminalSignals::Notices{};
+  }
   bool hungUp() const { return hungUp_; }
 
  private:

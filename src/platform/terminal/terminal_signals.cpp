@@ -1,6 +1,7 @@
 #include "platform/terminal/terminal_signals.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -9,7 +10,6 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <stdexcept>
 #include <system_error>
 
@@ -17,74 +17,154 @@ namespace kelvoran::platform::terminal {
 
 namespace {
 
-constexpr std::array<int, 4> kEndingSignals = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
-constexpr std::array<int, 5> kCrashSignals = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
-constexpr std::size_t kHandledSignals = kEndingSignals.size() + kCrashSignals.size() + 1;
-constexpr std::size_t kMaxRestore = 256;
+// Signals whose default action ends the process, the real-time ones aside.
+constexpr std::array kEndingSignals = {
+    SIGHUP,    SIGINT,  SIGQUIT, SIGTRAP,   SIGUSR1, SIGUSR2, SIGPIPE, SIGALRM, SIGTERM,
+    SIGSTKFLT, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,  SIGSYS,
+};
+// Faults of the program itself: after the restore they stay what they are.
+constexpr std::array kCrashSignals = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+constexpr std::array kStopSignals = {SIGTSTP, SIGTTIN, SIGTTOU};
+constexpr std::array kKeyboardSignals = {SIGINT, SIGQUIT, SIGTSTP};
+// Every signal but SIGKILL and SIGSTOP fits.
+constexpr std::size_t kMaxHandled = 64;
+constexpr std::size_t kMaxBytes = 256;
+// The longest a handler waits for a terminal that takes no output.
+constexpr int kWriteLimitMs = 2000;
 
-// The one owner's state. Written by the owner's constructor before any
-// handler is installed, read by the handlers.
+struct Bytes {
+  char data[kMaxBytes] = {};
+  std::size_t length = 0;
+};
+
+// The one owner's state. Written by the owner before any handler that reads
+// it is installed, or with every signal blocked.
 struct State {
   int inputFd = -1;
   int outputFd = -1;
   termios saved{};
-  char restore[kMaxRestore] = {};
-  std::size_t restoreLength = 0;
+  termios raw{};
+  Bytes restore;
+  Bytes takeAgain;
   int wakeRead = -1;
   int wakeWrite = -1;
   // The dispositions found before, put back by the destructor.
-  std::array<int, kHandledSignals> signals{};
-  std::array<struct sigaction, kHandledSignals> previous{};
+  std::array<int, kMaxHandled> signals{};
+  std::array<struct sigaction, kMaxHandled> previous{};
   std::size_t installed = 0;
   stack_t previousStack{};
   bool stackInstalled = false;
+  bool keyboardIgnored = false;
 };
 
 std::atomic<bool> gClaimed{false};
 State gState;
-volatile sig_atomic_t gArmed = 0;
+volatile sig_atomic_t gArmed = 0;    // there is a terminal to give back
+volatile sig_atomic_t gHolding = 0;  // the program has it now
+volatile sig_atomic_t gResized = 0;
+volatile sig_atomic_t gContinued = 0;
 // A stack of its own, so a crash by stack overflow can still be handled.
 alignas(16) char gAlternateStack[64 * 1024];
 
-void WriteAll(int fd, const char* bytes, std::size_t length) {
-  while (length > 0) {
-    const ssize_t written = write(fd, bytes, length);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return;
-    bytes += written;
-    length -= static_cast<std::size_t>(written);
+// Writes all of the bytes; on a terminal that stops reading it gives up after
+// kWriteLimitMs instead of holding the process for ever.
+void WriteAll(int fd, const Bytes& bytes) {
+  const char* next = bytes.data;
+  std::size_t left = bytes.length;
+  int waited = 0;
+  while (left > 0) {
+    const ssize_t written = write(fd, next, left);
+    if (written > 0) {
+      next += written;
+      left -= static_cast<std::size_t>(written);
+    } else if (written < 0 && errno == EINTR) {
+      continue;
+    } else if (written < 0 && errno == EAGAIN && waited < kWriteLimitMs) {
+      pollfd ready{fd, POLLOUT, 0};
+      poll(&ready, 1, 100);
+      waited += 100;
+    } else {
+      return;
+    }
   }
 }
 
-void RestoreFromHandler() {
-  if (!gArmed) return;
-  gArmed = 0;
-  WriteAll(gState.outputFd, gState.restore, gState.restoreLength);
+void Wake(char why) {
+  [[maybe_unused]] const auto written = write(gState.wakeWrite, &why, 1);
+}
+
+void GiveBack() {
+  if (!gArmed || !gHolding) return;
+  gHolding = 0;
+  WriteAll(gState.outputFd, gState.restore);
   tcsetattr(gState.inputFd, TCSANOW, &gState.saved);
 }
 
 void OnEndingSignal(int signal) {
-  RestoreFromHandler();
+  GiveBack();
+  gArmed = 0;
   _exit(128 + signal);
 }
 
 void OnCrashSignal(int signal) {
-  RestoreFromHandler();
+  GiveBack();
+  gArmed = 0;
   // The handler was reset to the default on entry (SA_RESETHAND); the signal
   // raised again is delivered when this handler returns.
   raise(signal);
 }
 
-void OnResize(int /*signal*/) {
-  const int saved = errno;
-  const char byte = 'w';
-  [[maybe_unused]] const auto written = write(gState.wakeWrite, &byte, 1);
-  errno = saved;
+// Takes the terminal again, unless the process was continued in the
+// background, where the shell keeps it; a later read there stops it with
+// SIGTTIN, and the next continue in the foreground takes it.
+void OnContinue(int /*signal*/) {
+  const int savedErrno = errno;
+  if (gArmed && tcgetpgrp(gState.inputFd) == getpgrp()) {
+    tcsetattr(gState.inputFd, TCSANOW, &gState.raw);
+    WriteAll(gState.outputFd, gState.takeAgain);
+    gHolding = 1;
+  }
+  gContinued = 1;
+  Wake('c');
+  errno = savedErrno;
 }
 
-void CopyRestoreBytes(std::string_view restore) {
-  gState.restoreLength = std::min(restore.size(), kMaxRestore);
-  std::memcpy(gState.restore, restore.data(), gState.restoreLength);
+// Gives the terminal back, then stops by the signal's own default action, so
+// the shell sees the job stopped as it would be without the handler.
+void OnStopSignal(int signal) {
+  const int savedErrno = errno;
+  GiveBack();
+  struct sigaction ours {};
+  struct sigaction stop {};
+  stop.sa_handler = SIG_DFL;
+  sigemptyset(&stop.sa_mask);
+  sigaction(signal, &stop, &ours);
+  raise(signal);  // pending while this handler blocks it
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, signal);
+  sigprocmask(SIG_UNBLOCK, &only, nullptr);  // stops here until SIGCONT
+  sigprocmask(SIG_BLOCK, &only, nullptr);
+  sigaction(signal, &ours, nullptr);
+  // The kernel does not stop a process group that no shell could continue
+  // (an orphaned one): no SIGCONT waits then, and the terminal is taken again
+  // at once.
+  sigset_t pending;
+  sigemptyset(&pending);
+  if (sigpending(&pending) == 0 && !sigismember(&pending, SIGCONT)) OnContinue(SIGCONT);
+  errno = savedErrno;
+}
+
+void OnResize(int /*signal*/) {
+  const int savedErrno = errno;
+  gResized = 1;
+  Wake('w');
+  errno = savedErrno;
+}
+
+void CopyBytes(Bytes& to, std::string_view from) {
+  to.length = std::min(from.size(), kMaxBytes);
+  std::copy_n(from.data(), to.length, to.data);
 }
 
 [[noreturn]] void Fail(const char* what) {
@@ -96,8 +176,14 @@ void Install(int signal, void (*handler)(int), int flags) {
   action.sa_handler = handler;
   sigfillset(&action.sa_mask);
   action.sa_flags = flags;
+  if (gState.installed == kMaxHandled) throw std::logic_error("too many signals to handle");
   if (sigaction(signal, &action, &gState.previous[gState.installed]) != 0) Fail("sigaction");
   gState.signals[gState.installed++] = signal;
+}
+
+bool IsKeyboardSignal(int signal) {
+  return std::find(kKeyboardSignals.begin(), kKeyboardSignals.end(), signal) !=
+         kKeyboardSignals.end();
 }
 
 // Puts back every disposition and the stack found before; true when all of
@@ -106,8 +192,9 @@ bool PutBack() {
   bool ok = true;
   while (gState.installed > 0) {
     --gState.installed;
-    ok &= sigaction(gState.signals[gState.installed], &gState.previous[gState.installed],
-                    nullptr) == 0;
+    const int signal = gState.signals[gState.installed];
+    if (gState.keyboardIgnored && IsKeyboardSignal(signal)) continue;
+    ok &= sigaction(signal, &gState.previous[gState.installed], nullptr) == 0;
   }
   if (gState.stackInstalled) {
     ok &= sigaltstack(&gState.previousStack, nullptr) == 0;
@@ -133,23 +220,41 @@ void InstallAll() {
   gState.stackInstalled = true;
 
   for (int signal : kEndingSignals) Install(signal, OnEndingSignal, 0);
+  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) Install(signal, OnEndingSignal, 0);
   for (int signal : kCrashSignals) Install(signal, OnCrashSignal, SA_RESETHAND | SA_ONSTACK);
+  // A stop that interrupts a call restarts it once the process goes on.
+  for (int signal : kStopSignals) Install(signal, OnStopSignal, SA_RESTART);
+  Install(SIGCONT, OnContinue, SA_RESTART);
   Install(SIGWINCH, OnResize, SA_RESTART);
+}
+
+// Runs `change` with every signal blocked, so no handler sees it half done.
+template <typename Change>
+void WithSignalsBlocked(Change change) {
+  sigset_t all, before;
+  sigfillset(&all);
+  if (pthread_sigmask(SIG_BLOCK, &all, &before) != 0) Fail("pthread_sigmask");
+  change();
+  if (pthread_sigmask(SIG_SETMASK, &before, nullptr) != 0) Fail("pthread_sigmask");
 }
 
 }  // namespace
 
-TerminalSignals::TerminalSignals(int inputFd, int outputFd, const termios& saved,
-                                 std::string_view restore) {
+TerminalSignals::TerminalSignals(const Terminal& terminal) {
   bool unclaimed = false;
   if (!gClaimed.compare_exchange_strong(unclaimed, true)) {
     throw std::logic_error("the terminal's signal handlers already have an owner");
   }
   gState = State{};
-  gState.inputFd = inputFd;
-  gState.outputFd = outputFd;
-  gState.saved = saved;
-  CopyRestoreBytes(restore);
+  gState.inputFd = terminal.inputFd;
+  gState.outputFd = terminal.outputFd;
+  gState.saved = terminal.saved;
+  gState.raw = terminal.raw;
+  CopyBytes(gState.restore, terminal.restore);
+  CopyBytes(gState.takeAgain, terminal.takeAgain);
+  gResized = 0;
+  gContinued = 0;
+  gHolding = 1;
   gArmed = 1;
   try {
     InstallAll();
@@ -171,20 +276,40 @@ int TerminalSignals::fd() const {
   return gState.wakeRead;
 }
 
-bool TerminalSignals::TakeResize() {
-  bool resized = false;
+TerminalSignals::Notices TerminalSignals::Take() {
   char bytes[64];
-  while (read(gState.wakeRead, bytes, sizeof bytes) > 0) resized = true;
-  return resized;
+  while (read(gState.wakeRead, bytes, sizeof bytes) > 0) {
+  }
+  // A signal that comes meanwhile is seen now or by the next call.
+  Notices notices;
+  if (gResized) {
+    gResized = 0;
+    notices.resized = true;
+  }
+  if (gContinued) {
+    gContinued = 0;
+    notices.continued = true;
+  }
+  return notices;
 }
 
-// A handler never sees the bytes half copied: every signal waits meanwhile.
+bool TerminalSignals::holding() const {
+  return gHolding != 0;
+}
+
 void TerminalSignals::SetRestore(std::string_view restore) {
-  sigset_t all, before;
-  sigfillset(&all);
-  pthread_sigmask(SIG_BLOCK, &all, &before);
-  CopyRestoreBytes(restore);
-  pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  WithSignalsBlocked([&] { CopyBytes(gState.restore, restore); });
+}
+
+void TerminalSignals::IgnoreKeyboardSignals() {
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  for (int signal : kKeyboardSignals) {
+    // Called on the way out, where nothing could handle an exception.
+    if (sigaction(signal, &ignore, nullptr) != 0) std::perror("kelvoran: sigaction");
+  }
+  gState.keyboardIgnored = true;
 }
 
 void TerminalSignals::Disarm() {

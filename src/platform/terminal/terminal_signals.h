@@ -12,31 +12,52 @@ namespace kelvoran::platform::terminal {
 // lives throws std::logic_error; a refused sigaction, sigaltstack or pipe
 // throws std::system_error and leaves the dispositions as they were.
 //
-// - SIGTERM, SIGHUP, SIGINT and SIGQUIT give the terminal back and end the
-//   process with exit code 128 + the signal's number.
-// - SIGSEGV, SIGBUS, SIGFPE, SIGILL and SIGABRT give the terminal back and
-//   are raised again, so the crash stays a crash (on a stack of its own, so
-//   a stack overflow is handled too).
+// - Every signal whose default action ends the process gives the terminal
+//   back first. SIGSEGV, SIGBUS, SIGFPE, SIGILL and SIGABRT are then raised
+//   again, so the crash stays a crash (handled on a stack of its own, so a
+//   stack overflow is handled too); every other one ends the process with
+//   exit code 128 + its number.
+// - SIGTSTP, SIGTTIN and SIGTTOU give the terminal back and stop the process;
+//   SIGCONT takes it again when the process is in the foreground and makes
+//   fd() readable, so the screen is drawn again. Handlers wait at most a
+//   moment for a terminal that takes no output.
 // - SIGWINCH makes fd() readable, so poll(2) can wait for a resize.
 //
 // The handlers only write prepared bytes, set prepared terminal attributes
 // and write to a pipe, all async-signal-safe.
 class TerminalSignals {
  public:
-  // `restore` is written to `outputFd` and `saved` set on `inputFd` when a
-  // signal ends the process.
-  TerminalSignals(int inputFd, int outputFd, const termios& saved, std::string_view restore);
+  struct Terminal {
+    int inputFd = -1;
+    int outputFd = -1;
+    termios saved{};             // the attributes found, given back
+    termios raw{};               // the program's own, taken again after a stop
+    std::string_view restore;    // written to give the terminal back
+    std::string_view takeAgain;  // written to take it again
+  };
+  explicit TerminalSignals(const Terminal& terminal);
   ~TerminalSignals();
   TerminalSignals(const TerminalSignals&) = delete;
   TerminalSignals& operator=(const TerminalSignals&) = delete;
 
-  // Readable after a resize until TakeResize.
+  // Readable after a resize or a continue until Take.
   int fd() const;
-  // Whether the terminal was resized since the last call.
-  bool TakeResize();
+  struct Notices {
+    bool resized = false;
+    bool continued = false;  // the terminal was given up and may have been taken again
+  };
+  Notices Take();
+  // Whether the program holds the terminal now: not while it is stopped, nor
+  // after a continue in the background.
+  bool holding() const;
 
-  // Replaces the bytes written when a signal ends the process.
+  // Replaces the bytes written to give the terminal back.
   void SetRestore(std::string_view restore);
+  // The program is ending: Ctrl-C, Ctrl-\ and Ctrl-Z, which become signals
+  // again once the terminal is given back, are ignored from now on, so the
+  // exit status stays the program's own. They stay ignored after the owner
+  // goes.
+  void IgnoreKeyboardSignals();
   // The terminal was given back: a later signal has nothing to restore.
   void Disarm();
 };

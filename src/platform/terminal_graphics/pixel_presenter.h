@@ -23,6 +23,7 @@ class PixelPresenter final : public terminal::ScreenPresenter {
       : protocol_(protocol), cell_(cell), passthrough_(passthrough) {}
 
   void Forget() override { known_ = false; }
+  void Lost() override { known_ = held_ = false; }
   void Draw(const ScreenMemory& screen, terminal::TerminalCell origin,
             terminal::FrameWriter& writer) override;
   // A kitty picture outlives a cleared screen, so it is deleted.

@@ -15,24 +15,38 @@ void* HandlerOf(int signal) {
   return reinterpret_cast<void*>(current.sa_handler);
 }
 
+// No terminal: the handlers have nothing to write to or set.
+const TerminalSignals::Terminal kNoTerminal{};
+
 TEST(TerminalSignals, HaveOneOwnerAtATimeAndGiveTheDispositionsBack) {
   const void* before = HandlerOf(SIGTERM);
-  const termios none{};
   {
-    TerminalSignals owner(-1, -1, none, "");
+    TerminalSignals owner(kNoTerminal);
     EXPECT_NE(HandlerOf(SIGTERM), before);
-    EXPECT_THROW(TerminalSignals(-1, -1, none, ""), std::logic_error);
+    EXPECT_THROW(TerminalSignals{kNoTerminal}, std::logic_error);
     // The refused second owner took nothing away from the first.
     EXPECT_NE(HandlerOf(SIGTERM), before);
-    EXPECT_FALSE(owner.TakeResize());
+    EXPECT_FALSE(owner.Take().resized);
     ASSERT_EQ(raise(SIGWINCH), 0);
-    EXPECT_TRUE(owner.TakeResize());
-    EXPECT_FALSE(owner.TakeResize());
+    const TerminalSignals::Notices notices = owner.Take();
+    EXPECT_TRUE(notices.resized);
+    EXPECT_FALSE(notices.continued);
+    EXPECT_FALSE(owner.Take().resized);
   }
   EXPECT_EQ(HandlerOf(SIGTERM), before);
   EXPECT_EQ(HandlerOf(SIGWINCH), reinterpret_cast<void*>(SIG_DFL));
   // Once the first is gone, a new owner may take them.
-  EXPECT_NO_THROW(TerminalSignals(-1, -1, none, ""));
+  EXPECT_NO_THROW(TerminalSignals{kNoTerminal});
+}
+
+TEST(TerminalSignals, EveryEndingSignalAndEveryRealTimeOneIsHandled) {
+  TerminalSignals owner(kNoTerminal);
+  for (int signal : {SIGPIPE, SIGUSR1, SIGXCPU, SIGSYS, SIGPWR, SIGTSTP, SIGCONT}) {
+    EXPECT_NE(HandlerOf(signal), reinterpret_cast<void*>(SIG_DFL)) << sigabbrev_np(signal);
+  }
+  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) {
+    EXPECT_NE(HandlerOf(signal), reinterpret_cast<void*>(SIG_DFL)) << signal;
+  }
 }
 
 }  // namespace

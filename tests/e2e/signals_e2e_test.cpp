@@ -1,0 +1,187 @@
+// Signals from outside: every one that ends the program gives the terminal
+// back first, a stop gives it back until the program goes on, and Ctrl-\ (FS)
+// typed while the program ends does not end it another way.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <chrono>
+#include <fstream>
+#include <string>
+#include <string_view>
+#include <thread>
+
+#include "e2e/e2e_fixture.h"
+
+namespace kelvoran::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+std::string SignalName(int signal) {
+  if (signal >= SIGRTMIN && signal <= SIGRTMAX) return "RTMIN" + std::to_string(signal - SIGRTMIN);
+  return sigabbrev_np(signal);
+}
+
+class EndingSignal : public ProgramOnPty, public ::testing::WithParamInterface<int> {};
+
+TEST_P(EndingSignal, RestoresTheTerminalAndEndsWith128PlusTheSignal) {
+  WaitForTitle();
+  terminal.Signal(GetParam());
+  const auto status = terminal.WaitForExit();
+  ASSERT_TRUE(status);
+  EXPECT_EQ(*status, (ExitStatus{true, 128 + GetParam(), 0})) << Describe(*status);
+  ExpectTerminalRestored(terminal);
+}
+
+// Every signal whose default action ends the process, besides SIGTERM,
+// SIGHUP and SIGINT, and the faults, which stay crashes.
+INSTANTIATE_TEST_SUITE_P(Signals, EndingSignal,
+                         ::testing::Values(SIGQUIT, SIGPIPE, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM,
+                                           SIGPROF, SIGXCPU, SIGXFSZ, SIGTRAP, SIGSYS, SIGSTKFLT,
+                                           SIGPWR, SIGIO, SIGRTMIN, SIGRTMIN + 5, SIGRTMAX),
+                         [](const auto& info) { return SignalName(info.param); });
+
+// The state letter of the process in /proc: 'T' while it is stopped.
+char ProcessState(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  std::getline(stat, line);
+  const std::size_t end = line.rfind(')');
+  return end == std::string::npos || end + 2 >= line.size() ? '?' : line[end + 2];
+}
+
+bool Raw(const termios& attributes) {
+  return (attributes.c_lflag & (ICANON | ECHO | ISIG)) == 0;
+}
+
+// As a shell's job, so that SIGTSTP stops the program (Ctrl-Z is a key there).
+TEST(StopAndContinue, TheTerminalIsGivenBackWhileStoppedAndTakenAgainAfter) {
+  PtyTerminal terminal(KELVORAN_BINARY, {.asJob = true});
+  const ScreenView text(terminal, kTextRows);
+  ASSERT_TRUE(terminal.WaitForText(kTitlePrompt)) << terminal.ScreenDump();
+  terminal.Send("\r");
+  ASSERT_TRUE(Answered(terminal, text, kDesignTypeQuestion, "N"));
+  ASSERT_TRUE(terminal.WaitUntil([&] { return text.Text(8, 47, 1) == "N"; }))
+      << terminal.ScreenDump();
+
+  terminal.Signal(SIGTSTP);
+  ASSERT_TRUE(terminal.WaitUntil([&] {
+    return ProcessState(terminal.pid()) == 'T' && !terminal.alternateScreen();
+  })) << "not stopped with the terminal given back; state "
+      << ProcessState(terminal.pid());
+  ExpectTerminalRestored(terminal);
+
+  terminal.Signal(SIGCONT);
+  ASSERT_TRUE(terminal.WaitUntil([&] {
+    return terminal.alternateScreen() && text.RowsContain(kDesignTypeQuestion.prompt) &&
+           text.Text(8, 47, 1) == "N" && text.Cursor() == std::make_pair(8, 48);
+  })) << "not drawn again after the continue:\n"
+      << terminal.ScreenDump();
+  EXPECT_TRUE(Raw(terminal.AttributesNow()));
+  EXPECT_TRUE(terminal.cursorVisible());  // the line editor's cursor is shown again
+  // Enter arrives as Enter again: the dialog goes on.
+  terminal.Send("\r");
+  ASSERT_TRUE(terminal.WaitUntil([&] { return Asking(terminal, text, kSupplyQuestion); }))
+      << terminal.ScreenDump();
+  terminal.Send("q\r");
+  const auto status = terminal.WaitForExit();
+  ASSERT_TRUE(status);
+  EXPECT_EQ(*status, (ExitStatus{true, 0, 0})) << Describe(*status);
+  ExpectTerminalRestored(terminal);
+}
+
+// Ctrl-\ keeps coming while the program quits: once the terminal is given
+// back it would be SIGQUIT, yet the program ends as it chose to.
+TEST_F(ProgramOnPty, CtrlBackslashTypedWhileTheProgramEndsLeavesItsExitStatus) {
+  const ScreenView text(terminal, kTextRows);
+  WaitForTitle();
+  terminal.Send("\r");
+  ASSERT_TRUE(Answered(terminal, text, kDesignTypeQuestion, "q\r"));
+  std::optional<ExitStatus> status;
+  for (int attempt = 0; attempt < 3000 && !status; ++attempt) {
+    terminal.Send("\x1c");
+    status = terminal.WaitForExit(1ms);
+  }
+  ASSERT_TRUE(status);
+  EXPECT_EQ(*status, (ExitStatus{true, 0, 0})) << Describe(*status);
+  // The restore itself is not checked here: a signal key the terminal
+  // receives once the attributes are back makes it discard output not yet
+  // read, the restore's bytes among them, whatever the program does.
+}
+
+// The system call the process waits in, from /proc: 1 is write(2).
+long SystemCallOf(pid_t pid) {
+  std::ifstream file("/proc/" + std::to_string(pid) + "/syscall");
+  long number = -1;
+  file >> number;
+  return number;
+}
+
+// Whether tmux, reading the output, would leave its passthrough before the
+// restore: tmux ends the passthrough string on ST only (an ESC doubled
+// inside it stands for one ESC), whatever comes before.
+bool TmuxSeesTheRestore(std::string_view output) {
+  constexpr std::string_view kPassthrough = "\x1bPtmux;";
+  constexpr std::string_view kMainScreen = "\x1b[?1049l";
+  std::size_t at = output.rfind(kPassthrough);
+  if (at == std::string_view::npos) return false;
+  for (at += kPassthrough.size(); at + 1 < output.size(); ++at) {
+    if (output[at] != '\x1b') continue;
+    if (output[at + 1] == '\\') return output.find(kMainScreen, at) != std::string_view::npos;
+    ++at;  // an escaped ESC, or ESC and a byte, both inside the string
+  }
+  return false;
+}
+
+// A picture through tmux's passthrough is being written to a terminal that
+// has stopped reading when SIGTERM comes: the restore closes the string.
+// Starts the program inside "tmux" in front of kitty, enters the worked
+// example and stops reading once the picture is due. True when the program
+// is then stuck writing it; a start-up reply that comes too late on a busy
+// machine gives braille cells, which the pty holds whole.
+bool StuckInAPicture(PtyTerminal& terminal) {
+  const ScreenView text(terminal, kTextRows);
+  if (!terminal.WaitForText(kTitlePrompt)) return false;
+  terminal.Send("\r");
+  if (!AnswerQuestion(terminal, text, kDesignTypeQuestion, "N\r") ||
+      !AnswerQuestion(terminal, text, kSupplyQuestion, "12\r") ||
+      !AnswerQuestion(terminal, text, kPulseQuestion, "0.001\r") ||
+      !AnswerQuestion(terminal, text, kToleranceQuestion, "5\r")) {
+    return false;
+  }
+  // Nothing is read from now on.
+  const auto deadline = std::chrono::steady_clock::now() + 3s * kSanitizerSlowdown;
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (SystemCallOf(terminal.pid()) == 1 && ProcessState(terminal.pid()) == 'S') return true;
+    std::this_thread::sleep_for(10ms);
+  }
+  return false;
+}
+
+// A picture through tmux's passthrough is being written to a terminal that
+// has stopped reading when SIGTERM comes: the restore closes the string.
+TEST(SignalDuringAPicture, TheRestoreClosesTmuxsPassthroughFirst) {
+  PtyTerminal::Options options;
+  options.rows = kGraphicsRows;
+  // The largest cells there are: a picture far larger than the pty holds.
+  options.pixelWidth = 64 * kScreenColumns;
+  options.pixelHeight = 128 * kGraphicsRows;
+  options.environment = {{"TERM", "screen-256color"}, {"TMUX", "/tmp/tmux-0/default,1,0"}};
+  options.queryAnswer = "\x1b_Gi=31;OK\x1b\\\x1b[?1;2c";
+  for (int attempt = 0; attempt < 4; ++attempt) {
+    PtyTerminal terminal(KELVORAN_BINARY, options);
+    if (!StuckInAPicture(terminal)) continue;
+    terminal.Signal(SIGTERM);
+    std::this_thread::sleep_for(100ms);
+    const auto status = terminal.WaitForExit();
+    ASSERT_TRUE(status);
+    EXPECT_EQ(*status, (ExitStatus{true, 128 + SIGTERM, 0})) << Describe(*status);
+    EXPECT_TRUE(TmuxSeesTheRestore(terminal.output()));
+    ExpectTerminalRestored(terminal);
+    return;
+  }
+  FAIL() << "the program was never stuck writing its picture";
+}
+
+}  // namespace
+}  // namespace kelvoran::testing
