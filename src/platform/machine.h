@@ -23,7 +23,9 @@ class Machine {
   // shows the screen by itself.
   virtual void Present() = 0;
   // The oldest waiting key, if any. Shows the screen first; with no key
-  // waiting it may rest a few milliseconds so that a polling loop stays idle.
+  // waiting it may rest a few milliseconds so that a polling loop stays idle,
+  // and when nothing on the screen changed since the last poll that found no
+  // key, it may wait for the next key: such a loop has nothing else to do.
   virtual std::optional<PcKey> PollKey() = 0;
   // Shows the screen, then blocks until a key arrives.
   virtual PcKey WaitKey() = 0;

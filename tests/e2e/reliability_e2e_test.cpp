@@ -3,7 +3,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <fstream>
 #include <string>
+#include <string_view>
+#include <thread>
 
 #include "e2e/e2e_fixture.h"
 
@@ -138,6 +142,99 @@ TEST(ResizeOnPty, TheSchematicWaitsForATerminalLargeEnough) {
   terminal.Resize(kGraphicsRows, kScreenColumns);
   ASSERT_TRUE(terminal.WaitUntil([&] { return ResultsShown(graphics); })) << terminal.ScreenDump();
   EXPECT_TRUE(graphics.Shows(6, 10, " 15 K" + Utf8(U'\u03A9')));
+}
+
+// A figure of the process from /proc/<pid>/status, such as VmRSS (kB).
+long StatusFigure(pid_t pid, std::string_view name) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.starts_with(name) && line.size() > name.size() && line[name.size()] == ':') {
+      return std::stol(line.substr(name.size() + 1));
+    }
+  }
+  return -1;
+}
+
+// Reports the program never asked for (a mouse that reports on its own) are
+// dropped as they come: memory stays where it was.
+TEST(RepliesAfterStartUp, AMillionMouseReportsLeaveMemoryAsItWas) {
+  PtyTerminal::Options options;
+  // Freed memory is given back at once under the sanitizers too.
+  const char* inherited = std::getenv("ASAN_OPTIONS");
+  options.environment.emplace_back(
+      "ASAN_OPTIONS", std::string(inherited ? inherited : "") + ":quarantine_size_mb=1");
+  PtyTerminal terminal(KELVORAN_BINARY, options);
+  const ScreenView text(terminal, kTextRows);
+  ASSERT_TRUE(terminal.WaitForText(kTitlePrompt)) << terminal.ScreenDump();
+  const long before = StatusFigure(terminal.pid(), "VmRSS");
+  std::string burst;
+  for (int i = 0; i < 10'000; ++i) burst += "\x1b[<0;" + std::to_string(i % 80 + 1) + ";12M";
+  for (int i = 0; i < 100; ++i) terminal.Send(burst);
+  // Typed after the reports, shown once they are all taken.
+  terminal.Send("ab");
+  ASSERT_TRUE(terminal.WaitUntil([&] { return text.Cursor() == std::make_pair(25, 57); },
+                                 10s * kSanitizerSlowdown))
+      << terminal.ScreenDump();
+  const long after = StatusFigure(terminal.pid(), "VmRSS");
+  ASSERT_GT(before, 0);
+  // Under the sanitizers the program starts far larger: its growth counts.
+  EXPECT_LT(kSanitizerSlowdown == 1 ? after : after - before, 10 * 1024)
+      << "resident " << before << " kB before, " << after << " kB after";
+  EXPECT_EQ(text.Text(25, 55, 2), "ab");
+}
+
+// A reply cut in two by more than the Esc timeout is still a reply: its
+// tail never reaches the line being typed.
+TEST_F(ProgramOnPty, SplitReplyAtAQuestionIsNotTyped) {
+  const ScreenView text(terminal, kTextRows);
+  WaitForTitle();
+  terminal.Send("\r");
+  ASSERT_TRUE(Answered(terminal, text, kDesignTypeQuestion, "N\r"));
+  ASSERT_TRUE(terminal.WaitUntil([&] { return Asking(terminal, text, kSupplyQuestion); }));
+  terminal.Send("1\x1b[?62;");
+  terminal.WaitUntil([] { return false; }, 100ms);
+  terminal.Send("4;22c2");
+  ASSERT_TRUE(terminal.WaitUntil([&] { return text.Cursor() == std::make_pair(11, 50); }))
+      << terminal.ScreenDump();
+  EXPECT_EQ(text.Text(11, 48, 8), "12      ");
+}
+
+// A paste whose end never comes: after a quiet moment the keys are keys again.
+TEST_F(ProgramOnPty, AnUnterminatedPasteLetsBackspaceWorkASecondLater) {
+  const ScreenView text(terminal, kTextRows);
+  WaitForTitle();
+  terminal.Send("\r");
+  ASSERT_TRUE(Answered(terminal, text, kDesignTypeQuestion, "N\r"));
+  ASSERT_TRUE(terminal.WaitUntil([&] { return Asking(terminal, text, kSupplyQuestion); }));
+  terminal.Send("\x1b[200~123");
+  ASSERT_TRUE(terminal.WaitUntil([&] { return text.Text(11, 48, 3) == "123"; }));
+  terminal.WaitUntil([] { return false; }, 1s);
+  terminal.Send("\x7f");
+  ASSERT_TRUE(terminal.WaitUntil([&] { return text.Text(11, 48, 3) == "12 "; }))
+      << terminal.ScreenDump();
+  terminal.Send("\r");
+  ASSERT_TRUE(terminal.WaitUntil([&] { return Asking(terminal, text, kPulseQuestion); }))
+      << terminal.ScreenDump();
+}
+
+// Waiting for Y or N wakes the program for nothing: a handful of context
+// switches in 5 s, where an 8 ms poll made 625.
+TEST(IdleAtTheYesNoQuestion, SleepsUntilAKeyComes) {
+  PtyTerminal terminal(KELVORAN_BINARY, {.rows = kGraphicsRows, .columns = kScreenColumns});
+  const ScreenView graphics(terminal, kGraphicsRows);
+  ASSERT_TRUE(DesignEntered(terminal, kWorkedExample));
+  ASSERT_TRUE(terminal.WaitUntil([&] { return ResultsShown(graphics); })) << terminal.ScreenDump();
+  terminal.WaitUntil([] { return false; }, 200ms);  // the last frame is out
+  const long before = StatusFigure(terminal.pid(), "voluntary_ctxt_switches");
+  std::this_thread::sleep_for(5s);
+  const long after = StatusFigure(terminal.pid(), "voluntary_ctxt_switches");
+  ASSERT_GE(before, 0);
+  EXPECT_LE(after - before, 5);
+  terminal.Send("N");
+  const auto status = terminal.WaitForExit();
+  ASSERT_TRUE(status);
+  EXPECT_EQ(*status, (ExitStatus{true, 0, 0})) << Describe(*status);
 }
 
 // Leaving from the graphics screen gives the terminal back as well.

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <unistd.h>
+
+#include <atomic>
 #include <chrono>
 #include <fstream>
 #include <string>
@@ -97,11 +100,17 @@ TEST_F(ProgramOnPty, CtrlBackslashTypedWhileTheProgramEndsLeavesItsExitStatus) {
   WaitForTitle();
   terminal.Send("\r");
   ASSERT_TRUE(Answered(terminal, text, kDesignTypeQuestion, "q\r"));
-  std::optional<ExitStatus> status;
-  for (int attempt = 0; attempt < 3000 && !status; ++attempt) {
-    terminal.Send("\x1c");
-    status = terminal.WaitForExit(1ms);
-  }
+  // Typed without a pause, from a thread of its own, until the program has ended.
+  std::atomic<bool> ended{false};
+  std::thread typist([&] {
+    const std::string keys(16, '\x1c');
+    while (!ended) {
+      if (write(terminal.keyboardFd(), keys.data(), keys.size()) < 0) std::this_thread::yield();
+    }
+  });
+  const std::optional<ExitStatus> status = terminal.WaitForExit();
+  ended = true;
+  typist.join();
   ASSERT_TRUE(status);
   EXPECT_EQ(*status, (ExitStatus{true, 0, 0})) << Describe(*status);
   // The restore itself is not checked here: a signal key the terminal

@@ -69,6 +69,9 @@ class PtyTerminal {
   // The program's process.
   pid_t pid() const { return programPid_; }
   void Send(std::string_view bytes);
+  // The terminal's keyboard end, for a test that types from a thread of its
+  // own while this one reads the screen.
+  int keyboardFd() const { return master_; }
   void Signal(int signal);
   // Changes the terminal's size; the kernel tells the program by SIGWINCH.
   void Resize(int rows, int columns);

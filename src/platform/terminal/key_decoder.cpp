@@ -76,17 +76,35 @@ std::vector<InputEvent> KeyDecoder::Feed(std::string_view bytes) {
 
 std::vector<InputEvent> KeyDecoder::Idle(std::chrono::milliseconds quiet) {
   std::vector<InputEvent> events;
-  if (quiet < kEscapeTimeout || !awaitingTimeout()) return events;
+  const std::optional<std::chrono::milliseconds> due = timeout();
+  if (!due || quiet < *due) return events;
   out_ = &events;
-  if (state_ == State::escape) Key(CharacterKey(kEscape));
+  if (pasting_) {
+    // Controls and sequences inside a paste are dropped, a lone Esc with them.
+    pasting_ = false;
+    pasteAfterReturn_ = false;
+  } else if (state_ == State::escape) {
+    Key(CharacterKey(kEscape));
+  }
   state_ = State::ground;
   FlushBrokenUtf8();
   out_ = nullptr;
   return events;
 }
 
-bool KeyDecoder::awaitingTimeout() const {
-  return !pasting_ && (state_ != State::ground || utf8Remaining_ > 0);
+std::optional<std::chrono::milliseconds> KeyDecoder::timeout() const {
+  if (pasting_) return kPasteTimeout;
+  if (state_ == State::ground && utf8Remaining_ == 0) return std::nullopt;
+  if (repliesAwaited_ || ReplyOnly()) return kReplyTimeout;
+  return kEscapeTimeout;
+}
+
+// No key sends a string (APC, DCS, OSC, PM, SOS) or a control sequence with
+// a private marker (ESC [ ?, ESC [ >, ...): only the terminal's replies do.
+bool KeyDecoder::ReplyOnly() const {
+  if (state_ == State::string || state_ == State::stringEscape) return true;
+  return state_ == State::csi && !sequence_.empty() && sequence_.front() >= '<' &&
+         sequence_.front() <= '?';
 }
 
 void KeyDecoder::Take(std::uint8_t byte) {

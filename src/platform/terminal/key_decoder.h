@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,20 +19,33 @@ namespace kelvoran::platform::terminal {
 //   Ctrl+2 and Ctrl+Space, is the PC's Ctrl+2 (code 0, scan code 3).
 // - Key sequences become code 0 and the scan code (see kKeySequences); any
 //   other sequence is swallowed, and the terminal's reports become replies.
-// - A lone Esc is told from the start of a sequence by kEscapeTimeout of quiet.
+// - A lone Esc is told from the start of a sequence by kEscapeTimeout of quiet;
+//   a reply cut in pieces is waited for longer (kReplyTimeout), never typed.
 // - Bracketed paste is typed text: Enter, a line feed and a CR LF pair each
 //   become one Enter (13), Tab stays; other controls and sequences inside the
 //   paste are dropped, so pasted text can neither break nor steer the program.
 class KeyDecoder {
  public:
   static constexpr std::chrono::milliseconds kEscapeTimeout{40};
+  // A terminal's reply may come in pieces further apart than a key's bytes
+  // ever are: what can only be a reply, or anything while a reply is awaited,
+  // waits this long (the longest start-up waits for an answer).
+  static constexpr std::chrono::milliseconds kReplyTimeout{200};
+  // A bracketed paste whose end never comes ends after this much quiet, so
+  // the keys work again.
+  static constexpr std::chrono::milliseconds kPasteTimeout{500};
 
   std::vector<InputEvent> Feed(std::string_view bytes);
-  // No byte has arrived for `quiet` since the last one fed. From kEscapeTimeout
-  // on, a pending Esc is a lone Esc and any other unfinished sequence is dropped.
+  // No byte has arrived for `quiet` since the last one fed. From timeout() on,
+  // a pending Esc is a lone Esc, any other unfinished sequence is dropped and
+  // an unfinished paste ends.
   std::vector<InputEvent> Idle(std::chrono::milliseconds quiet);
-  // Whether an unfinished sequence waits for the timeout.
-  bool awaitingTimeout() const;
+  // How much quiet makes Idle act; nothing when nothing is unfinished.
+  std::optional<std::chrono::milliseconds> timeout() const;
+  bool awaitingTimeout() const { return timeout().has_value(); }
+  // While the program waits for replies to its queries, any unfinished
+  // sequence may be the start of one.
+  void AwaitReplies(bool awaited) { repliesAwaited_ = awaited; }
   bool pasting() const { return pasting_; }
 
  private:
@@ -45,6 +59,7 @@ class KeyDecoder {
     stringEscape,   // ESC inside a string: ST or the start of something else
   };
 
+  bool ReplyOnly() const;
   void Take(std::uint8_t byte);
   void Ground(std::uint8_t byte);
   void Escape(std::uint8_t byte);
@@ -73,6 +88,7 @@ class KeyDecoder {
   int utf8Remaining_ = 0;
   int utf8Length_ = 0;
   bool pasting_ = false;
+  bool repliesAwaited_ = false;
   bool pasteAfterReturn_ = false;
 };
 

@@ -27,6 +27,10 @@ constexpr std::chrono::milliseconds kPollRest{8};
 
 constexpr std::uint8_t kOhmSignCode = 234;
 
+// Replies kept at most while the start-up's queries are answered; a terminal
+// sends a handful.
+constexpr std::size_t kMaxReplies = 64;
+
 // The longest start-up waits for a terminal that answers no query at all.
 constexpr std::chrono::milliseconds kDetectionLimit{200};
 
@@ -90,6 +94,9 @@ void TerminalMachine::ChooseGraphicsPresenter() {
 GraphicsSupport TerminalMachine::DetectGraphics(FrontTerminal front) {
   session_.Write(GraphicsQueries(front));
   GraphicsSupport support;
+  // Replies are kept, and a reply cut in pieces is waited for, only now.
+  collectingReplies_ = true;
+  decoder_.AwaitReplies(true);
   const Clock::time_point deadline = Clock::now() + kDetectionLimit;
   while (!support.answered || AwaitsPassedThroughReply(front, support)) {
     const Clock::time_point now = Clock::now();
@@ -99,6 +106,9 @@ GraphicsSupport TerminalMachine::DetectGraphics(FrontTerminal front) {
     if (wake.input) ReadInput();
     for (const TerminalReply& reply : TakeReplies()) TakeGraphicsReply(reply, support);
   }
+  collectingReplies_ = false;
+  decoder_.AwaitReplies(false);
+  replies_.clear();
   return support;
 }
 
@@ -116,9 +126,21 @@ std::optional<CellSize> TerminalMachine::CellSizeFromWindow() const {
 // With a key already waiting the program does not wait, so nothing is drawn:
 // a burst of typed or pasted keys costs one frame when it runs out, not a
 // frame and a write for each key.
+//
+// A poll that finds the screen as the last empty poll left it comes from a
+// loop that waits for a key with nothing else to do: it sleeps until input
+// comes, so the wait wakes the process for nothing.
 std::optional<PcKey> TerminalMachine::PollKey() {
-  if (keys_.empty()) Gather(Clock::now() + kPollRest, true);
-  if (keys_.empty()) return std::nullopt;
+  const IdlePoll now{screen_.version(), screen_.cursor};
+  if (keys_.empty()) {
+    const bool idle = lastEmptyPoll_ == now;
+    Gather(idle ? std::nullopt : std::optional(Clock::now() + kPollRest), true);
+  }
+  if (keys_.empty()) {
+    lastEmptyPoll_ = now;
+    return std::nullopt;
+  }
+  lastEmptyPoll_.reset();
   const PcKey key = keys_.front();
   keys_.pop_front();
   return key;
@@ -190,9 +212,9 @@ void TerminalMachine::Gather(std::optional<Clock::time_point> deadline, bool unt
     if (deadline && now >= *deadline) return;
     std::optional<std::chrono::milliseconds> timeout;
     if (deadline) timeout = CeilMilliseconds(*deadline - now);
-    if (decoder_.awaitingTimeout()) {
-      const auto escapeDue = CeilMilliseconds(lastInput_ + KeyDecoder::kEscapeTimeout - now);
-      timeout = timeout ? std::min(*timeout, escapeDue) : escapeDue;
+    if (const auto quiet = decoder_.timeout()) {
+      const auto due = CeilMilliseconds(lastInput_ + *quiet - now);
+      timeout = timeout ? std::min(*timeout, due) : due;
     }
     const TerminalSession::Wake wake = session_.Wait(timeout);
     if (wake.input) ReadInput();
@@ -215,9 +237,10 @@ void TerminalMachine::Take(std::vector<InputEvent> events) {
       keys_.push_back(*key);
     } else if (std::holds_alternative<UnmappableCharacter>(event)) {
       Bell();
-    } else {
+    } else if (collectingReplies_ && replies_.size() < kMaxReplies) {
       replies_.push_back(std::move(std::get<TerminalReply>(event)));
     }
+    // Any other reply (a mouse report, a late answer) is dropped as it comes.
   }
 }
 

@@ -75,6 +75,14 @@ class TerminalMachine final : public Machine {
   std::optional<CellSize> detectedCellSize_;
   std::string cursorStyleRestore_;
   Clock::time_point lastInput_ = Clock::now();
+  bool collectingReplies_ = false;
+  // The screen as the last poll that found no key saw it.
+  struct IdlePoll {
+    std::uint64_t version = 0;
+    Cursor cursor;
+    bool operator==(const IdlePoll&) const = default;
+  };
+  std::optional<IdlePoll> lastEmptyPoll_;
 };
 
 }  // namespace kelvoran::platform::terminal

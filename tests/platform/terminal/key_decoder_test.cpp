@@ -182,14 +182,54 @@ TEST(KeyDecoder, UnfinishedSequenceOrCharacterAtTheTimeout) {
   EXPECT_EQ(decoder.Idle(KeyDecoder::kEscapeTimeout), Events{Bell(0xFFFD)});
 }
 
-TEST(KeyDecoder, PasteWaitsForItsEndWithoutTimeout) {
+TEST(KeyDecoder, PasteWithoutItsEndEndsAfterAQuietMoment) {
   KeyDecoder decoder;
   EXPECT_EQ(decoder.Feed("\x1b[200~ab\x1b"), (Events{Ch('a'), Ch('b')}));
   EXPECT_TRUE(decoder.pasting());
-  EXPECT_FALSE(decoder.awaitingTimeout());
-  EXPECT_EQ(decoder.Idle(milliseconds(1000)), Events{});
+  EXPECT_EQ(decoder.timeout(), KeyDecoder::kPasteTimeout);
+  EXPECT_GE(KeyDecoder::kPasteTimeout, milliseconds(200));
+  EXPECT_LE(KeyDecoder::kPasteTimeout, milliseconds(1000));
+  // A paste that goes on after a pause shorter than that is one paste.
+  EXPECT_EQ(decoder.Idle(KeyDecoder::kPasteTimeout - milliseconds(1)), Events{});
   EXPECT_EQ(decoder.Feed("[201~\x1b[A"), Events{Scan(72)});
   EXPECT_FALSE(decoder.pasting());
+  // One whose end never comes: the keys after the pause are keys again.
+  decoder.Feed("\x1b[200~x\x1b[2");
+  EXPECT_EQ(decoder.Idle(KeyDecoder::kPasteTimeout), Events{});
+  EXPECT_FALSE(decoder.pasting());
+  EXPECT_FALSE(decoder.awaitingTimeout());
+  EXPECT_EQ(decoder.Feed("\x7f\x03"), (Events{Ch(8), Ch(3)}));
+}
+
+// "ESC [ ? 62 ;" and, 100 ms later, "4 ; 22 c": one reply, never typed.
+TEST(KeyDecoder, AReplyInPiecesIsWaitedForNotTyped) {
+  struct Split {
+    const char* name;
+    std::string_view head;
+    std::string_view tail;
+    bool awaited;  // the program has asked and waits for replies
+  };
+  const Split kSplits[] = {
+      {"device attributes", "\x1b[?62;", "4;22c", false},
+      {"kitty reply", "\x1b_Gi=31;O", "K\x1b\\", false},
+      {"its ST", "\x1b_Gi=31;OK\x1b", "\\", false},
+      {"cell size while awaited", "\x1b[6;16", ";8t", true},
+      {"at its ESC while awaited", "\x1b", "[?62;4c", true},
+  };
+  for (const Split& split : kSplits) {
+    KeyDecoder decoder;
+    decoder.AwaitReplies(split.awaited);
+    EXPECT_EQ(decoder.Feed(split.head), Events{}) << split.name;
+    EXPECT_EQ(decoder.timeout(), KeyDecoder::kReplyTimeout) << split.name;
+    EXPECT_EQ(decoder.Idle(milliseconds(100)), Events{}) << split.name;
+    const Events tail = decoder.Feed(split.tail);
+    ASSERT_EQ(tail.size(), 1u) << split.name;
+    EXPECT_TRUE(std::holds_alternative<TerminalReply>(tail[0])) << split.name;
+  }
+  // A key's sequence, when nothing is awaited, still ends after the Esc timeout.
+  KeyDecoder decoder;
+  decoder.Feed("\x1b[1;");
+  EXPECT_EQ(decoder.timeout(), KeyDecoder::kEscapeTimeout);
 }
 
 }  // namespace
