@@ -182,6 +182,8 @@ TEST(RepliesAfterStartUp, AMillionMouseReportsLeaveMemoryAsItWas) {
   EXPECT_LT(kSanitizerSlowdown == 1 ? after : after - before, 10 * 1024)
       << "resident " << before << " kB before, " << after << " kB after";
   EXPECT_EQ(text.Text(25, 55, 2), "ab");
+  RecordProperty("rss_kb_before", static_cast<int>(before));
+  RecordProperty("rss_kb_after", static_cast<int>(after));
 }
 
 // A reply cut in two by more than the Esc timeout is still a reply: its

@@ -1,5 +1,5 @@
-// Signals from outside: every one that ends the program gives the terminal
-// back first, a stop gives it back until the program goes on, and Ctrl-\ (FS)
+// Signals from outside: a stop gives the terminal back until the program goes
+// on, a signal in the middle of a picture still gives it back, and Ctrl-\ (FS)
 // typed while the program ends does not end it another way.
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -19,30 +19,6 @@ namespace kelvoran::testing {
 namespace {
 
 using namespace std::chrono_literals;
-
-std::string SignalName(int signal) {
-  if (signal >= SIGRTMIN && signal <= SIGRTMAX) return "RTMIN" + std::to_string(signal - SIGRTMIN);
-  return sigabbrev_np(signal);
-}
-
-class EndingSignal : public ProgramOnPty, public ::testing::WithParamInterface<int> {};
-
-TEST_P(EndingSignal, RestoresTheTerminalAndEndsWith128PlusTheSignal) {
-  WaitForTitle();
-  terminal.Signal(GetParam());
-  const auto status = terminal.WaitForExit();
-  ASSERT_TRUE(status);
-  EXPECT_EQ(*status, (ExitStatus{true, 128 + GetParam(), 0})) << Describe(*status);
-  ExpectTerminalRestored(terminal);
-}
-
-// Every signal whose default action ends the process, besides SIGTERM,
-// SIGHUP and SIGINT, and the faults, which stay crashes.
-INSTANTIATE_TEST_SUITE_P(Signals, EndingSignal,
-                         ::testing::Values(SIGQUIT, SIGPIPE, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM,
-                                           SIGPROF, SIGXCPU, SIGXFSZ, SIGTRAP, SIGSYS, SIGSTKFLT,
-                                           SIGPWR, SIGIO, SIGRTMIN, SIGRTMIN + 5, SIGRTMAX),
-                         [](const auto& info) { return SignalName(info.param); });
 
 // The state letter of the process in /proc: 'T' while it is stopped.
 char ProcessState(pid_t pid) {

@@ -51,9 +51,19 @@ TEST_P(RestoreAfterSignal, EndsWith128PlusTheSignal) {
   ExpectTerminalRestored(terminal);
 }
 
+std::string SignalName(int signal) {
+  if (signal >= SIGRTMIN && signal <= SIGRTMAX) return "RTMIN" + std::to_string(signal - SIGRTMIN);
+  return sigabbrev_np(signal);
+}
+
+// Every signal whose default action ends the process, but the faults, which
+// stay crashes, and SIGKILL.
 INSTANTIATE_TEST_SUITE_P(EndingSignals, RestoreAfterSignal,
-                         ::testing::Values(SIGTERM, SIGHUP, SIGINT),
-                         [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
+                         ::testing::Values(SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGPIPE, SIGUSR1,
+                                           SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ,
+                                           SIGTRAP, SIGSYS, SIGSTKFLT, SIGPWR, SIGIO, SIGRTMIN,
+                                           SIGRTMIN + 5, SIGRTMAX),
+                         [](const auto& info) { return SignalName(info.param); });
 
 class RestoreAfterCrash : public ProgramOnPty, public ::testing::WithParamInterface<int> {};
 
