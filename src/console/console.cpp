@@ -1,5 +1,10 @@
 #include "console/console.h"
 
+#include <algorithm>
+
+#include "console/entry_text.h"
+#include "console/line_editor.h"
+#include "console/number_text.h"
 #include "platform/ascii.h"
 
 namespace kelvoran::console {
@@ -125,6 +130,40 @@ void Console::ScrollWindow() {
 
 void Console::ShowCursor(bool visible) {
   screen_.cursor.visible = visible;
+}
+
+void Console::PlaceTextCursor(int row, int column) {
+  row_ = std::clamp(row, 1, rows_);
+  column_ = column;
+}
+
+// The cursor stands on the screen even where the edit position is one past a
+// full row or below the window.
+void Console::ShowEditCursor(int row, int column, platform::CursorShape shape) {
+  auto& cursor = screen_.cursor;
+  cursor.visible = true;
+  cursor.shape = shape;
+  cursor.row = std::clamp(row, 1, rows_) - 1;
+  cursor.column = std::min(column, ScreenMemory::kColumns) - 1;
+}
+
+// The number text and its trailing blank go out as one item, so the fit rule
+// never splits a number across two rows.
+void Console::PrintNumber(float value) {
+  std::string item = FormatNumber(value);
+  item += ' ';
+  WriteItem(item);
+}
+
+std::string Console::ReadLine(std::string_view prompt) {
+  for (;;) {
+    for (char c : prompt) PutCharacter(static_cast<std::uint8_t>(c));
+    const std::string line = LineEditor(*this).Edit();
+    if (auto entry = EntryTextOf(line)) return *std::move(entry);
+    EndOfLine();
+    for (char c : std::string_view("Redo from start")) PutCharacter(static_cast<std::uint8_t>(c));
+    EndOfLine();
+  }
 }
 
 }  // namespace kelvoran::console

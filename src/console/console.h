@@ -75,6 +75,18 @@ class Console {
     return RecordFile(machine_.drive().OpenForRecords(driveLetterPath));
   }
 
+  // What the line editor needs of the console: the text cursor, which may
+  // stand one past a full row (column 81); the echo of a character into a
+  // cell in the current colours; the end-of-line rule, which may scroll the
+  // window; the visible edit cursor; the keys; and the break.
+  void PlaceTextCursor(int row, int column);
+  void EchoCharacter(int row, int column, std::uint8_t code) { WriteCell(row, column, code); }
+  void EndLine() { EndOfLine(); }
+  void ShowEditCursor(int row, int column, platform::CursorShape shape);
+  void HideEditCursor() { ShowCursor(false); }
+  platform::PcKey WaitKey() { return machine_.WaitKey(); }
+  [[noreturn]] void BreakProgram();
+
   int mode() const { return mode_; }
   int rows() const { return rows_; }
   int cursorRow() const { return row_; }
@@ -83,8 +95,6 @@ class Console {
   int background() const { return background_; }
 
  private:
-  friend class LineEditor;
-
   std::uint8_t attribute() const;
   // Writes one item under the fit rule, character by character.
   void WriteItem(std::string_view text);
@@ -98,7 +108,6 @@ class Console {
   void TeletypeNewline();
   void ClosingSequence();
   [[noreturn]] void EndProgram(int exitCode, std::string reportLine);
-  [[noreturn]] void BreakProgram();
 
   void ShowCursor(bool visible);
 

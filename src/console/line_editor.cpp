@@ -4,7 +4,6 @@
 #include <array>
 
 #include "console/console.h"
-#include "console/entry_text.h"
 #include "platform/ascii.h"
 
 namespace kelvoran::console {
@@ -100,17 +99,15 @@ KeyEffect EffectOf(PcKey key) {
 }
 
 LineEditor::LineEditor(Console& console)
-    : console_(console), start_{console.row_, console.column_} {}
+    : console_(console), start_{console.cursorRow(), console.cursorColumn()} {}
 
 std::string LineEditor::Edit() {
-  auto& cursor = console_.screen_.cursor;
-  cursor.visible = true;
   for (;;) {
-    cursor.shape = insert_ ? platform::CursorShape::halfBlock : platform::CursorShape::underline;
     const Cell at = CellOf(position_);
-    cursor.row = std::clamp(at.row, 1, console_.rows_) - 1;
-    cursor.column = std::min(at.column, platform::ScreenMemory::kColumns) - 1;
-    const PcKey key = console_.machine_.WaitKey();
+    console_.ShowEditCursor(
+        at.row, at.column,
+        insert_ ? platform::CursorShape::halfBlock : platform::CursorShape::underline);
+    const PcKey key = console_.WaitKey();
     const KeyEffect effect = EffectOf(key);
     if (effect.endsInsert) insert_ = false;
     if (effect.action == EditAction::enter) break;
@@ -118,8 +115,8 @@ std::string LineEditor::Edit() {
     Render();
   }
   MoveConsoleCursorTo(CellOf(position_));
-  cursor.visible = false;
-  console_.EndOfLine();
+  console_.HideEditCursor();
+  console_.EndLine();
   return text_;
 }
 
@@ -178,7 +175,7 @@ void LineEditor::Apply(EditAction action, PcKey key) {
       break;
     case EditAction::breakProgram:
       MoveConsoleCursorTo(CellOf(text_.size()));
-      console_.screen_.cursor.visible = false;
+      console_.HideEditCursor();
       console_.BreakProgram();
     case EditAction::bell:
       console_.Beep();
@@ -209,7 +206,8 @@ void LineEditor::Render() {
   for (std::size_t i = 0; i < std::max(text_.size(), shownLength_); ++i) {
     const Cell cell = cells_[i];
     if (cell.row < 1) continue;  // scrolled off the top
-    console_.WriteCell(cell.row, cell.column, i < text_.size() ? text_[i] : ' ');
+    console_.EchoCharacter(cell.row, cell.column,
+                           static_cast<std::uint8_t>(i < text_.size() ? text_[i] : ' '));
   }
   shownLength_ = text_.size();
 }
@@ -219,17 +217,17 @@ void LineEditor::Render() {
 void LineEditor::PlaceNext() {
   Cell next = NextCell();
   if (next.column > platform::ScreenMemory::kColumns) {
-    const int windowBottom = console_.rows_ - 1;
+    const int windowBottom = console_.rows() - 1;
     const bool scrolls = next.row >= windowBottom;
-    console_.row_ = next.row;
-    console_.EndOfLine();
+    console_.PlaceTextCursor(next.row, next.column);
+    console_.EndLine();
     if (scrolls) {
       for (Cell& cell : cells_) {
         if (cell.row <= windowBottom) --cell.row;
       }
       if (start_.row <= windowBottom) --start_.row;
     }
-    next = {console_.row_, 1};
+    next = {console_.cursorRow(), 1};
   }
   cells_.push_back(next);
 }
@@ -247,19 +245,7 @@ LineEditor::Cell LineEditor::CellOf(std::size_t index) const {
 }
 
 void LineEditor::MoveConsoleCursorTo(Cell cell) {
-  console_.row_ = std::clamp(cell.row, 1, console_.rows_);
-  console_.column_ = cell.column;
-}
-
-std::string Console::ReadLine(std::string_view prompt) {
-  for (;;) {
-    for (char c : prompt) PutCharacter(static_cast<std::uint8_t>(c));
-    const std::string line = LineEditor(*this).Edit();
-    if (auto entry = EntryTextOf(line)) return *std::move(entry);
-    EndOfLine();
-    for (char c : std::string_view("Redo from start")) PutCharacter(static_cast<std::uint8_t>(c));
-    EndOfLine();
-  }
+  console_.PlaceTextCursor(cell.row, cell.column);
 }
 
 }  // namespace kelvoran::console
