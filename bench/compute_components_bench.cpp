@@ -4,8 +4,8 @@
 
 #include "console/console.h"
 #include "design/compute_components.h"
-#include "driver/monostable_design.h"
-#include "platform/memory_machine.h"
+#include "shared/monostable_design.h"
+#include "support/memory_machine.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 
 #include "console/console.h"
 #include "design/design_check.h"
-#include "driver/monostable_design.h"
 #include "output/design_check_lines.h"
 #include "output/schematic.h"
-#include "platform/memory_machine.h"
+#include "shared/monostable_design.h"
 #include "support/finished_design.h"
+#include "support/memory_machine.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "console/console.h"
 #include "design/resistor_table.h"
-#include "platform/memory_machine.h"
+#include "support/memory_machine.h"
 
 namespace {
 

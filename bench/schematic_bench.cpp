@@ -1,9 +1,9 @@
 #include <benchmark/benchmark.h>
 
 #include "console/console.h"
-#include "driver/monostable_design.h"
 #include "output/schematic.h"
-#include "platform/memory_machine.h"
+#include "shared/monostable_design.h"
+#include "support/memory_machine.h"
 
 namespace {
 

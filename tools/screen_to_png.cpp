@@ -13,11 +13,11 @@
 #include <string_view>
 
 #include "console/console.h"
-#include "driver/monostable_design.h"
 #include "driver/program.h"
 #include "output/schematic.h"
-#include "platform/memory_machine.h"
+#include "shared/monostable_design.h"
 #include "support/key_script.h"
+#include "support/memory_machine.h"
 #include "support/screen_png.h"
 
 namespace {

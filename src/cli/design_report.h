@@ -3,7 +3,7 @@
 #include <string>
 
 #include "cli/command_line.h"
-#include "driver/monostable_design.h"
+#include "shared/monostable_design.h"
 
 namespace kelvoran::cli {
 

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "design/resistor_table.h"
-#include "entry/transistor_table.h"
+#include "design/transistor_table.h"
 
 namespace kelvoran {
 

@@ -5,7 +5,7 @@
 #include <span>
 #include <string>
 
-#include "driver/monostable_design.h"
+#include "shared/monostable_design.h"
 
 namespace kelvoran {
 

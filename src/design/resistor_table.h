@@ -5,7 +5,7 @@
 
 #include "console/console.h"
 #include "console/record_file.h"
-#include "driver/monostable_design.h"
+#include "shared/monostable_design.h"
 
 namespace kelvoran {
 

@@ -2,11 +2,11 @@
 
 #include "console/console.h"
 #include "design/compute_components.h"
-#include "driver/monostable_design.h"
-#include "driver/title_screen.h"
 #include "entry/entry_dialog.h"
 #include "output/results_panel.h"
 #include "output/schematic.h"
+#include "shared/monostable_design.h"
+#include "title/title_screen.h"
 
 namespace kelvoran {
 

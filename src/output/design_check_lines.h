@@ -1,7 +1,7 @@
 #pragma once
 
 #include "console/console.h"
-#include "driver/monostable_design.h"
+#include "shared/monostable_design.h"
 
 namespace kelvoran {
 

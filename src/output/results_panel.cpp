@@ -5,8 +5,8 @@
 #include <string_view>
 
 #include "console/number_text.h"
-#include "driver/product_title.h"
 #include "output/design_check_lines.h"
+#include "shared/product_title.h"
 
 namespace kelvoran {
 

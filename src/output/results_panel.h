@@ -3,7 +3,7 @@
 #include <string>
 
 #include "console/console.h"
-#include "driver/monostable_design.h"
+#include "shared/monostable_design.h"
 
 namespace kelvoran {
 

@@ -8,9 +8,9 @@
 
 #include "driver/program.h"
 #include "kelvoran_version.h"
-#include "platform/memory_machine.h"
 #include "platform/terminal/utf8.h"
 #include "support/folder_snapshot.h"
+#include "support/memory_machine.h"
 #include "support/process_run.h"
 #include "support/screen_text.h"
 #include "support/temporary_folder.h"

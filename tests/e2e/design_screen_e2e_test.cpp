@@ -9,9 +9,9 @@
 
 #include "driver/program.h"
 #include "e2e/e2e_fixture.h"
-#include "platform/memory_machine.h"
 #include "platform/palette.h"
 #include "platform/terminal_graphics/braille_frame.h"
+#include "support/memory_machine.h"
 
 namespace kelvoran::testing {
 namespace {

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "driver/program.h"
-#include "platform/memory_machine.h"
+#include "support/memory_machine.h"
 #include "support/screen_text.h"
 
 namespace kelvoran::testing {

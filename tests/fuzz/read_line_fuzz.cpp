@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "console/console.h"
-#include "platform/memory_machine.h"
+#include "support/memory_machine.h"
 
 namespace {
 

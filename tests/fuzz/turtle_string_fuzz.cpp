@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "console/console.h"
-#include "platform/memory_machine.h"
+#include "support/memory_machine.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 4 || size > 512) return 0;

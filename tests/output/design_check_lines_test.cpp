@@ -8,7 +8,7 @@
 
 #include "design/compute_components.h"
 #include "output/schematic.h"
-#include "platform/memory_machine.h"
+#include "support/memory_machine.h"
 #include "support/screen_text.h"
 
 namespace kelvoran::testing {

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "driver/monostable_design.h"
+#include "shared/monostable_design.h"
 #include "support/console_fixture.h"
 #include "support/screen_pixels.h"
 

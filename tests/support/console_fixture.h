@@ -6,7 +6,7 @@
 #include <string>
 
 #include "console/console.h"
-#include "platform/memory_machine.h"
+#include "support/memory_machine.h"
 #include "support/screen_text.h"
 
 namespace kelvoran::testing {

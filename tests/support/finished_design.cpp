@@ -2,7 +2,7 @@
 
 #include "console/console.h"
 #include "design/compute_components.h"
-#include "platform/memory_machine.h"
+#include "support/memory_machine.h"
 
 namespace kelvoran::testing {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "driver/monostable_design.h"
+#include "shared/monostable_design.h"
 
 namespace kelvoran::testing {
 

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "platform/memory_machine.h"
+#include "support/memory_machine.h"
 
 namespace kelvoran::testing {
 

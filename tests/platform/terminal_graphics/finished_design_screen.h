@@ -3,7 +3,7 @@
 #include <stdexcept>
 
 #include "driver/program.h"
-#include "platform/memory_machine.h"
+#include "support/memory_machine.h"
 
 namespace kelvoran::testing {
 

@@ -1,4 +1,4 @@
-#include "platform/memory_machine.h"
+#include "support/memory_machine.h"
 
 namespace kelvoran::platform {
 

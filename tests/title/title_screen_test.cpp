@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "driver/program.h"
-#include "platform/memory_machine.h"
 #include "support/expected_title_screen.h"
+#include "support/memory_machine.h"
 #include "support/screen_text.h"
 
 namespace kelvoran::testing {

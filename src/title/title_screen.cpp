@@ -1,4 +1,4 @@
-#include "driver/title_screen.h"
+#include "title/title_screen.h"
 
 #include <array>
 #include <string_view>

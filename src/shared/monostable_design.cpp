@@ -1,4 +1,4 @@
-#include "driver/monostable_design.h"
+#include "shared/monostable_design.h"
 
 namespace kelvoran {
 

@@ -1,4 +1,4 @@
-#include "entry/transistor_table.h"
+#include "design/transistor_table.h"
 
 #include <algorithm>
 #include <array>

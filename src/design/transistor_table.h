@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "driver/monostable_design.h"
+#include "shared/monostable_design.h"
 
 namespace kelvoran {
 

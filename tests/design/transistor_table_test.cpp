@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "entry/transistor_table.h"
+#include "design/transistor_table.h"
 
 namespace kelvoran::testing {
 namespace {
