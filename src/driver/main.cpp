@@ -8,6 +8,7 @@
 #include "driver/program.h"
 #include "platform/drive.h"
 #include "platform/terminal/run_in_terminal.h"
+#include "platform/terminal_graphics/graphics_presenter.h"
 
 int main(int argc, char** argv) {
   if (argc > 1) {
@@ -17,5 +18,6 @@ int main(int argc, char** argv) {
       return *status;
     }
   }
-  return kelvoran::platform::terminal::RunInTerminal(kelvoran::RunProgram);
+  return kelvoran::platform::terminal::RunInTerminal(
+      kelvoran::RunProgram, kelvoran::platform::terminal_graphics::MakeGraphicsPresenter);
 }

@@ -3,7 +3,7 @@
 #include <charconv>
 #include <vector>
 
-#include "platform/terminal_graphics/tmux_passthrough.h"
+#include "platform/terminal/tmux_passthrough.h"
 
 namespace kelvoran::platform::terminal {
 
@@ -89,7 +89,7 @@ FrontTerminal ChooseFrontTerminal(std::string_view term, bool tmuxSet, bool styS
 std::string GraphicsQueries(FrontTerminal front) {
   std::string queries;
   if (front == FrontTerminal::plain) queries += kKittyQuery;
-  if (front == FrontTerminal::tmux) queries += terminal_graphics::WrapForTmux(kKittyQuery);
+  if (front == FrontTerminal::tmux) queries += WrapForTmux(kKittyQuery);
   if (front != FrontTerminal::linuxConsole) {
     queries += kCursorStyleQuery;
     queries += kBackgroundQuery;

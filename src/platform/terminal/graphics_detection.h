@@ -6,12 +6,11 @@
 
 #include "platform/palette.h"
 #include "platform/terminal/input_event.h"
-#include "platform/terminal_graphics/indexed_image.h"
+#include "platform/terminal/terminal_size.h"
 
 namespace kelvoran::platform::terminal {
 
 using platform::Rgb;
-using terminal_graphics::CellSize;
 
 // What the terminal told about itself in answer to the start-up queries.
 struct GraphicsSupport {

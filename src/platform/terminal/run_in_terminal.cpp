@@ -8,14 +8,15 @@
 
 namespace kelvoran::platform::terminal {
 
-int RunInTerminal(const std::function<ProgramEnd(Machine&)>& program) {
+int RunInTerminal(const std::function<ProgramEnd(Machine&)>& program,
+                  const GraphicsPresenterMaker& makeGraphicsPresenter) {
   if (!TerminalSession::Available()) {
     std::fputs("kelvoran: standard input and output must be a terminal\n", stderr);
     return 2;
   }
   ProgramEnd end;
   try {
-    TerminalMachine machine;
+    TerminalMachine machine(makeGraphicsPresenter);
     end = program(machine);
   } catch (const std::exception& failure) {
     // Only reached for a fault of the frontend itself; the terminal is back.

@@ -1,5 +1,11 @@
 #pragma once
 
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "platform/palette.h"
 #include "platform/screen_memory.h"
 #include "platform/terminal/frame_writer.h"
 #include "platform/terminal/terminal_size.h"
@@ -26,6 +32,29 @@ class ScreenPresenter {
   // Another presenter takes the area over: remove what clearing the terminal
   // does not remove by itself.
   virtual void Leave(FrameWriter& /*writer*/) {}
+  // The terminal's cells have a new size in pixels (after a resize); only a
+  // presenter that draws pixels minds.
+  virtual void SetCellSize(CellSize /*cell*/) {}
 };
+
+// How this terminal can show the graphics screen, as start-up found out.
+struct GraphicsOutput {
+  enum class Kind : std::uint8_t {
+    kitty,       // pixels by the kitty graphics protocol
+    sixel,       // pixels as sixel, scaled to `cell`
+    halfBlocks,  // the Linux console: half-block characters
+    shades,      // the Linux console without half blocks: shade characters
+    braille,     // any other terminal: braille cells
+  };
+  Kind kind = Kind::braille;
+  CellSize cell;
+  bool throughTmux = false;       // kitty pictures go through tmux's passthrough
+  std::optional<Rgb> background;  // the terminal's own background, where it said
+};
+
+// Makes the presenter of the graphics screen; the program's entry point hands
+// the terminal frontend the one that knows the pixel and character encoders.
+using GraphicsPresenterMaker =
+    std::function<std::unique_ptr<ScreenPresenter>(const GraphicsOutput& output)>;
 
 }  // namespace kelvoran::platform::terminal

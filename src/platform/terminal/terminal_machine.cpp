@@ -13,9 +13,6 @@
 #include "platform/terminal/colour_mode.h"
 #include "platform/terminal/console_font.h"
 #include "platform/terminal/terminal_codes.h"
-#include "platform/terminal_graphics/block_frame.h"
-#include "platform/terminal_graphics/fallback_presenter.h"
-#include "platform/terminal_graphics/pixel_presenter.h"
 
 namespace kelvoran::platform::terminal {
 
@@ -46,45 +43,39 @@ std::chrono::milliseconds CeilMilliseconds(std::chrono::steady_clock::duration d
 
 }  // namespace
 
-TerminalMachine::TerminalMachine()
+TerminalMachine::TerminalMachine(const GraphicsPresenterMaker& makeGraphicsPresenter)
     : drive_(Drive::BesideExecutable()),
       renderer_(ChooseColourMode(Environment("TERM"), Environment("COLORTERM")), session_.Size()) {
-  ChooseGraphicsPresenter();
+  std::unique_ptr<ScreenPresenter> presenter = makeGraphicsPresenter(ChooseGraphicsOutput());
+  graphicsPresenter_ = presenter.get();
+  renderer_.SetGraphicsPresenter(std::move(presenter));
 }
 
-void TerminalMachine::ChooseGraphicsPresenter() {
-  namespace graphics = terminal_graphics;
+GraphicsOutput TerminalMachine::ChooseGraphicsOutput() {
   const FrontTerminal front = ChooseFrontTerminal(Environment("TERM"), !Environment("TMUX").empty(),
                                                   !Environment("STY").empty());
   const GraphicsSupport support = DetectGraphics(front);
   detectedCellSize_ = support.cellSize;
   cursorStyleRestore_ = support.cursorStyle.value_or(std::string(codes::kCursorShapeDefault));
   const std::optional<CellSize> cell = CellSizeFromWindow();
-  std::unique_ptr<ScreenPresenter> presenter;
+  GraphicsOutput output;
+  output.background = support.background;
   if (support.kitty) {
-    presenter = std::make_unique<graphics::PixelPresenter>(
-        graphics::PixelProtocol::kitty, graphics::CellSize{},
-        front == FrontTerminal::tmux ? graphics::Passthrough::tmux : graphics::Passthrough::none);
+    output.kind = GraphicsOutput::Kind::kitty;
+    output.throughTmux = front == FrontTerminal::tmux;
   } else if (support.sixel && cell) {
-    // A tmux that answers with sixel draws sixel itself: no passthrough.
-    presenter = std::make_unique<graphics::PixelPresenter>(graphics::PixelProtocol::sixel, *cell,
-                                                           graphics::Passthrough::none);
-  }
-  if (presenter) {
-    pixelPresenter_ = static_cast<graphics::PixelPresenter*>(presenter.get());
-    if (support.background) pixelPresenter_->SetBackground(*support.background);
-    renderer_.SetGraphicsPresenter(std::move(presenter));
+    output.kind = GraphicsOutput::Kind::sixel;
+    output.cell = *cell;
   } else if (front == FrontTerminal::linuxConsole) {
     // Its fonts have no braille: blocks, and an ohm sign the font has.
     const ConsoleFontGlyphs glyphs = ReadConsoleFontGlyphs(STDOUT_FILENO);
-    renderer_.SetGraphicsPresenter(std::make_unique<graphics::FallbackPresenter>(
-        glyphs.halfBlocks ? graphics::HalfBlockFrame : graphics::ShadeFrame));
+    output.kind =
+        glyphs.halfBlocks ? GraphicsOutput::Kind::halfBlocks : GraphicsOutput::Kind::shades;
     if (glyphs.ohmSign != kCp437ToUnicode[kOhmSignCode]) {
       renderer_.Substitute(kCp437ToUnicode[kOhmSignCode], glyphs.ohmSign);
     }
-  } else {
-    renderer_.SetGraphicsPresenter(std::make_unique<graphics::FallbackPresenter>());
   }
+  return output;
 }
 
 // One burst of queries, then the replies until the device attributes, which
@@ -183,9 +174,7 @@ void TerminalMachine::Flush() {
     renderer_.Resize(session_.Size());
   }
   if (resized) {
-    if (const auto cell = CellSizeFromWindow(); cell && pixelPresenter_ != nullptr) {
-      pixelPresenter_->SetCellSize(*cell);
-    }
+    if (const auto cell = CellSizeFromWindow()) graphicsPresenter_->SetCellSize(*cell);
   }
   // Most waits find the screen as it was last shown: nothing to work out.
   if (!resized && pending_.empty() && shownVersion_ == screen_.version() &&

@@ -13,10 +13,6 @@
 #include "platform/terminal/terminal_renderer.h"
 #include "platform/terminal/terminal_session.h"
 
-namespace kelvoran::platform::terminal_graphics {
-class PixelPresenter;
-}
-
 namespace kelvoran::platform::terminal {
 
 // The emulated PC in the terminal the program was started from. Output is
@@ -24,8 +20,9 @@ namespace kelvoran::platform::terminal {
 // switches the display mode; waiting sleeps in poll(2), never spins.
 class TerminalMachine final : public Machine {
  public:
-  // Takes the terminal over; TerminalSession::Available() must hold.
-  TerminalMachine();
+  // Takes the terminal over and shows the graphics screen with the presenter
+  // made for what the terminal can show; TerminalSession::Available() must hold.
+  explicit TerminalMachine(const GraphicsPresenterMaker& makeGraphicsPresenter);
   ~TerminalMachine() override = default;
 
   ScreenMemory& screen() override { return screen_; }
@@ -49,9 +46,9 @@ class TerminalMachine final : public Machine {
   using Clock = std::chrono::steady_clock;
 
   void Flush();
-  // Asks the terminal what pixel graphics it has and sets the graphics
-  // presenter by the answer: kitty, sixel, or braille cells.
-  void ChooseGraphicsPresenter();
+  // Asks the terminal what pixel graphics it has: kitty, sixel, or character
+  // cells (blocks on the Linux console, braille elsewhere).
+  GraphicsOutput ChooseGraphicsOutput();
   GraphicsSupport DetectGraphics(FrontTerminal front);
   std::optional<CellSize> CellSizeFromWindow() const;
   // Reads and decodes input until a key is queued (when `untilKey`) or the
@@ -71,7 +68,7 @@ class TerminalMachine final : public Machine {
   // What was last rendered: the screen's version and its cursor.
   std::optional<std::uint64_t> shownVersion_;
   Cursor shownCursor_;
-  terminal_graphics::PixelPresenter* pixelPresenter_ = nullptr;
+  ScreenPresenter* graphicsPresenter_ = nullptr;  // owned by renderer_
   std::optional<CellSize> detectedCellSize_;
   std::string cursorStyleRestore_;
   Clock::time_point lastInput_ = Clock::now();

@@ -11,6 +11,13 @@ struct TerminalSize {
   constexpr bool operator==(const TerminalSize&) const = default;
 };
 
+// The size of one terminal character cell in pixels.
+struct CellSize {
+  int width = 8;
+  int height = 16;
+  constexpr bool operator==(const CellSize&) const = default;
+};
+
 // A terminal cell, counted from 0.
 struct TerminalCell {
   int row = 0;

@@ -3,14 +3,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/terminal/terminal_size.h"
+
 namespace kelvoran::platform::terminal_graphics {
 
-// The size of one terminal character cell in pixels.
-struct CellSize {
-  int width = 8;
-  int height = 16;
-  constexpr bool operator==(const CellSize&) const = default;
-};
+using terminal::CellSize;
 
 // A picture of palette colour numbers (0-15), row by row, top row first.
 struct IndexedImage {

@@ -8,7 +8,7 @@
 
 #include "platform/palette.h"
 #include "platform/screen_memory.h"
-#include "platform/terminal_graphics/tmux_passthrough.h"
+#include "platform/terminal/tmux_passthrough.h"
 
 namespace kelvoran::platform::terminal_graphics {
 
@@ -19,7 +19,7 @@ constexpr std::string_view kBase64Alphabet =
 
 void AppendSequence(std::string& out, const std::string& sequence, Passthrough passthrough) {
   if (passthrough == Passthrough::tmux) {
-    out.append(WrapForTmux(sequence));
+    out.append(terminal::WrapForTmux(sequence));
   } else {
     out.append(sequence);
   }

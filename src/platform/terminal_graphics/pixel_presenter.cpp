@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <array>
 
+#include "platform/terminal/tmux_passthrough.h"
 #include "platform/terminal_graphics/scale_to_cells.h"
 #include "platform/terminal_graphics/sixel_encoder.h"
-#include "platform/terminal_graphics/tmux_passthrough.h"
 
 namespace kelvoran::platform::terminal_graphics {
 
@@ -62,7 +62,7 @@ void PixelPresenter::Draw(const ScreenMemory& screen, terminal::TerminalCell ori
   } else if (origin.row > 0) {
     // The cursor moves below a sixel picture, which stays clear of the last row here.
     const std::string sixel = EncodeSixel(ScaleToCells(screen, cell_));
-    writer.Append(passthrough_ == Passthrough::tmux ? WrapForTmux(sixel) : sixel);
+    writer.Append(passthrough_ == Passthrough::tmux ? terminal::WrapForTmux(sixel) : sixel);
   } else {
     // On the top row the picture reaches the terminal's last row, and moving the
     // cursor below it would scroll: it is drawn from the corner instead, the
@@ -78,7 +78,7 @@ void PixelPresenter::Draw(const ScreenMemory& screen, terminal::TerminalCell ori
     std::string sixel(kSixelDisplayModeOn);
     sixel += EncodeSixel(PaddedLeft(picture, origin.column, cell_, fill), palette);
     sixel += kSixelDisplayModeOff;
-    writer.Append(passthrough_ == Passthrough::tmux ? WrapForTmux(sixel) : sixel);
+    writer.Append(passthrough_ == Passthrough::tmux ? terminal::WrapForTmux(sixel) : sixel);
   }
   // Where a picture leaves the cursor differs from terminal to terminal.
   writer.ForgetPosition();

@@ -28,7 +28,7 @@ class PixelPresenter final : public terminal::ScreenPresenter {
             terminal::FrameWriter& writer) override;
   // A kitty picture outlives a cleared screen, so it is deleted.
   void Leave(terminal::FrameWriter& writer) override;
-  void SetCellSize(CellSize cell);
+  void SetCellSize(CellSize cell) override;
   // The terminal's own background, for the space a sixel picture drawn from
   // the corner has to fill on its left.
   void SetBackground(Rgb background) { background_ = background; }

@@ -8,19 +8,19 @@
 #include <vector>
 
 #include "platform/palette.h"
-#include "platform/terminal_graphics/tmux_passthrough.h"
+#include "platform/terminal/tmux_passthrough.h"
 #include "support/kitty_stream.h"
 
 namespace kelvoran::testing {
 namespace {
 
+using platform::terminal::WrapForTmux;
 using platform::terminal_graphics::IndexedImage;
 using platform::terminal_graphics::KittyDeleteImage;
 using platform::terminal_graphics::KittyPlaceImage;
 using platform::terminal_graphics::KittyShowImage;
 using platform::terminal_graphics::kKittyChunkBytes;
 using platform::terminal_graphics::Passthrough;
-using platform::terminal_graphics::WrapForTmux;
 
 using Command = KittyCommand;
 

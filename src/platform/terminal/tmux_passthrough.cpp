@@ -1,6 +1,6 @@
-#include "platform/terminal_graphics/tmux_passthrough.h"
+#include "platform/terminal/tmux_passthrough.h"
 
-namespace kelvoran::platform::terminal_graphics {
+namespace kelvoran::platform::terminal {
 
 std::string WrapForTmux(std::string_view sequence) {
   constexpr char kEscape = '\x1b';
@@ -15,4 +15,4 @@ std::string WrapForTmux(std::string_view sequence) {
   return out;
 }
 
-}  // namespace kelvoran::platform::terminal_graphics
+}  // namespace kelvoran::platform::terminal
