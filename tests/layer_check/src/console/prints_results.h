@@ -1,0 +1,4 @@
+#pragma once
+
+// A console header that reaches up into a stage: the layer check must list it.
+#include "output/results.h"

@@ -1,0 +1,3 @@
+#pragma once
+
+#include "console/prints_results.h"

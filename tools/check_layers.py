@@ -1,0 +1,82 @@
+#!/usr/bin/env python3
+"""Lists every include in src/ that goes against the layers and fails if any.
+
+Each file of src/ belongs to the first layer whose pattern matches its path
+inside src/; it may include files of its own layer and of the layers that
+layer lists, nothing else. Includes of headers outside src/ (the standard
+library, generated headers) are not checked.
+
+    tools/check_layers.py [SOURCE_FOLDER]     (default: the tree's src/)
+"""
+import pathlib
+import re
+import sys
+
+# name, path pattern inside src/, the layers it may include
+LAYERS = [
+    ("entry point", r"driver/(web_)?main\.cpp$", ["command line", "cycle", "terminal graphics", "terminal", "browser page", "platform"]),
+    ("command line", r"cli/", ["cycle", "stages", "output", "shared", "console", "terminal", "platform"]),
+    ("cycle", r"driver/", ["title", "entry", "design", "output", "shared", "console", "platform"]),
+    ("output", r"output/", ["design", "shared", "console", "platform"]),
+    ("title", r"title/", ["shared", "console", "platform"]),
+    ("entry", r"entry/", ["shared", "console", "platform"]),
+    ("design", r"design/", ["shared", "console", "platform"]),
+    ("shared", r"shared/", ["platform"]),
+    ("console", r"console/", ["platform"]),
+    ("terminal graphics", r"platform/terminal_graphics/", ["terminal", "platform"]),
+    ("terminal", r"platform/terminal/", ["platform"]),
+    ("browser page", r"platform/browser/page/", ["browser", "platform"]),
+    ("browser", r"platform/browser/", ["platform"]),
+    ("platform", r"platform/[^/]+$", []),
+]
+# "stages" stands for every stage of the design cycle.
+STAGES = ["title", "entry", "design", "output"]
+
+INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
+
+
+def layer_of(path):
+    for name, pattern, _ in LAYERS:
+        if re.match(pattern, path):
+            return name
+    return None
+
+
+def allowed(name):
+    for layer, _, may_include in LAYERS:
+        if layer == name:
+            expanded = set()
+            for other in may_include:
+                expanded.update(STAGES if other == "stages" else [other])
+            return expanded | {name}
+    return set()
+
+
+def main():
+    root = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else pathlib.Path(__file__).resolve().parent.parent / "src")
+    offending = []
+    for source in sorted(root.rglob("*")):
+        if source.suffix not in (".h", ".cpp") or not source.is_file():
+            continue
+        path = source.relative_to(root).as_posix()
+        here = layer_of(path)
+        if here is None:
+            offending.append(f"{path}: belongs to no layer")
+            continue
+        for number, line in enumerate(source.read_text(errors="replace").splitlines(), 1):
+            match = INCLUDE.match(line)
+            if not match or not (root / match.group(1)).is_file():
+                continue
+            there = layer_of(match.group(1))
+            if there not in allowed(here):
+                offending.append(f"{path}:{number}: {here} includes {match.group(1)} ({there})")
+    for line in offending:
+        print(line)
+    if offending:
+        print(f"{len(offending)} includes go against the layers (tools/check_layers.py)", file=sys.stderr)
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
