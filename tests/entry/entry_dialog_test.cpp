@@ -18,9 +18,6 @@ class EntryDialog : public ConsoleTest {
     RunEntryDialog(console, design);
     EXPECT_EQ(machine.keysLeft(), 0u) << "the dialog returned before the script ended";
   }
-  std::string Field(int row, int firstColumn, int width) const {
-    return Row(row).substr(firstColumn - 1, width);
-  }
 
   MonostableDesign design;
 };
@@ -35,16 +32,15 @@ TEST_F(EntryDialog, RecordsTheFourAnswers) {
   EXPECT_EQ(machine.bellCount(), 0);
 }
 
+// What the field shows for each of these is the session test's.
 struct DesignTypeAnswer {
   const char* typed;
   const char* designType;
-  const char* field;  // row 8, columns 46 to 50
 };
 
 constexpr DesignTypeAnswer kDesignTypeAnswers[] = {
-    {"", "N", " NPN "},    {"X", "N", " NPN "},   {"1", "N", " NPN "},
-    {"n", "N", " n   "},   {"N", "N", " N   "},   {"p", "P", " p   "},
-    {"Pnp", "P", " Pnp "}, {"PNP", "P", " PNP "}, {"  P", "P", "   P "},
+    {"", "N"},  {"X", "N"},   {"1", "N"},   {"n", "N"},   {"N", "N"},
+    {"p", "P"}, {"Pnp", "P"}, {"PNP", "P"}, {"  P", "P"},
 };
 
 TEST_F(EntryDialog, DesignTypeWithTheNpnDefault) {
@@ -54,8 +50,6 @@ TEST_F(EntryDialog, DesignTypeWithTheNpnDefault) {
     const std::string supply = answer.designType == std::string("P") ? "-12" : "12";
     Run(std::string(answer.typed) + "\r" + supply + "\r0.001\r5\r");
     EXPECT_EQ(design.designType, answer.designType);
-    EXPECT_EQ(Field(8, 46, 5), answer.field);
-    EXPECT_EQ(Colours(8, {{0x1F, 'W'}, {0x70, 'g'}}).substr(45, 5), "WWWWW");
   }
 }
 

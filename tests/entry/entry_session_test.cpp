@@ -99,18 +99,25 @@ TEST_F(EntrySession, FreshDialogAfterTheTitleScreen) {
   EXPECT_TRUE(machine->screen().cursor.visible);
 }
 
+// The answers of the dialog's own test, as the screen shows them.
 struct DesignTypeDefault {
   const char* typed;
-  const char* field;
+  const char* field;                    // from column 47
   const char* supplyMessageForOneVolt;  // shows which design type was recorded
 };
 
+constexpr const char* kNpnTooLow = " The Supply shouldn't be less then 3 volts.";
+constexpr const char* kPnpNeedsNegative = " PNP design requires -Vcc supply.          ";
 constexpr DesignTypeDefault kDesignTypeDefaults[] = {
-    {"", "NPN", " The Supply shouldn't be less then 3 volts."},
-    {"X", "NPN", " The Supply shouldn't be less then 3 volts."},
-    {"n", "n", " The Supply shouldn't be less then 3 volts."},
-    {"  P", "  P", " PNP design requires -Vcc supply.          "},
-    {"Pnp", "Pnp", " PNP design requires -Vcc supply.          "},
+    {"", "NPN", kNpnTooLow},
+    {"X", "NPN", kNpnTooLow},
+    {"1", "NPN", kNpnTooLow},
+    {"n", "n", kNpnTooLow},
+    {"N", "N", kNpnTooLow},
+    {"p", "p", kPnpNeedsNegative},
+    {"Pnp", "Pnp", kPnpNeedsNegative},
+    {"PNP", "PNP", kPnpNeedsNegative},
+    {"  P", "  P", kPnpNeedsNegative},
 };
 
 TEST_F(EntrySession, DesignTypeDefaultsToNpn) {
