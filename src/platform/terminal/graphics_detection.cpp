@@ -3,6 +3,7 @@
 #include <charconv>
 #include <vector>
 
+#include "platform/terminal/sequence_parameters.h"
 #include "platform/terminal/tmux_passthrough.h"
 
 namespace kelvoran::platform::terminal {
@@ -21,15 +22,10 @@ constexpr CellSize kLargestCell{64, 128};
 // The parameters of a reply, "62;4;6" as 62, 4, 6; an empty or odd one as -1.
 std::vector<int> Numbers(std::string_view text) {
   std::vector<int> numbers;
-  for (;;) {
-    const std::size_t separator = text.find(';');
-    const std::string_view field = text.substr(0, separator);
-    int value = -1;
-    std::from_chars(field.data(), field.data() + field.size(), value);
-    numbers.push_back(value);
-    if (separator == std::string_view::npos) return numbers;
-    text.remove_prefix(separator + 1);
+  for (const SequenceParameter& parameter : SplitParameters(text)) {
+    numbers.push_back(parameter.number.value_or(-1));
   }
+  return numbers;
 }
 
 bool Plausible(CellSize cell) {

@@ -7,6 +7,7 @@
 
 #include "platform/cp437.h"
 #include "platform/terminal/key_sequences.h"
+#include "platform/terminal/sequence_parameters.h"
 
 namespace kelvoran::platform::terminal {
 
@@ -44,24 +45,18 @@ struct Parameters {
   int values[2] = {1, 1};
 };
 
-// Plain "n;m" parameters, as keys send them; nothing for anything else.
+// Plain "n;m" parameters, as keys send them, an empty one counting as 1;
+// nothing for anything else.
 std::optional<Parameters> KeyParameters(std::string_view text) {
   Parameters parameters;
   if (text.empty()) return parameters;
-  std::size_t start = 0;
-  for (;;) {
-    const std::size_t end = std::min(text.find(';', start), text.size());
-    if (parameters.count == 2) return std::nullopt;
-    const std::string_view field = text.substr(start, end - start);
-    int value = 1;
-    if (!field.empty()) {
-      auto [rest, error] = std::from_chars(field.data(), field.data() + field.size(), value);
-      if (error != std::errc{} || rest != field.data() + field.size()) return std::nullopt;
-    }
-    parameters.values[parameters.count++] = value;
-    if (end == text.size()) return parameters;
-    start = end + 1;
+  const std::vector<SequenceParameter> fields = SplitParameters(text);
+  if (fields.size() > 2) return std::nullopt;
+  for (const SequenceParameter& field : fields) {
+    if (!field.text.empty() && !field.number) return std::nullopt;
+    parameters.values[parameters.count++] = field.number.value_or(1);
   }
+  return parameters;
 }
 
 }  // namespace
