@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "design/compute_components.h"
 #include "output/schematic.h"
+#include "support/finished_design.h"
 #include "support/memory_machine.h"
 #include "support/screen_text.h"
 
@@ -21,12 +21,7 @@ class DesignCheckLines : public ::testing::Test {
   // The finished design's schematic, with the panel's yellow and its cursor
   // where the Y/N question leaves them.
   MonostableDesign Drawn(std::string type, float volts, float seconds, float tolerance) {
-    MonostableDesign design;
-    design.designType = std::move(type);
-    design.supplyVolts = volts;
-    design.pulseSeconds = seconds;
-    design.tolerancePercent = tolerance;
-    ComputeComponents(console, design);
+    MonostableDesign design = FinishedDesign(std::move(type), volts, seconds, tolerance);
     DrawSchematic(console, design);
     console.SetColor(console::colour::kYellow);
     console.Locate(29, 1);

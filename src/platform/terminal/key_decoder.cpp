@@ -5,6 +5,7 @@
 #include <charconv>
 #include <optional>
 
+#include "platform/ascii.h"
 #include "platform/cp437.h"
 #include "platform/terminal/key_sequences.h"
 #include "platform/terminal/sequence_parameters.h"
@@ -206,7 +207,7 @@ void KeyDecoder::ControlSequence(std::uint8_t byte) {
 }
 
 void KeyDecoder::SingleShift(std::uint8_t byte) {
-  if (byte >= '0' && byte <= '9' && sequence_.size() < kMaxParameters) {
+  if (ascii::IsDigit(static_cast<char>(byte)) && sequence_.size() < kMaxParameters) {
     sequence_ += static_cast<char>(byte);
     return;
   }
