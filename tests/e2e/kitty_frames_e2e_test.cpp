@@ -72,6 +72,8 @@ TEST(KittyFramesOnPty, AResizeOnlyPlacesThePictureAgain) {
   })) << "the picture was not placed again";
   terminal.WaitUntil([] { return false; }, std::chrono::milliseconds(50));
   EXPECT_EQ(terminal.output().find("\x1b_Ga=T", before), std::string::npos) << "data sent again";
+  // Erasing the whole display would free the picture's data in kitty.
+  EXPECT_EQ(terminal.output().find("\x1b[2J", before), std::string::npos);
 }
 
 }  // namespace

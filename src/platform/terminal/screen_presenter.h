@@ -35,6 +35,10 @@ class ScreenPresenter {
   // The terminal's cells have a new size in pixels (after a resize); only a
   // presenter that draws pixels minds.
   virtual void SetCellSize(CellSize /*cell*/) {}
+  // Whether the terminal is to be cleared line by line before this presenter
+  // draws everything again: kitty frees a picture's data when the whole
+  // display is erased, but keeps it when its lines are.
+  virtual bool ClearsLineByLine() const { return false; }
 };
 
 // How this terminal can show the graphics screen, as start-up found out.

@@ -13,6 +13,7 @@ inline constexpr std::string_view kCursorShapeUnderline = "\x1b[3 q";
 inline constexpr std::string_view kCursorShapeBlock = "\x1b[1 q";
 inline constexpr std::string_view kAttributesReset = "\x1b[0m";
 inline constexpr std::string_view kEraseDisplay = "\x1b[2J";
+inline constexpr std::string_view kEraseLine = "\x1b[2K";
 inline constexpr std::string_view kBell = "\a";
 // CAN: abandons an escape sequence the terminal may be in the middle of, so a
 // restore written from a signal handler is read from its first byte.

@@ -60,7 +60,7 @@ void TerminalRenderer::Render(const ScreenMemory& screen, std::string& out) {
   ScreenPresenter& presenter = PresenterFor(screen.mode());
   if (&presenter != shown_ || redrawAll_) {
     if (shown_ != nullptr && shown_ != &presenter) shown_->Leave(writer_);
-    ClearTerminal();
+    ClearTerminal(presenter.ClearsLineByLine());
     presenter.Forget();
     shown_ = &presenter;
     redrawAll_ = false;
@@ -83,11 +83,18 @@ void TerminalRenderer::ShowTooSmall(int rows) {
   writer_.ForgetPosition();
 }
 
-void TerminalRenderer::ClearTerminal() {
+void TerminalRenderer::ClearTerminal(bool lineByLine) {
   // The space around the screen takes the terminal's own background.
   writer_.Append(codes::kAttributesReset);
-  writer_.Append(codes::kEraseDisplay);
   writer_.ForgetPen();
+  if (!lineByLine) {
+    writer_.Append(codes::kEraseDisplay);
+    return;
+  }
+  for (int row = 0; row < size_.rows; ++row) {
+    writer_.MoveTo({row, 0});
+    writer_.Append(codes::kEraseLine);
+  }
 }
 
 void TerminalRenderer::HideCursor() {

@@ -48,7 +48,7 @@ class TerminalRenderer {
  private:
   ScreenPresenter& PresenterFor(ScreenMode mode);
   void ShowTooSmall(int rows);
-  void ClearTerminal();
+  void ClearTerminal(bool lineByLine = false);
   void HideCursor();
   void ShowCursor(const Cursor& cursor, TerminalCell origin);
 

@@ -58,7 +58,7 @@ void PixelPresenter::Draw(const ScreenMemory& screen, terminal::TerminalCell ori
     writer.Append(KittyPlaceImage(kImageId, passthrough_));
   } else if (protocol_ == PixelProtocol::kitty) {
     writer.Append(KittyShowImage(ScaleToCells(screen, kOneToOne), kImageId, passthrough_));
-    held_ = true;
+    held_ = passthrough_ == Passthrough::none;
   } else if (origin.row > 0) {
     // The cursor moves below a sixel picture, which stays clear of the last row here.
     const std::string sixel = EncodeSixel(ScaleToCells(screen, cell_));

@@ -15,8 +15,9 @@ enum class PixelProtocol : std::uint8_t { sixel, kitty };
 
 // Shows the graphics screen as real pixels: one picture over exactly 80 x 30
 // terminal cells, sent again only when a pixel changed. A kitty terminal
-// keeps the picture's data when the screen is cleared, so after a resize the
-// picture is only placed again.
+// keeps the picture's data when the screen is cleared line by line, so after
+// a resize the picture is only placed again; inside tmux, which redraws the
+// terminal outside by its own means, it is sent again.
 class PixelPresenter final : public terminal::ScreenPresenter {
  public:
   PixelPresenter(PixelProtocol protocol, CellSize cell, Passthrough passthrough)
@@ -29,6 +30,7 @@ class PixelPresenter final : public terminal::ScreenPresenter {
   // A kitty picture outlives a cleared screen, so it is deleted.
   void Leave(terminal::FrameWriter& writer) override;
   void SetCellSize(CellSize cell) override;
+  bool ClearsLineByLine() const override { return protocol_ == PixelProtocol::kitty; }
   // The terminal's own background, for the space a sixel picture drawn from
   // the corner has to fill on its left.
   void SetBackground(Rgb background) { background_ = background; }

@@ -60,6 +60,14 @@ TEST_F(PixelPresenterTest, KittyPictureIsPlacedAgainAfterAResizeWithoutItsData) 
   EXPECT_NE(Draw(presenter, {3, 4}).find("\x1b_Ga=T"), std::string::npos);
 }
 
+TEST_F(PixelPresenterTest, InsideTmuxTheKittyPictureIsSentAgainAfterAResize) {
+  PixelPresenter presenter(PixelProtocol::kitty, {}, Passthrough::tmux);
+  EXPECT_TRUE(presenter.ClearsLineByLine());
+  Draw(presenter, {0, 0});
+  presenter.Forget();
+  EXPECT_NE(Draw(presenter, {3, 4}).find("\x1b\x1b_Ga=T"), std::string::npos);
+}
+
 TEST_F(PixelPresenterTest, KittyPictureIsReplacedAndDeletedOnLeaving) {
   PixelPresenter presenter(PixelProtocol::kitty, {}, Passthrough::none);
   EXPECT_NE(Draw(presenter, {0, 0}).find("\x1b_Ga=T"), std::string::npos);
