@@ -15,6 +15,16 @@ struct PcKey {
   constexpr bool isExtended() const { return code == 0; }
 };
 
+// Character codes of the keys that produce control characters.
+namespace character {
+inline constexpr std::uint8_t kBackspace = 8;
+inline constexpr std::uint8_t kTab = 9;
+inline constexpr std::uint8_t kCtrlEnter = 10;  // Ctrl-J
+inline constexpr std::uint8_t kEnter = 13;
+inline constexpr std::uint8_t kEscape = 27;
+inline constexpr std::uint8_t kCtrlBackspace = 127;
+}  // namespace character
+
 // Scan codes of the keys that produce no character code.
 namespace scan {
 inline constexpr std::uint8_t kShiftTab = 15;

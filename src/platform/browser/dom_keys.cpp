@@ -10,13 +10,7 @@ namespace kelvoran::platform::browser {
 namespace {
 
 using Kind = KeyInput::Kind;
-
-constexpr std::uint8_t kBackspace = 8;
-constexpr std::uint8_t kTab = 9;
-constexpr std::uint8_t kLineFeed = 10;
-constexpr std::uint8_t kEnter = 13;
-constexpr std::uint8_t kEscape = 27;
-constexpr std::uint8_t kDel = 127;
+using namespace character;
 
 // A key that produces no character: its scan code plain, with Shift and with Ctrl.
 struct NamedKey {
@@ -62,8 +56,8 @@ struct ControlKey {
 };
 
 inline constexpr auto kControlKeys = std::to_array<ControlKey>({
-    {"Enter", kEnter, kLineFeed},
-    {"Backspace", kBackspace, kDel},
+    {"Enter", kEnter, kCtrlEnter},
+    {"Backspace", kBackspace, kCtrlBackspace},
     {"Escape", kEscape, kEscape},
     {"Tab", kTab, kTab},
 });

@@ -29,8 +29,9 @@ requires(sizeof(To) == sizeof(From) && is_trivially_copyable_v<To> &&
 // library's strtod on exactly the text from_chars would take: an optional
 // minus, digits with an optional point, an optional exponent; or inf, nan.
 template <class Number>
-requires is_floating_point_v<Number> from_chars_result from_chars(
-    const char* first, const char* last, Number& value, chars_format = chars_format::general) {
+requires is_floating_point_v<Number> from_chars_result
+from_chars(const char* first, const char* last, Number& value,
+           chars_format /*format*/ = chars_format::general) {
   const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
   const auto lower = [](char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c); };
   const char* at = first;

@@ -1,6 +1,7 @@
 #include "platform/browser/page/browser_machine.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "platform/browser/dom_keys.h"
 #include "platform/browser/page/page_bridge.h"
@@ -89,17 +90,14 @@ void BrowserMachine::Rest(double deadline) {
 
 void BrowserMachine::TakePageInput() {
   while (const std::optional<page::PageInput> input = page::TakeInput()) {
-    const auto take = [this](const KeyInput& key) {
+    const std::vector<KeyInput> keys =
+        input->pasted ? PastedKeys(input->text) : std::vector<KeyInput>{PcKeyOf(input->key())};
+    for (const KeyInput& key : keys) {
       if (key.kind == KeyInput::Kind::key) {
         keys_.push_back(key.key);
       } else if (key.kind == KeyInput::Kind::unmappable) {
         Bell();
       }
-    };
-    if (input->pasted) {
-      for (const KeyInput& key : PastedKeys(input->text)) take(key);
-    } else {
-      take(PcKeyOf(input->key()));
     }
   }
 }

@@ -14,7 +14,7 @@ namespace {
 
 // Drive C: in the page's own file system.
 constexpr std::string_view kDriveRoot = "/C";
-constexpr PcKey kEnter = CharacterKey(13);
+constexpr PcKey kEnter = CharacterKey(character::kEnter);
 
 std::string Cp437ToUtf8(std::string_view text) {
   std::string utf8;
