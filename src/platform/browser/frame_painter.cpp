@@ -84,14 +84,25 @@ BlinkPhase BlinkPhaseAt(double milliseconds) {
   return {half(kCursorHalfPeriod), half(kTextHalfPeriod)};
 }
 
+namespace {
+
+bool HasBlinkingText(const ScreenMemory& screen) {
+  const auto cells = screen.textCells();
+  return screen.mode() == ScreenMode::text &&
+         std::any_of(cells.begin(), cells.end(),
+                     [](const TextCell& cell) { return cell.blinks(); });
+}
+
+}  // namespace
+
+bool HasBlinking(const ScreenMemory& screen) {
+  return screen.cursor.visible || HasBlinkingText(screen);
+}
+
 BlinkPhase BlinkPhaseFor(const ScreenMemory& screen, double milliseconds) {
   BlinkPhase phase = BlinkPhaseAt(milliseconds);
   if (!screen.cursor.visible) phase.cursorShown = true;
-  const auto cells = screen.textCells();
-  const bool textBlinks =
-      screen.mode() == ScreenMode::text &&
-      std::any_of(cells.begin(), cells.end(), [](const TextCell& cell) { return cell.blinks(); });
-  if (!textBlinks) phase.textShown = true;
+  if (!HasBlinkingText(screen)) phase.textShown = true;
   return phase;
 }
 

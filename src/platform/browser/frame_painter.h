@@ -17,6 +17,8 @@ struct BlinkPhase {
 // The blink phase at a time since the page started: the cursor blinks at
 // about 1.9 Hz, blinking text at half that, as on the PC's display.
 BlinkPhase BlinkPhaseAt(double milliseconds);
+// Whether anything on the screen blinks: the cursor, or blinking text.
+bool HasBlinking(const ScreenMemory& screen);
 // The blink phase that makes a difference to the screen at that time: both
 // halves count as shown where nothing blinks (no cursor, no blinking text),
 // so an unchanged screen is never painted again for nothing.

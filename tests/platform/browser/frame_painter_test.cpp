@@ -101,12 +101,17 @@ TEST(FramePainterTest, TheCursorBlinksTwiceAsFastAsText) {
 TEST(FramePainterTest, OnlyWhatBlinksOnTheScreenHasAPhase) {
   ScreenMemory screen;
   EXPECT_EQ(BlinkPhaseFor(screen, 850), (BlinkPhase{true, true}));
+  EXPECT_FALSE(HasBlinking(screen));
   screen.cursor.visible = true;
   EXPECT_EQ(BlinkPhaseFor(screen, 850), (BlinkPhase{false, true}));
+  EXPECT_TRUE(HasBlinking(screen));
+  screen.cursor.visible = false;
   screen.textCell(24, 79).attribute = MakeAttribute(7, 0, true);
-  EXPECT_EQ(BlinkPhaseFor(screen, 850), (BlinkPhase{false, false}));
+  EXPECT_EQ(BlinkPhaseFor(screen, 850), (BlinkPhase{true, false}));
+  EXPECT_TRUE(HasBlinking(screen));
   screen.SwitchMode(ScreenMode::graphics);  // no blinking text there
-  EXPECT_EQ(BlinkPhaseFor(screen, 850), (BlinkPhase{false, true}));
+  EXPECT_EQ(BlinkPhaseFor(screen, 850), (BlinkPhase{true, true}));
+  EXPECT_FALSE(HasBlinking(screen));
 }
 
 }  // namespace

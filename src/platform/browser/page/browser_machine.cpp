@@ -10,10 +10,12 @@ namespace kelvoran::platform::browser {
 
 namespace {
 
-// How long a poll for a key rests when none is waiting: one display frame.
-// A key ends the rest at once, so typing stays immediate, and the Y/N
-// question's polling loop costs about 1 % of a core (8 ms: 4 %).
+// How long a poll for a key rests when none is waiting and the screen has
+// just changed: one display frame. A key ends the rest at once, so typing
+// stays immediate.
 constexpr double kPollRest = 16;
+// A wait for a key with nothing blinking wakes only for the key.
+constexpr double kIdleRest = 60000;
 
 }  // namespace
 
@@ -42,15 +44,23 @@ void BrowserMachine::Present() {
 }
 
 // With a key already waiting the program does not wait, so nothing is drawn:
-// typed-ahead and pasted keys cost one frame when they run out.
+// typed-ahead and pasted keys cost one frame when they run out. A polling
+// loop that has shown everything (the Y/N question) waits for the key.
 std::optional<PcKey> BrowserMachine::PollKey() {
+  const std::pair<std::uint64_t, Cursor> now{screen_.version(), screen_.cursor};
   TakePageInput();
-  if (keys_.empty()) {
+  if (keys_.empty() && lastEmptyPoll_ == now) {
+    AwaitKeys();
+  } else if (keys_.empty()) {
     Present();
     Rest(page::Now() + kPollRest);
     TakePageInput();
   }
-  if (keys_.empty()) return std::nullopt;
+  if (keys_.empty()) {
+    lastEmptyPoll_ = now;
+    return std::nullopt;
+  }
+  lastEmptyPoll_.reset();
   const PcKey key = keys_.front();
   keys_.pop_front();
   return key;
@@ -58,14 +68,19 @@ std::optional<PcKey> BrowserMachine::PollKey() {
 
 PcKey BrowserMachine::WaitKey() {
   TakePageInput();
-  while (keys_.empty()) {
-    Present();
-    Rest(page::Now() + MillisecondsToNextBlink(page::Now()));
-    TakePageInput();
-  }
+  AwaitKeys();
   const PcKey key = keys_.front();
   keys_.pop_front();
   return key;
+}
+
+void BrowserMachine::AwaitKeys() {
+  while (keys_.empty()) {
+    Present();
+    const double now = page::Now();
+    Rest(now + (HasBlinking(screen_) ? MillisecondsToNextBlink(now) : kIdleRest));
+    TakePageInput();
+  }
 }
 
 void BrowserMachine::DiscardKeys() {

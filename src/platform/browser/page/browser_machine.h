@@ -4,6 +4,7 @@
 #include <deque>
 #include <filesystem>
 #include <optional>
+#include <utility>
 
 #include "platform/browser/frame_painter.h"
 #include "platform/machine.h"
@@ -34,8 +35,10 @@ class BrowserMachine final : public Machine {
   // Moves what the page has queued into the keys; characters without a
   // code ring the bell.
   void TakePageInput();
-  // Rests until input arrives, the deadline passes or the blink changes.
+  // Rests until input arrives or the deadline passes.
   void Rest(double deadline);
+  // Shows the screen and rests until a key is queued, waking only to blink.
+  void AwaitKeys();
 
   ScreenMemory screen_;
   Drive drive_;
@@ -46,6 +49,9 @@ class BrowserMachine final : public Machine {
   std::optional<std::uint64_t> shownVersion_;
   Cursor shownCursor_;
   BlinkPhase shownPhase_;
+  // The screen and cursor at the last poll that found no key: a poll that
+  // finds them the same has nothing to wait for but a key.
+  std::optional<std::pair<std::uint64_t, Cursor>> lastEmptyPoll_;
 };
 
 }  // namespace kelvoran::platform::browser
