@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "cli/screen_png.h"
 #include "platform/palette.h"
 #include "platform/screen_memory.h"
 #include "platform/terminal/terminal_renderer.h"
@@ -19,7 +20,6 @@
 #include "platform/terminal_graphics/kitty_image.h"
 #include "platform/terminal_graphics/scale_to_cells.h"
 #include "platform/terminal_graphics/sixel_encoder.h"
-#include "support/screen_png.h"
 
 namespace {
 
@@ -50,7 +50,7 @@ void SixelEncode(benchmark::State& state, graphics::CellSize cell) {
 void Img2sixel(benchmark::State& state, graphics::CellSize cell) {
   const std::filesystem::path png =
       std::filesystem::temp_directory_path() / "kelvoran_design_screen.png";
-  kelvoran::testing::WriteScreenPng(DesignScreen(), png);
+  kelvoran::cli::WriteFileBytes(png, kelvoran::cli::EncodeScreenPng(DesignScreen()));
   std::string command = "img2sixel -E size ";
   if (cell != graphics::CellSize{8, 16}) {
     command.append("-r nearest -w ").append(std::to_string(80 * cell.width));

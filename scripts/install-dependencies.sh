@@ -8,7 +8,7 @@ set -euo pipefail
 packages=(
   g++ make cmake pkg-config   # compiler and build
   unifont                     # glyphs, read at build time
-  zlib1g-dev                  # compressed kitty pictures
+  zlib1g-dev                  # compressed pictures: kitty frames and PNG
 )
 web=(
   emscripten                  # the web page's WebAssembly build
@@ -16,9 +16,11 @@ web=(
 if [ "${1:-}" = "--test" ] || [ "${1:-}" = "--ci" ]; then
   packages+=(
     libgtest-dev libvterm-dev # unit tests and the terminal used by end-to-end tests
+    libpng-dev                # tests read the program's PNG pictures back with libpng
     libbenchmark-dev          # benchmarks
     libsixel-bin              # independent sixel decoder for the graphics tests, img2sixel for benchmarks
     ngspice                   # circuit simulator the design check is tested against
+    python3                   # the command line's JSON read by Python's json module
     clang                     # the clang build and the fuzz preset
     "${web[@]}"
     chromium chromium-driver python3-selenium  # the web page's test in headless Chromium

@@ -12,13 +12,13 @@
 #include <string>
 #include <string_view>
 
+#include "cli/screen_png.h"
 #include "console/console.h"
 #include "driver/program.h"
 #include "output/schematic.h"
 #include "shared/monostable_design.h"
 #include "support/key_script.h"
 #include "support/memory_machine.h"
-#include "support/screen_png.h"
 
 namespace {
 
@@ -86,7 +86,7 @@ int main(int argc, char** argv) {
     return Usage();
   }
   try {
-    kelvoran::testing::WriteScreenPng(machine.screen(), out);
+    kelvoran::cli::WriteFileBytes(out, kelvoran::cli::EncodeScreenPng(machine.screen()));
   } catch (const std::exception& error) {
     std::fprintf(stderr, "%s\n", error.what());
     return 1;

@@ -20,7 +20,8 @@ const std::string_view kHelpText =
     "\n"
     "Without arguments kelvoran runs full-screen in the terminal it is started from.\n"
     "With 'design' it computes one design without a terminal and prints its\n"
-    "component list as the design screen shows it.\n"
+    "component list as the design screen shows it, the pulse those parts will\n"
+    "give and every finding of the design check with its remedy.\n"
     "\n"
     "  TYPE       npn or pnp, in any case (n or p will do)\n"
     "  SUPPLY     supply voltage: 3 to 40 for NPN, -80 to -3 for PNP (12, 12V, -12)\n"
@@ -159,6 +160,7 @@ void Apply(Options& options, const OptionSpec& spec, std::string_view value) {
       options.design.json = true;
       break;
     case OptionName::png:
+      if (value.empty()) throw CommandLineError("option '--png' needs a file name", true);
       options.design.pngPath = std::string(value);
       break;
     case OptionName::scale:

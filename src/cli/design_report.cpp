@@ -5,6 +5,7 @@
 
 #include "cli/json_writer.h"
 #include "console/number_text.h"
+#include "design/design_check.h"
 #include "output/results_panel.h"
 #include "platform/terminal/utf8.h"
 
@@ -87,11 +88,40 @@ constexpr std::array<PartValue, 5> kPartValues{{
     {"C1", "farads", &MonostableDesign::timingCapacitor},
 }};
 
+// How a finding is named in JSON, and the unit of its figure and limit.
+struct FindingName {
+  FindingKind kind;
+  std::string_view name;
+  std::string_view unit;
+};
+
+constexpr std::array<FindingName, 6> kFindingNames{{
+    {FindingKind::kBaseEmitterReverse, "base_emitter_reverse", "V"},
+    {FindingKind::kCollectorEmitterPeak, "collector_emitter_peak", "V"},
+    {FindingKind::kCollectorBasePeak, "collector_base_peak", "V"},
+    {FindingKind::kTimingResistorPower, "timing_resistor_power", "W"},
+    {FindingKind::kShortPulse, "short_pulse", "s"},
+    {FindingKind::kElectrolyticLeakage, "electrolytic_leakage", "F"},
+}};
+
+const FindingName& NameOf(FindingKind kind) {
+  for (const FindingName& name : kFindingNames) {
+    if (name.kind == kind) return name;
+  }
+  return kFindingNames.front();
+}
+
 }  // namespace
 
 std::string DesignText(const MonostableDesign& design) {
   std::string text;
   for (const PanelRow& row : kPanelRows) text += PanelLine(design, row) + "\n";
+  const DesignCheck check = CheckDesign(design);
+  text += '\n';
+  text += platform::terminal::Cp437ToUtf8(ExpectedPulseLine(check)) + "\n";
+  for (const Finding& finding : check.findings()) {
+    text += platform::terminal::Cp437ToUtf8(FindingLine(check, finding)) + "\n";
+  }
   return text;
 }
 
@@ -126,6 +156,26 @@ std::string DesignJson(const DesignRequest& request, const MonostableDesign& des
   json.Number("collector_current_amperes", design.collectorCurrent);
   json.Number("timing_resistance_ohms", design.timingResistance);
   json.Number("collector_resistance_ohms", design.collectorResistance);
+
+  const DesignCheck check = CheckDesign(design);
+  json.BeginObject("expected_pulse");
+  json.Number("seconds", check.expectedPulseSeconds);
+  json.Integer("difference_percent", check.pulseDifferencePercent);
+  json.Boolean("assumes_base_remedy", check.baseRemedyAdvised);
+  json.String("text", platform::terminal::Cp437ToUtf8(ExpectedPulseLine(check)));
+  json.EndObject();
+  json.BeginArray("findings");
+  for (const Finding& finding : check.findings()) {
+    const FindingName& name = NameOf(finding.kind);
+    json.BeginObject();
+    json.String("kind", name.name);
+    json.Number("figure", finding.figure);
+    json.Number("limit", finding.limit);
+    json.String("unit", name.unit);
+    json.String("text", platform::terminal::Cp437ToUtf8(FindingLine(check, finding)));
+    json.EndObject();
+  }
+  json.EndArray();
   json.EndObject();
   return json.Finish();
 }

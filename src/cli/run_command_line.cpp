@@ -1,11 +1,13 @@
 #include "cli/run_command_line.h"
 
+#include <exception>
 #include <string>
 
 #include "cli/command_line.h"
 #include "cli/command_line_error.h"
 #include "cli/design_report.h"
 #include "cli/design_run.h"
+#include "cli/screen_png.h"
 #include "kelvoran_version.h"
 #include "platform/terminal/utf8.h"
 
@@ -28,6 +30,14 @@ int MakeDesign(const DesignRequest& request, std::ostream& out, std::ostream& er
   if (outcome.failure) {
     err << platform::terminal::Cp437ToUtf8(outcome.failure->reportLine) << '\n';
     return outcome.failure->exitCode;
+  }
+  if (request.pngPath) {
+    try {
+      WriteFileBytes(*request.pngPath, EncodeScreenPng(machine.screen(), request.pngScale));
+    } catch (const std::exception& failure) {
+      Complain(err, "cannot write '" + *request.pngPath + "': " + failure.what());
+      return kOutputFailed;
+    }
   }
   out << (request.json ? DesignJson(request, outcome.design) : DesignText(outcome.design));
   return 0;

@@ -3,14 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "driver/program.h"
 #include "kelvoran_version.h"
+#include "platform/palette.h"
 #include "platform/terminal/utf8.h"
 #include "support/folder_snapshot.h"
 #include "support/memory_machine.h"
+#include "support/png_decode.h"
 #include "support/process_run.h"
 #include "support/screen_text.h"
 #include "support/temporary_folder.h"
@@ -49,7 +53,7 @@ TEST(CommandLineWithoutTerminal, HelpVersionAndAnUnknownOption) {
   EXPECT_EQ(rejected.err, "kelvoran: The Supply shouldn't be less then 3 volts.\n");
 }
 
-TEST(CommandLineWithoutTerminal, PrintsTheWorkedExamplesParts) {
+TEST(CommandLineWithoutTerminal, PrintsTheWorkedExamplesPartsAndItsCheck) {
   const ProcessOutput design = Kelvoran({"design", "n", "12", "1ms", "5"});
   EXPECT_EQ(design.exitCode, 0) << design.err;
   EXPECT_EQ(design.err, "");
@@ -64,6 +68,19 @@ TEST(CommandLineWithoutTerminal, PrintsTheWorkedExamplesParts) {
                              "Vcc     12 Volts\n"
                              "Time    .001 Sec\n"))
       << design.out;
+}
+
+TEST(CommandLineWithoutTerminal, PrintsEveryFindingWhereTheScreenHasRoomForThree) {
+  const ProcessOutput design = Kelvoran({"design", "p", "-80", "1us"});
+  ASSERT_EQ(design.exitCode, 0) << design.err;
+  const std::string check = design.out.substr(design.out.find("\n\n") + 2);
+  EXPECT_EQ(check,
+            "Expected pulse with these parts: .000001 Sec (+0%)\n"
+            "Q2 base-emitter reverse 79.2 V, rated 5 V: add 1N4148 in series, 22K B-E\n"
+            "2N3906 C-E peak 80.0 V, rated 40 V: use a higher-voltage transistor\n"
+            "2N3906 C-B peak 42.5 V, rated 40 V: use a higher-voltage transistor\n"
+            "R2 dissipates 4.40 W: use a resistor rated 5 W or more\n"
+            "Pulses under 10 microseconds: switching delays and the trigger dominate\n");
 }
 
 // The component list the results panel shows at the end of a whole session,
@@ -109,6 +126,73 @@ TEST(CommandLineWithoutTerminal, GivesTheFullScreenSessionsPartsForEachDesign) {
         << cli.out << "\nthe session shows\n"
         << PanelOfSession(design.keys);
   }
+}
+
+// The design screen a whole full-screen session leaves waiting for its Y/N
+// answer.
+platform::ScreenMemory DesignScreenOfSession(std::string_view keys) {
+  platform::MemoryMachine machine(KELVORAN_DRIVE_DIR);
+  machine.Type(keys);
+  try {
+    RunProgram(machine);
+  } catch (const platform::ScriptExhausted&) {
+  }
+  EXPECT_EQ(machine.screen().mode(), platform::ScreenMode::graphics);
+  return machine.screen();
+}
+
+std::string FileBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Counts the pixels of the picture that differ from the screen enlarged
+// scale times.
+int PixelsApart(const DecodedPicture& picture, const platform::ScreenMemory& screen, int scale) {
+  int apart = 0;
+  for (int y = 0; y < picture.height; ++y) {
+    for (int x = 0; x < picture.width; ++x) {
+      apart += picture.at(x, y) != platform::PaletteRgb(screen.pixel(x / scale, y / scale));
+    }
+  }
+  return apart;
+}
+
+TEST(CommandLineWithoutTerminal, SavesTheDesignScreenPixelForPixel) {
+  TemporaryFolder folder;
+  struct Picture {
+    std::string_view keys;
+    std::vector<std::string> design;
+    int scale;
+  };
+  const Picture pictures[] = {
+      {"\rN\r12\r.001\r5\r", {"n", "12", "1ms", "5"}, 1},
+      {"\rP\r-80\r.01\r\r", {"p", "-80", "10ms"}, 2},
+  };
+  for (const Picture& expected : pictures) {
+    const fs::path png = folder.path() / "design.png";
+    std::vector<std::string> arguments = {"design"};
+    arguments.insert(arguments.end(), expected.design.begin(), expected.design.end());
+    arguments.insert(arguments.end(),
+                     {"--png", png.string(), "--scale", std::to_string(expected.scale)});
+    const ProcessOutput run = Kelvoran(arguments);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_TRUE(run.out.starts_with("Q1 ")) << "the text comes as without --png";
+
+    const DecodedPicture picture = DecodePng(FileBytes(png));
+    ASSERT_EQ(picture.width, 640 * expected.scale);
+    ASSERT_EQ(picture.height, 480 * expected.scale);
+    EXPECT_EQ(PixelsApart(picture, DesignScreenOfSession(expected.keys), expected.scale), 0);
+  }
+}
+
+TEST(CommandLineWithoutTerminal, SaysWhyAPictureCannotBeWritten) {
+  const ProcessOutput run =
+      Kelvoran({"design", "n", "12", "1ms", "--png", "/nonexistent-folder/design.png"});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err,
+            "kelvoran: cannot write '/nonexistent-folder/design.png': No such file or directory\n");
 }
 
 // A copy of the program with a drive folder of its own, where it finds it.

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "platform/screen_memory.h"
+
+namespace kelvoran::cli {
+
+// The screen as the user sees it, as a PNG file's bytes: the 640 x 480 pixels
+// of graphics mode, or the 80 x 25 text cells drawn with their glyphs into
+// 640 x 400 pixels (blinking text shown steady, no cursor). Each pixel
+// becomes a square of scale x scale pixels. Four bits per pixel into the
+// palette of the screen's 16 colours, compressed with zlib.
+std::string EncodeScreenPng(const platform::ScreenMemory& screen, int scale = 1);
+
+// Writes the bytes to a file, replacing it; throws std::runtime_error with
+// the reason when it cannot.
+void WriteFileBytes(const std::filesystem::path& path, const std::string& bytes);
+
+}  // namespace kelvoran::cli
