@@ -34,6 +34,9 @@ const std::string_view kHelpText =
     "      --json        print the design as one JSON object instead of text\n"
     "      --png=FILE    save the design screen as a PNG picture of 640x480 pixels\n"
     "      --scale=N     enlarge that picture N times (1 to 8)\n"
+    "      --netlist=FILE  save the circuit as a SPICE netlist for 'ngspice -b FILE',\n"
+    "                    with the remedy the design check advises fitted\n"
+    "      --as-computed  the netlist of the circuit exactly as computed\n"
     "      --help        display this help and exit\n"
     "      --version     output version information and exit\n"
     "\n"
@@ -45,7 +48,7 @@ const std::string_view kHelpText =
 
 namespace {
 
-enum class OptionName { help, version, json, png, scale };
+enum class OptionName { help, version, json, png, scale, netlist, asComputed };
 
 struct OptionSpec {
   std::string_view name;
@@ -53,12 +56,14 @@ struct OptionSpec {
   bool takesValue;
 };
 
-constexpr std::array<OptionSpec, 5> kOptions{{
+constexpr std::array<OptionSpec, 7> kOptions{{
     {"help", OptionName::help, false},
     {"version", OptionName::version, false},
     {"json", OptionName::json, false},
     {"png", OptionName::png, true},
     {"scale", OptionName::scale, true},
+    {"netlist", OptionName::netlist, true},
+    {"as-computed", OptionName::asComputed, false},
 }};
 
 struct DesignType {
@@ -166,6 +171,13 @@ void Apply(Options& options, const OptionSpec& spec, std::string_view value) {
     case OptionName::scale:
       options.scale = value;
       break;
+    case OptionName::netlist:
+      if (value.empty()) throw CommandLineError("option '--netlist' needs a file name", true);
+      options.design.netlistPath = std::string(value);
+      break;
+    case OptionName::asComputed:
+      options.design.asComputed = true;
+      break;
   }
 }
 
@@ -246,6 +258,9 @@ Command ReadCommandLine(std::span<const std::string_view> arguments) {
   if (options.scale) {
     if (!command.design.pngPath) throw CommandLineError("--scale goes with --png", true);
     command.design.pngScale = ReadScale(*options.scale);
+  }
+  if (command.design.asComputed && !command.design.netlistPath) {
+    throw CommandLineError("--as-computed goes with --netlist", true);
   }
   ReadDesign(std::span(operands).subspan(1), command.design);
   return command;

@@ -2,12 +2,15 @@
 
 #include <exception>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "cli/command_line.h"
 #include "cli/command_line_error.h"
 #include "cli/design_report.h"
 #include "cli/design_run.h"
 #include "cli/screen_png.h"
+#include "design/spice_netlist.h"
 #include "kelvoran_version.h"
 #include "platform/terminal/utf8.h"
 
@@ -31,11 +34,27 @@ int MakeDesign(const DesignRequest& request, std::ostream& out, std::ostream& er
     err << platform::terminal::Cp437ToUtf8(outcome.failure->reportLine) << '\n';
     return outcome.failure->exitCode;
   }
-  if (request.pngPath) {
+  // Every file is made before any is written: a design that cannot be drawn or
+  // simulated writes none.
+  std::vector<std::pair<const std::string*, std::string>> files;
+  try {
+    if (request.pngPath) {
+      files.emplace_back(&*request.pngPath,
+                         EncodeScreenPng(machine.screen(), request.pngScale));
+    }
+    if (request.netlistPath) {
+      files.emplace_back(&*request.netlistPath,
+                         SpiceNetlist(outcome.design, {.fitBaseRemedy = !request.asComputed}));
+    }
+  } catch (const std::exception& failure) {
+    Complain(err, failure.what());
+    return kOutputFailed;
+  }
+  for (const auto& [path, bytes] : files) {
     try {
-      WriteFileBytes(*request.pngPath, EncodeScreenPng(machine.screen(), request.pngScale));
+      WriteFileBytes(*path, bytes);
     } catch (const std::exception& failure) {
-      Complain(err, "cannot write '" + *request.pngPath + "': " + failure.what());
+      Complain(err, "cannot write '" + *path + "': " + failure.what());
       return kOutputFailed;
     }
   }

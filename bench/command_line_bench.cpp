@@ -1,0 +1,49 @@
+// `kelvoran design` as a whole process, from exec to exit: the time a script
+// waits for one design (goal: a median under 5 ms over 20 runs).
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+#include "support/process_run.h"
+
+namespace {
+
+void RunDesign(benchmark::State& state, std::vector<std::string> command) {
+  command.insert(command.begin(), KELVORAN_BINARY);
+  for (auto _ : state) {
+    const kelvoran::testing::ProcessOutput output = kelvoran::testing::RunWithoutTerminal(command);
+    if (output.exitCode != 0) state.SkipWithError(output.err.c_str());
+  }
+}
+
+void BM_DesignAsText(benchmark::State& state) {
+  RunDesign(state, {"design", "n", "12", "1ms", "5"});
+}
+void BM_DesignAsJson(benchmark::State& state) {
+  RunDesign(state, {"design", "n", "12", "1ms", "5", "--json"});
+}
+void BM_DesignWithPicture(benchmark::State& state) {
+  RunDesign(state, {"design", "n", "12", "1ms", "5", "--png", "/dev/null"});
+}
+
+// One process per iteration; 20 repetitions give the median.
+BENCHMARK(BM_DesignAsText)
+    ->Iterations(1)
+    ->Repetitions(20)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DesignAsJson)
+    ->Iterations(1)
+    ->Repetitions(20)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DesignWithPicture)
+    ->Iterations(1)
+    ->Repetitions(20)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
