@@ -17,6 +17,11 @@ void RunDesign(benchmark::State& state, std::vector<std::string> command) {
   }
 }
 
+// What starting any process costs here, to read the others against.
+void BM_TrueAsBaseline(benchmark::State& state) {
+  std::vector<std::string> command = {"/bin/true"};
+  for (auto _ : state) kelvoran::testing::RunWithoutTerminal(command);
+}
 void BM_DesignAsText(benchmark::State& state) {
   RunDesign(state, {"design", "n", "12", "1ms", "5"});
 }
@@ -28,6 +33,11 @@ void BM_DesignWithPicture(benchmark::State& state) {
 }
 
 // One process per iteration; 20 repetitions give the median.
+BENCHMARK(BM_TrueAsBaseline)
+    ->Iterations(1)
+    ->Repetitions(20)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DesignAsText)
     ->Iterations(1)
     ->Repetitions(20)

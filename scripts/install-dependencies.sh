@@ -21,6 +21,7 @@ if [ "${1:-}" = "--test" ] || [ "${1:-}" = "--ci" ]; then
     libsixel-bin              # independent sixel decoder for the graphics tests, img2sixel for benchmarks
     ngspice                   # circuit simulator the design check is tested against
     python3                   # the command line's JSON read by Python's json module
+    debootstrap dpkg-dev      # the Debian package: made by cpack, tested in a fresh Debian 12
     clang                     # the clang build and the fuzz preset
     "${web[@]}"
     chromium chromium-driver python3-selenium  # the web page's test in headless Chromium

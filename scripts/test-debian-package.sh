@@ -7,7 +7,9 @@
 #
 # Without an argument it makes the package from the default build (cpack in
 # build/). Needs root (debootstrap, chroot) and Debian's mirror; the mirror
-# may be set with KELVORAN_DEBIAN_MIRROR. Takes a few minutes.
+# may be set with KELVORAN_DEBIAN_MIRROR. Takes about a minute. Exits with 77
+# where it cannot run at all (not root, or no way to the mirror), 1 when the
+# package fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -17,8 +19,16 @@ fail() {
   say "FAILED: $*" >&2
   exit 1
 }
+cannot_run() {
+  say "cannot run here: $*" >&2
+  exit 77
+}
 
-[ "$(id -u)" -eq 0 ] || fail "needs root (debootstrap and chroot)"
+[ "$(id -u)" -eq 0 ] || cannot_run "needs root (debootstrap and chroot)"
+mirror_host=${mirror#*://}
+mirror_host=${mirror_host%%/*}
+timeout 20 bash -c "exec 3<>/dev/tcp/$mirror_host/80" 2>/dev/null ||
+  cannot_run "the mirror $mirror is out of reach"
 for tool in debootstrap dpkg-shlibdeps; do
   command -v "$tool" >/dev/null || fail "$tool is missing: apt-get install debootstrap dpkg-dev"
 done

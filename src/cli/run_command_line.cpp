@@ -39,8 +39,7 @@ int MakeDesign(const DesignRequest& request, std::ostream& out, std::ostream& er
   std::vector<std::pair<const std::string*, std::string>> files;
   try {
     if (request.pngPath) {
-      files.emplace_back(&*request.pngPath,
-                         EncodeScreenPng(machine.screen(), request.pngScale));
+      files.emplace_back(&*request.pngPath, EncodeScreenPng(machine.screen(), request.pngScale));
     }
     if (request.netlistPath) {
       files.emplace_back(&*request.netlistPath,

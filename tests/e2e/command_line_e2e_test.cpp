@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "platform/terminal/utf8.h"
 #include "support/folder_snapshot.h"
 #include "support/memory_machine.h"
+#include "support/ngspice_runner.h"
 #include "support/png_decode.h"
 #include "support/process_run.h"
 #include "support/screen_text.h"
@@ -193,6 +195,48 @@ TEST(CommandLineWithoutTerminal, SaysWhyAPictureCannotBeWritten) {
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.err,
             "kelvoran: cannot write '/nonexistent-folder/design.png': No such file or directory\n");
+}
+
+// The seconds of the text output's "Expected pulse with these parts: .0011 Sec".
+double ExpectedPulse(const std::string& text) {
+  constexpr std::string_view kLead = "Expected pulse with these parts:";
+  const std::size_t at = text.find(kLead);
+  return at == std::string::npos ? 0.0 : std::stod(text.substr(at + kLead.size()));
+}
+
+TEST(CommandLineWithoutTerminal, NetlistRunsInNgspiceToTheExpectedPulse) {
+  const std::optional<fs::path> ngspice = FindNgspice();
+  ASSERT_TRUE(ngspice.has_value()) << "ngspice is missing: scripts/install-dependencies.sh --test";
+  TemporaryFolder folder;
+  const std::vector<std::string> designs[] = {{"n", "12", "1ms", "5"}, {"p", "-24", "470us"}};
+  std::vector<fs::path> netlists;
+  std::vector<double> expected;
+  for (const std::vector<std::string>& design : designs) {
+    for (const bool asComputed : {false, true}) {
+      const fs::path netlist =
+          folder.path() / ("design" + std::to_string(netlists.size()) + ".cir");
+      std::vector<std::string> arguments = {"design"};
+      arguments.insert(arguments.end(), design.begin(), design.end());
+      arguments.insert(arguments.end(), {"--netlist", netlist.string()});
+      if (asComputed) arguments.emplace_back("--as-computed");
+      const ProcessOutput run = Kelvoran(arguments);
+      ASSERT_EQ(run.exitCode, 0) << run.err;
+      netlists.push_back(netlist);
+      expected.push_back(ExpectedPulse(run.out));
+    }
+  }
+  const std::vector<SpiceRun> runs = RunNgspice(*ngspice, netlists, 4);
+  for (std::size_t i = 0; i < runs.size(); ++i) {
+    const bool asComputed = i % 2 == 1;
+    const std::string netlist = FileBytes(runs[i].netlist);
+    ASSERT_EQ(runs[i].exitStatus, 0) << FileBytes(runs[i].output);
+    // The remedy's diode in series with Q2's base is there only where advised.
+    EXPECT_EQ(netlist.find("\nDB ") == std::string::npos, asComputed) << netlist;
+    if (asComputed) continue;
+    const std::optional<double> pulse = runs[i].Measure("pulse_width");
+    ASSERT_TRUE(pulse.has_value()) << FileBytes(runs[i].output);
+    EXPECT_NEAR(*pulse, expected[i], 0.05 * expected[i]) << runs[i].netlist;
+  }
 }
 
 // A copy of the program with a drive folder of its own, where it finds it.
