@@ -41,37 +41,20 @@ void JsonWriter::Next(std::string_view key) {
   }
 }
 
-void JsonWriter::BeginObject(std::string_view key) {
+void JsonWriter::Open(std::string_view key, char bracket) {
   Next(key);
-  text_ += '{';
+  text_ += bracket;
   ++depth_;
   first_ = true;
 }
 
-void JsonWriter::EndObject() {
+void JsonWriter::Close(char bracket) {
   --depth_;
   if (!first_) {
     text_ += '\n';
     text_.append(static_cast<std::size_t>(depth_) * 2, ' ');
   }
-  text_ += '}';
-  first_ = false;
-}
-
-void JsonWriter::BeginArray(std::string_view key) {
-  Next(key);
-  text_ += '[';
-  ++depth_;
-  first_ = true;
-}
-
-void JsonWriter::EndArray() {
-  --depth_;
-  if (!first_) {
-    text_ += '\n';
-    text_.append(static_cast<std::size_t>(depth_) * 2, ' ');
-  }
-  text_ += ']';
+  text_ += bracket;
   first_ = false;
 }
 

@@ -10,10 +10,10 @@ namespace kelvoran::cli {
 // in their shortest form that reads back as the same single.
 class JsonWriter {
  public:
-  void BeginObject(std::string_view key = {});
-  void EndObject();
-  void BeginArray(std::string_view key = {});
-  void EndArray();
+  void BeginObject(std::string_view key = {}) { Open(key, '{'); }
+  void EndObject() { Close('}'); }
+  void BeginArray(std::string_view key = {}) { Open(key, '['); }
+  void EndArray() { Close(']'); }
   void String(std::string_view key, std::string_view utf8);
   void Number(std::string_view key, float value);
   void Integer(std::string_view key, long long value);
@@ -25,6 +25,8 @@ class JsonWriter {
  private:
   // The separator and the key, if any, of the next member or element.
   void Next(std::string_view key);
+  void Open(std::string_view key, char bracket);
+  void Close(char bracket);
 
   std::string text_;
   bool first_ = true;

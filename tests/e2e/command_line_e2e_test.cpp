@@ -85,19 +85,27 @@ TEST(CommandLineWithoutTerminal, PrintsEveryFindingWhereTheScreenHasRoomForThree
             "Pulses under 10 microseconds: switching delays and the trigger dominate\n");
 }
 
-// The component list the results panel shows at the end of a whole session,
-// one line per panel row, as the command line prints it.
-std::string PanelOfSession(std::string_view keys) {
+// The design screen a whole full-screen session leaves waiting for its Y/N
+// answer.
+platform::ScreenMemory DesignScreenOfSession(std::string_view keys) {
   platform::MemoryMachine machine(KELVORAN_DRIVE_DIR);
   machine.Type(keys);
   try {
     RunProgram(machine);
   } catch (const platform::ScriptExhausted&) {
   }
+  EXPECT_EQ(machine.screen().mode(), platform::ScreenMode::graphics);
+  return machine.screen();
+}
+
+// The component list the results panel shows at the end of a whole session,
+// one line per panel row, as the command line prints it.
+std::string PanelOfSession(std::string_view keys) {
+  const platform::ScreenMemory screen = DesignScreenOfSession(keys);
   std::string panel;
   for (int row = 3; row <= 11; ++row) {
     // Columns 3 to 22 lie inside the panel's box.
-    std::string line = TextCells(machine.screen(), row, 3, 20);
+    std::string line = TextCells(screen, row, 3, 20);
     line.erase(line.find_last_not_of(' ') + 1);
     panel += line + "\n";
   }
@@ -128,19 +136,6 @@ TEST(CommandLineWithoutTerminal, GivesTheFullScreenSessionsPartsForEachDesign) {
         << cli.out << "\nthe session shows\n"
         << PanelOfSession(design.keys);
   }
-}
-
-// The design screen a whole full-screen session leaves waiting for its Y/N
-// answer.
-platform::ScreenMemory DesignScreenOfSession(std::string_view keys) {
-  platform::MemoryMachine machine(KELVORAN_DRIVE_DIR);
-  machine.Type(keys);
-  try {
-    RunProgram(machine);
-  } catch (const platform::ScriptExhausted&) {
-  }
-  EXPECT_EQ(machine.screen().mode(), platform::ScreenMode::graphics);
-  return machine.screen();
 }
 
 std::string FileBytes(const fs::path& path) {
