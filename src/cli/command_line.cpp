@@ -105,8 +105,8 @@ bool LooksLikeOption(std::string_view argument) {
 }
 
 const OptionSpec& FindOption(std::string_view name, std::string_view argument) {
-  for (const OptionSpec& spec : kOptions) {
-    if (spec.name == name) return spec;
+  for (const OptionSpec& rule : kOptions) {
+    if (rule.name == name) return rule;
   }
   if (argument.starts_with("--")) {
     throw CommandLineError("unrecognized option " + Quoted(argument), true);
@@ -152,9 +152,9 @@ struct Options {
   std::optional<std::string_view> scale;
 };
 
-void Apply(Options& options, const OptionSpec& spec, std::string_view value) {
+void Apply(Options& options, const OptionSpec& rule, std::string_view value) {
   options.any = true;
-  switch (spec.option) {
+  switch (rule.option) {
     case OptionName::help:
       options.help = true;
       break;
@@ -223,18 +223,18 @@ Command ReadCommandLine(std::span<const std::string_view> arguments) {
       name = name.substr(0, equals);
     }
     // Short options do not exist, so "-x" is never looked up by its name.
-    const OptionSpec& spec = FindOption(isLong ? name : std::string_view{}, argument);
-    if (spec.takesValue && !value) {
+    const OptionSpec& rule = FindOption(isLong ? name : std::string_view{}, argument);
+    if (rule.takesValue && !value) {
       if (i + 1 == arguments.size()) {
         throw CommandLineError(
             "option " + Quoted("--" + std::string(name)) + " requires an argument", true);
       }
       value = arguments[++i];
-    } else if (!spec.takesValue && value) {
+    } else if (!rule.takesValue && value) {
       throw CommandLineError(
           "option " + Quoted("--" + std::string(name)) + " doesn't allow an argument", true);
     }
-    Apply(options, spec, value.value_or(std::string_view{}));
+    Apply(options, rule, value.value_or(std::string_view{}));
   }
 
   Command command;

@@ -59,17 +59,19 @@ TEST(CommandLineWithoutTerminal, PrintsTheWorkedExamplesPartsAndItsCheck) {
   const ProcessOutput design = Kelvoran({"design", "n", "12", "1ms", "5"});
   EXPECT_EQ(design.exitCode, 0) << design.err;
   EXPECT_EQ(design.err, "");
-  EXPECT_TRUE(
-      design.out.starts_with("Q1      2N5089\n"
-                             "Q2      2N5089\n"
-                             "R1      12 KΩ\n"
-                             "R2      15 KΩ\n"
-                             "R3      12 KΩ\n"
-                             "R4      12 KΩ\n"
-                             "C1      .1 uf\n"
-                             "Vcc     12 Volts\n"
-                             "Time    .001 Sec\n"))
-      << design.out;
+  EXPECT_EQ(design.out,
+            "Q1      2N5089\n"
+            "Q2      2N5089\n"
+            "R1      12 KΩ\n"
+            "R2      15 KΩ\n"
+            "R3      12 KΩ\n"
+            "R4      12 KΩ\n"
+            "C1      .1 uf\n"
+            "Vcc     12 Volts\n"
+            "Time    .001 Sec\n"
+            "\n"
+            "Expected pulse with these parts: .0011 Sec (+10%)\n"
+            "Q2 base-emitter reverse 11.2 V, rated 3 V: add 1N4148 in series, 22K B-E\n");
 }
 
 TEST(CommandLineWithoutTerminal, PrintsEveryFindingWhereTheScreenHasRoomForThree) {
