@@ -9,6 +9,8 @@ const kelvoranPage = (() => {
   const context = canvas.getContext("2d", { alpha: false });
   const ended = document.getElementById("ended");
   const endedDetail = document.getElementById("ended-detail");
+  const endedNote = document.getElementById("ended-note");
+  const kEndedNote = endedNote.textContent;
   const queue = [];
   let wake = null;
   let audio = null;
@@ -133,6 +135,19 @@ const kelvoranPage = (() => {
 
   function showEnded(detail) {
     endedDetail.textContent = detail;
+    endedNote.textContent = kEndedNote;
+    ended.hidden = false;
+  }
+
+  // The program stopped, or never started: said over the canvas, which would
+  // otherwise stay still or black without a word.
+  function showStopped(what) {
+    const neverStarted = stats.firstFrame === null;
+    endedDetail.textContent = `kelvoran ${neverStarted ? "could not start" : "stopped"}: ${what}`;
+    endedNote.textContent = neverStarted && location.protocol === "file:"
+        ? "This browser does not let a page opened from a file read the files beside it: " +
+          "serve the folder with a static server (python3 -m http.server) and open it there."
+        : "Reload the page to start again.";
     ended.hidden = false;
   }
 
@@ -169,6 +184,12 @@ const kelvoranPage = (() => {
     }
   });
 
+  // A page opened from a file may be kept from reading the files beside it.
+  // Emscripten's loader then fails without a word (the browser mutes the
+  // errors of such a page's scripts), so the page asks for the .wasm itself.
+  if (location.protocol === "file:") {
+    fetch("kelvoran.wasm").catch((error) => showStopped(`kelvoran.wasm is out of reach (${error})`));
+  }
   window.addEventListener("resize", fit);
   document.getElementById("save").addEventListener("click", (event) => {
     event.currentTarget.href = canvas.toDataURL("image/png");
@@ -176,7 +197,9 @@ const kelvoranPage = (() => {
   fit();
   canvas.focus();
 
-  return { queue, waitForInput, showFrame, bell, loadDrive, showEnded, hideEnded, stats };
+  return { queue, waitForInput, showFrame, bell, loadDrive, showEnded, hideEnded, showStopped,
+           stats };
 })();
 
-var Module = { kelvoranPage, canvas: document.getElementById("canvas") };
+var Module = { kelvoranPage, canvas: document.getElementById("canvas"),
+               onAbort: (what) => kelvoranPage.showStopped(String(what)) };

@@ -281,13 +281,19 @@ class PageTest(unittest.TestCase):
                 server.shutdown()
                 server.server_close()
 
-    def test_the_page_runs_from_a_file_url_where_the_browser_allows_it(self):
+    def test_from_a_file_url_the_page_runs_where_allowed_and_says_why_where_not(self):
+        page_url = "file://" + os.path.abspath(os.path.join(PAGE_DIR, "index.html"))
+        # Where it does not, the page says why instead of staying black.
+        self.driver.get(page_url)
+        self.wait_for(lambda: self.ended_text() is not None, "the notice")
+        self.assertIn("kelvoran could not start", self.ended_text())
+        self.assertIn("serve the folder", self.ended_text())
         driver, profile = start_chromium("--allow-file-access-from-files")
         own = self.driver
         try:
             self.driver = driver
             driver.set_script_timeout(TIMEOUT)
-            self.open_page("file://" + os.path.abspath(os.path.join(PAGE_DIR, "index.html")))
+            self.open_page(page_url)
             self.type(WORKED_EXAMPLE)  # the value files are read from beside the page
             self.assert_screen(WORKED_EXAMPLE)
         finally:
