@@ -281,6 +281,21 @@ class PageTest(unittest.TestCase):
                 server.shutdown()
                 server.server_close()
 
+    def test_a_page_without_its_program_says_so(self):
+        with tempfile.TemporaryDirectory() as folder:
+            copy = os.path.join(folder, "page")
+            shutil.copytree(PAGE_DIR, copy)
+            os.remove(os.path.join(copy, "kelvoran.wasm"))
+            server = serve(copy)
+            try:
+                self.driver.get(f"http://127.0.0.1:{server.server_address[1]}/index.html")
+                self.wait_for(lambda: self.ended_text() is not None, "the notice")
+                self.assertIn("kelvoran could not start", self.ended_text())
+                self.assertIn("Reload the page", self.ended_text())
+            finally:
+                server.shutdown()
+                server.server_close()
+
     def test_from_a_file_url_the_page_runs_where_allowed_and_says_why_where_not(self):
         page_url = "file://" + os.path.abspath(os.path.join(PAGE_DIR, "index.html"))
         # Where it does not, the page says why instead of staying black.
