@@ -20,9 +20,11 @@
 #include "platform/terminal_graphics/kitty_image.h"
 #include "platform/terminal_graphics/scale_to_cells.h"
 #include "platform/terminal_graphics/sixel_encoder.h"
+#include "platform/utf8.h"
 
 namespace {
 
+using kelvoran::platform::AppendUtf8;
 using kelvoran::platform::PaletteRgb;
 using kelvoran::platform::Rgb;
 using kelvoran::platform::ScreenMemory;
@@ -97,19 +99,6 @@ void KittyStreamUncompressed(benchmark::State& state) {
     benchmark::DoNotOptimize(bytes);
   }
   state.counters["bytes"] = static_cast<double>(bytes);
-}
-
-void AppendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out.push_back(static_cast<char>(c));
-  } else if (c < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  }
 }
 
 void AppendColour(std::string& out, const char* introducer, Rgb colour) {

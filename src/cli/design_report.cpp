@@ -7,7 +7,7 @@
 #include "console/number_text.h"
 #include "design/design_check.h"
 #include "output/results_panel.h"
-#include "platform/terminal/utf8.h"
+#include "platform/utf8.h"
 
 namespace kelvoran::cli {
 
@@ -71,7 +71,7 @@ std::string PanelLine(const MonostableDesign& design, const PanelRow& row) {
       break;
   }
   label.resize(offset, ' ');
-  return platform::terminal::Cp437ToUtf8(label + value);
+  return platform::Cp437ToUtf8(label + value);
 }
 
 struct PartValue {
@@ -118,9 +118,9 @@ std::string DesignText(const MonostableDesign& design) {
   for (const PanelRow& row : kPanelRows) text += PanelLine(design, row) + "\n";
   const DesignCheck check = CheckDesign(design);
   text += '\n';
-  text += platform::terminal::Cp437ToUtf8(ExpectedPulseLine(check)) + "\n";
+  text += platform::Cp437ToUtf8(ExpectedPulseLine(check)) + "\n";
   for (const Finding& finding : check.findings()) {
-    text += platform::terminal::Cp437ToUtf8(FindingLine(check, finding)) + "\n";
+    text += platform::Cp437ToUtf8(FindingLine(check, finding)) + "\n";
   }
   return text;
 }
@@ -162,7 +162,7 @@ std::string DesignJson(const DesignRequest& request, const MonostableDesign& des
   json.Number("seconds", check.expectedPulseSeconds);
   json.Integer("difference_percent", check.pulseDifferencePercent);
   json.Boolean("assumes_base_remedy", check.baseRemedyAdvised);
-  json.String("text", platform::terminal::Cp437ToUtf8(ExpectedPulseLine(check)));
+  json.String("text", platform::Cp437ToUtf8(ExpectedPulseLine(check)));
   json.EndObject();
   json.BeginArray("findings");
   for (const Finding& finding : check.findings()) {
@@ -172,7 +172,7 @@ std::string DesignJson(const DesignRequest& request, const MonostableDesign& des
     json.Number("figure", finding.figure);
     json.Number("limit", finding.limit);
     json.String("unit", name.unit);
-    json.String("text", platform::terminal::Cp437ToUtf8(FindingLine(check, finding)));
+    json.String("text", platform::Cp437ToUtf8(FindingLine(check, finding)));
     json.EndObject();
   }
   json.EndArray();

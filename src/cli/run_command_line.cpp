@@ -12,7 +12,7 @@
 #include "cli/screen_png.h"
 #include "design/spice_netlist.h"
 #include "kelvoran_version.h"
-#include "platform/terminal/utf8.h"
+#include "platform/utf8.h"
 
 namespace kelvoran::cli {
 
@@ -31,7 +31,7 @@ int MakeDesign(const DesignRequest& request, std::ostream& out, std::ostream& er
   HeadlessMachine machine(driveRoot);
   const DesignOutcome outcome = RunDesign(request, machine, request.pngPath.has_value());
   if (outcome.failure) {
-    err << platform::terminal::Cp437ToUtf8(outcome.failure->reportLine) << '\n';
+    err << platform::Cp437ToUtf8(outcome.failure->reportLine) << '\n';
     return outcome.failure->exitCode;
   }
   // Every file is made before any is written: a design that cannot be drawn or

@@ -12,7 +12,7 @@
 #include "driver/program.h"
 #include "kelvoran_version.h"
 #include "platform/palette.h"
-#include "platform/terminal/utf8.h"
+#include "platform/utf8.h"
 #include "support/folder_snapshot.h"
 #include "support/memory_machine.h"
 #include "support/ngspice_runner.h"
@@ -260,7 +260,7 @@ class CommandLineValueFileFault : public ::testing::Test {
     machine.TypeAfterDiscard("x");
     const platform::ProgramEnd end = RunProgram(machine);
     EXPECT_EQ(end.exitCode, 255);
-    return platform::terminal::Cp437ToUtf8(end.reportLine);
+    return platform::Cp437ToUtf8(end.reportLine);
   }
 
   TemporaryFolder folder;

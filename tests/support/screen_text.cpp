@@ -1,7 +1,7 @@
 #include "support/screen_text.h"
 
 #include "platform/cp437.h"
-#include "platform/terminal/utf8.h"
+#include "platform/utf8.h"
 
 namespace kelvoran::testing {
 
@@ -18,7 +18,7 @@ std::string TextCells(const platform::ScreenMemory& screen, int row, int firstCo
     } else if (const auto& cell = screen.cellText(row - 1, column); cell.present) {
       code = cell.code;
     }
-    platform::terminal::AppendUtf8(out, platform::kCp437ToUnicode[code]);
+    platform::AppendUtf8(out, platform::kCp437ToUnicode[code]);
   }
   return out;
 }

@@ -2,7 +2,7 @@
 
 #include <vterm.h>
 
-#include "platform/terminal/utf8.h"
+#include "platform/utf8.h"
 
 namespace kelvoran::testing {
 
@@ -30,7 +30,7 @@ int PaletteNumber(platform::Rgb rgb) {
 
 std::string Utf8(char32_t c) {
   std::string out;
-  platform::terminal::AppendUtf8(out, c);
+  platform::AppendUtf8(out, c);
   return out;
 }
 

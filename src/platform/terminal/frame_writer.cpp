@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/terminal/utf8.h"
+#include "platform/utf8.h"
 
 namespace kelvoran::platform::terminal {
 

@@ -4,7 +4,7 @@
 #include <exception>
 
 #include "platform/terminal/terminal_machine.h"
-#include "platform/terminal/utf8.h"
+#include "platform/utf8.h"
 
 namespace kelvoran::platform::terminal {
 

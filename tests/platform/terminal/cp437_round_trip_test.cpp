@@ -2,7 +2,7 @@
 
 #include "platform/cp437.h"
 #include "platform/terminal/key_decoder.h"
-#include "platform/terminal/utf8.h"
+#include "platform/utf8.h"
 
 namespace kelvoran::platform::terminal {
 namespace {

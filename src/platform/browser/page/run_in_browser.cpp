@@ -6,7 +6,7 @@
 
 #include "platform/browser/page/browser_machine.h"
 #include "platform/browser/page/page_bridge.h"
-#include "platform/cp437.h"
+#include "platform/utf8.h"
 
 namespace kelvoran::platform::browser {
 
@@ -15,24 +15,6 @@ namespace {
 // Drive C: in the page's own file system.
 constexpr std::string_view kDriveRoot = "/C";
 constexpr PcKey kEnter = CharacterKey(character::kEnter);
-
-std::string Cp437ToUtf8(std::string_view text) {
-  std::string utf8;
-  for (char c : text) {
-    const char32_t u = kCp437ToUnicode[static_cast<std::uint8_t>(c)];
-    if (u < 0x80) {
-      utf8 += static_cast<char>(u);
-    } else if (u < 0x800) {
-      utf8 += static_cast<char>(0xC0 | (u >> 6));
-      utf8 += static_cast<char>(0x80 | (u & 0x3F));
-    } else {
-      utf8 += static_cast<char>(0xE0 | (u >> 12));
-      utf8 += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-      utf8 += static_cast<char>(0x80 | (u & 0x3F));
-    }
-  }
-  return utf8;
-}
 
 }  // namespace
 

@@ -1,8 +1,8 @@
-#include "platform/terminal/utf8.h"
+#include "platform/utf8.h"
 
 #include "platform/cp437.h"
 
-namespace kelvoran::platform::terminal {
+namespace kelvoran::platform {
 
 void AppendUtf8(std::string& out, char32_t c) {
   if (c < 0x80) {
@@ -29,4 +29,4 @@ std::string Cp437ToUtf8(std::string_view text) {
   return out;
 }
 
-}  // namespace kelvoran::platform::terminal
+}  // namespace kelvoran::platform
