@@ -121,9 +121,11 @@ bool TmuxSeesTheRestore(std::string_view output) {
 // A picture through tmux's passthrough is being written to a terminal that
 // has stopped reading when SIGTERM comes: the restore closes the string.
 // Starts the program inside "tmux" in front of kitty, enters the worked
-// example and stops reading once the picture is due. True when the program
-// is then stuck writing it; a start-up reply that comes too late on a busy
-// machine gives braille cells, which the pty holds whole.
+// example and stops reading at its last question. The compressed picture
+// alone fits in the pty, so the dialog is first drawn anew for a few resizes
+// nobody reads. True when the program is then stuck writing the picture; a
+// start-up reply that comes too late on a busy machine gives braille cells,
+// which the pty holds whole.
 bool StuckInAPicture(PtyTerminal& terminal) {
   const ScreenView text(terminal, kTextRows);
   if (!terminal.WaitForText(kTitlePrompt)) return false;
@@ -131,10 +133,15 @@ bool StuckInAPicture(PtyTerminal& terminal) {
   if (!AnswerQuestion(terminal, text, kDesignTypeQuestion, "N\r") ||
       !AnswerQuestion(terminal, text, kSupplyQuestion, "12\r") ||
       !AnswerQuestion(terminal, text, kPulseQuestion, "0.001\r") ||
-      !AnswerQuestion(terminal, text, kToleranceQuestion, "5\r")) {
+      !terminal.WaitUntil([&] { return Asking(terminal, text, kToleranceQuestion); })) {
     return false;
   }
   // Nothing is read from now on.
+  for (int resize = 0; resize < 3; ++resize) {
+    terminal.Resize(kGraphicsRows, kScreenColumns + resize % 2);
+    std::this_thread::sleep_for(30ms);
+  }
+  terminal.Send("5\r");
   const auto deadline = std::chrono::steady_clock::now() + 3s * kSanitizerSlowdown;
   while (std::chrono::steady_clock::now() < deadline) {
     if (SystemCallOf(terminal.pid()) == 1 && ProcessState(terminal.pid()) == 'S') return true;
@@ -161,6 +168,8 @@ TEST(SignalDuringAPicture, TheRestoreClosesTmuxsPassthroughFirst) {
     const auto status = terminal.WaitForExit();
     ASSERT_TRUE(status);
     EXPECT_EQ(*status, (ExitStatus{true, 128 + SIGTERM, 0})) << Describe(*status);
+    EXPECT_NE(terminal.output().find("\x1bPtmux;\x1b\x1b_Ga=t"), std::string::npos)
+        << "stuck before the picture";
     EXPECT_TRUE(TmuxSeesTheRestore(terminal.output()));
     ExpectTerminalRestored(terminal);
     return;

@@ -179,8 +179,37 @@ TEST(TmuxInFrontOfKitty, LatePassedThroughReplyChoosesKitty) {
   PtyTerminal terminal(KELVORAN_BINARY, options);
   ASSERT_TRUE(DesignEntered(terminal, kWorkedExample));
   EXPECT_TRUE(terminal.WaitUntil([&] {
-    return terminal.output().find("\x1bPtmux;\x1b\x1b_Ga=T") != std::string::npos;
+    return terminal.output().find("\x1bPtmux;\x1b\x1b_Ga=t") != std::string::npos;
   })) << "no kitty picture through tmux";
+}
+
+// tmux passes a picture on to wherever it last put the cursor outside (home,
+// after each string it passed on), and moves that cursor to the pane's only
+// between two reads: the picture's placement waits for the answer to a query
+// sent after its data and the cursor's move to its corner.
+TEST(TmuxInFrontOfKitty, ThePictureIsPlacedOnceTmuxHasReadTheMoveToItsCorner) {
+  PtyTerminal::Options options;
+  options.rows = 34;
+  options.columns = 100;  // the screen stands at row 3, column 11
+  options.environment = {{"TERM", "screen-256color"}, {"TMUX", "/tmp/tmux-0/default,1,0"}};
+  options.queryAnswer = "\x1b_Gi=31;OK\x1b\\\x1b[?1;2c";
+  PtyTerminal terminal(KELVORAN_BINARY, options);
+  const std::size_t startUp = terminal.output().size();
+  ASSERT_TRUE(DesignEntered(terminal, kWorkedExample));
+  std::size_t query = std::string::npos;
+  ASSERT_TRUE(terminal.WaitUntil([&] {
+    query = terminal.output().find("\x1b[3;11H\x1b[c", startUp);
+    return query != std::string::npos;
+  })) << "no query after the move to the picture's corner";
+  const std::string& output = terminal.output();
+  const std::size_t data = output.rfind("\x1bPtmux;\x1b\x1b_Ga=t,", query);
+  EXPECT_NE(data, std::string::npos) << "no data before the move";
+  constexpr std::string_view kPlacement = "\x1bPtmux;\x1b\x1b_Ga=p,";
+  terminal.WaitUntil([] { return false; }, 50ms);
+  EXPECT_EQ(output.find(kPlacement), std::string::npos) << "the placement did not wait";
+  terminal.Send("\x1b[?1;2c");
+  EXPECT_TRUE(
+      terminal.WaitUntil([&] { return output.find(kPlacement, query) != std::string::npos; }));
 }
 
 TEST(TmuxInFrontOfKitty, WithoutAReplyStartUpWaitsOnlyUpToTheLimit) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/terminal/sequence_parameters.h"
+#include "platform/terminal/terminal_codes.h"
 #include "platform/terminal/tmux_passthrough.h"
 
 namespace kelvoran::platform::terminal {
@@ -14,7 +15,6 @@ constexpr std::string_view kKittyQuery = "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x
 constexpr std::string_view kCursorStyleQuery = "\x1bP$q q\x1b\\";
 constexpr std::string_view kBackgroundQuery = "\x1b]11;?\x1b\\";
 constexpr std::string_view kCellSizeQuery = "\x1b[16t";
-constexpr std::string_view kDeviceAttributesQuery = "\x1b[c";
 
 constexpr CellSize kSmallestCell{4, 8};
 constexpr CellSize kLargestCell{64, 128};
@@ -91,7 +91,7 @@ std::string GraphicsQueries(FrontTerminal front) {
     queries += kBackgroundQuery;
   }
   queries += kCellSizeQuery;
-  queries += kDeviceAttributesQuery;
+  queries += codes::kDeviceAttributesQuery;
   return queries;
 }
 
@@ -118,7 +118,7 @@ void TakeGraphicsReply(const TerminalReply& reply, GraphicsSupport& support) {
   }
   if (reply.kind != TerminalReply::Kind::controlSequence) return;
   std::string_view body = reply.body;
-  if (reply.final == 'c' && body.starts_with('?')) {
+  if (IsDeviceAttributes(reply)) {
     body.remove_prefix(1);
     for (int attribute : Numbers(body)) {
       if (attribute == 4) support.sixel = true;
@@ -131,6 +131,11 @@ void TakeGraphicsReply(const TerminalReply& reply, GraphicsSupport& support) {
       if (Plausible(cell)) support.cellSize = cell;
     }
   }
+}
+
+bool IsDeviceAttributes(const TerminalReply& reply) {
+  return reply.kind == TerminalReply::Kind::controlSequence && reply.final == 'c' &&
+         reply.body.starts_with('?');
 }
 
 std::optional<CellSize> PlausibleCellSize(int pixelWidth, int pixelHeight, int columns, int rows) {

@@ -53,6 +53,9 @@ bool AwaitsPassedThroughReply(FrontTerminal front, const GraphicsSupport& suppor
 // Adds what one reply tells. Replies to anything else change nothing.
 void TakeGraphicsReply(const TerminalReply& reply, GraphicsSupport& support);
 
+// Whether the reply is the terminal's device attributes (CSI ? ... c).
+bool IsDeviceAttributes(const TerminalReply& reply);
+
 // The cell size a window size in pixels gives, when it looks like a real one.
 std::optional<CellSize> PlausibleCellSize(int pixelWidth, int pixelHeight, int columns, int rows);
 

@@ -39,6 +39,10 @@ class ScreenPresenter {
   // draws everything again: kitty frees a picture's data when the whole
   // display is erased, but keeps it when its lines are.
   virtual bool ClearsLineByLine() const { return false; }
+  // Whether the last Draw stopped with the cursor at the picture's corner,
+  // the rest held back until the terminal has surely put its own cursor
+  // there; the next Draw sends it.
+  virtual bool AwaitsCursor() const { return false; }
 };
 
 // How this terminal can show the graphics screen, as start-up found out.

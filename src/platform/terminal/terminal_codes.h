@@ -15,6 +15,8 @@ inline constexpr std::string_view kAttributesReset = "\x1b[0m";
 inline constexpr std::string_view kEraseDisplay = "\x1b[2J";
 inline constexpr std::string_view kEraseLine = "\x1b[2K";
 inline constexpr std::string_view kBell = "\a";
+// Device attributes (DA1): every terminal answers it, tmux by itself.
+inline constexpr std::string_view kDeviceAttributesQuery = "\x1b[c";
 // CAN: abandons an escape sequence the terminal may be in the middle of, so a
 // restore written from a signal handler is read from its first byte.
 inline constexpr std::string_view kCancelSequence = "\x18";

@@ -28,8 +28,8 @@ constexpr std::uint8_t kOhmSignCode = 234;
 // sends a handful.
 constexpr std::size_t kMaxReplies = 64;
 
-// The longest start-up waits for a terminal that answers no query at all.
-constexpr std::chrono::milliseconds kDetectionLimit{200};
+// The longest the program waits for a terminal that answers no query at all.
+constexpr std::chrono::milliseconds kReplyLimit{200};
 
 std::string_view Environment(const char* name) {
   const char* value = std::getenv(name);
@@ -85,22 +85,30 @@ GraphicsOutput TerminalMachine::ChooseGraphicsOutput() {
 GraphicsSupport TerminalMachine::DetectGraphics(FrontTerminal front) {
   session_.Write(GraphicsQueries(front));
   GraphicsSupport support;
-  // Replies are kept, and a reply cut in pieces is waited for, only now.
+  CollectReplies([&](const TerminalReply& reply) {
+    TakeGraphicsReply(reply, support);
+    return support.answered && !AwaitsPassedThroughReply(front, support);
+  });
+  return support;
+}
+
+// Replies are kept, and a reply cut in pieces is waited for, only while
+// queries are out.
+void TerminalMachine::CollectReplies(const std::function<bool(const TerminalReply&)>& last) {
   collectingReplies_ = true;
   decoder_.AwaitReplies(true);
-  const Clock::time_point deadline = Clock::now() + kDetectionLimit;
-  while (!support.answered || AwaitsPassedThroughReply(front, support)) {
+  const Clock::time_point deadline = Clock::now() + kReplyLimit;
+  for (bool done = false; !done;) {
     const Clock::time_point now = Clock::now();
     if (now >= deadline) break;
     const TerminalSession::Wake wake = session_.Wait(CeilMilliseconds(deadline - now));
     if (wake.hangUp) break;  // nobody is there to answer
     if (wake.input) ReadInput();
-    for (const TerminalReply& reply : TakeReplies()) TakeGraphicsReply(reply, support);
+    for (const TerminalReply& reply : TakeReplies()) done = last(reply) || done;
   }
   collectingReplies_ = false;
   decoder_.AwaitReplies(false);
   replies_.clear();
-  return support;
 }
 
 // The cell size from the window's pixel size when the terminal reports a
@@ -182,6 +190,16 @@ void TerminalMachine::Flush() {
     return;
   }
   renderer_.Render(screen_, pending_);
+  if (renderer_.awaitsCursor()) {
+    // tmux moves the cursor outside to the pane's before it reads on: once it
+    // has answered a query sent after the frame, it has read the frame and
+    // put that cursor where the picture goes.
+    pending_ += codes::kDeviceAttributesQuery;
+    session_.Write(pending_);
+    pending_.clear();
+    CollectReplies(IsDeviceAttributes);
+    renderer_.Render(screen_, pending_);
+  }
   // From the first change of the cursor's shape on, every way out gives the
   // terminal its own back; until then nothing about it is sent.
   if (renderer_.cursorShapeChanged()) session_.SetCursorShapeRestore(cursorStyleRestore_);

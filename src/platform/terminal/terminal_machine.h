@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -50,6 +51,10 @@ class TerminalMachine final : public Machine {
   // cells (blocks on the Linux console, braille elsewhere).
   GraphicsOutput ChooseGraphicsOutput();
   GraphicsSupport DetectGraphics(FrontTerminal front);
+  // Reads the terminal's replies, each handed to `last`, until `last` says
+  // it was the last one awaited or a time limit has passed. Keys typed
+  // meanwhile stay queued.
+  void CollectReplies(const std::function<bool(const TerminalReply&)>& last);
   std::optional<CellSize> CellSizeFromWindow() const;
   // Reads and decodes input until a key is queued (when `untilKey`) or the
   // deadline passes (none: no limit), showing the screen before each sleep.

@@ -67,7 +67,8 @@ void TerminalRenderer::Render(const ScreenMemory& screen, std::string& out) {
   }
   if (!screen.cursor.visible) HideCursor();
   presenter.Draw(screen, *origin, writer_);
-  if (screen.cursor.visible) ShowCursor(screen.cursor, *origin);
+  // A presenter that awaits the cursor needs it where its Draw left it.
+  if (screen.cursor.visible && !presenter.AwaitsCursor()) ShowCursor(screen.cursor, *origin);
 }
 
 void TerminalRenderer::ShowTooSmall(int rows) {

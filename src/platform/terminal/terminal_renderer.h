@@ -42,6 +42,10 @@ class TerminalRenderer {
   void Render(const ScreenMemory& screen, std::string& out);
 
   TerminalSize size() const { return size_; }
+  // Whether the last frame stopped short of a picture that is to follow once
+  // the terminal has surely put its cursor where the frame left it; the next
+  // Render sends it.
+  bool awaitsCursor() const { return shown_ != nullptr && shown_->AwaitsCursor(); }
   // Whether any frame has set the cursor's shape.
   bool cursorShapeChanged() const { return cursorShape_.has_value(); }
 

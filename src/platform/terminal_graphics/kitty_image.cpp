@@ -60,10 +60,17 @@ std::string Base64(const std::vector<unsigned char>& bytes) {
   return text;
 }
 
-}  // namespace
+// Where the picture goes: over the screen's cells from the cursor, which
+// stays where it is.
+std::string PlacementKeys() {
+  return "p=1,c=" + std::to_string(ScreenMemory::kColumns) +
+         ",r=" + std::to_string(ScreenMemory::kGraphicsRows) + ",C=1,";
+}
 
-std::string KittyShowImage(const IndexedImage& image, std::uint32_t imageId,
-                           Passthrough passthrough) {
+// The image's data in chunks, the first with the action and the image's
+// keys, and where it goes if it is shown at once.
+std::string Transmission(const IndexedImage& image, std::uint32_t imageId, std::string_view action,
+                         std::string_view placement, Passthrough passthrough) {
   const std::string payload = Base64(CompressedRgb(image));
   std::string out;
   std::string chunk;
@@ -73,10 +80,10 @@ std::string KittyShowImage(const IndexedImage& image, std::uint32_t imageId,
     const bool more = next + length < payload.size();
     chunk.assign("\x1b_G");
     if (next == 0) {
-      chunk.append("a=T,f=24,o=z,s=" + std::to_string(image.width) +
-                   ",v=" + std::to_string(image.height) + ",i=" + std::to_string(imageId) +
-                   ",p=1,c=" + std::to_string(ScreenMemory::kColumns) +
-                   ",r=" + std::to_string(ScreenMemory::kGraphicsRows) + ",C=1,");
+      chunk.append(action);
+      chunk.append(",f=24,o=z,s=" + std::to_string(image.width) +
+                   ",v=" + std::to_string(image.height) + ",i=" + std::to_string(imageId) + ",");
+      chunk.append(placement);
     }
     // The reply is suppressed per chunk: terminals do not carry it over.
     chunk.append(more ? "q=2,m=1;" : "q=2,m=0;");
@@ -88,12 +95,22 @@ std::string KittyShowImage(const IndexedImage& image, std::uint32_t imageId,
   return out;
 }
 
+}  // namespace
+
+std::string KittyShowImage(const IndexedImage& image, std::uint32_t imageId,
+                           Passthrough passthrough) {
+  return Transmission(image, imageId, "a=T", PlacementKeys(), passthrough);
+}
+
+std::string KittyTransmitImage(const IndexedImage& image, std::uint32_t imageId,
+                               Passthrough passthrough) {
+  return Transmission(image, imageId, "a=t", "", passthrough);
+}
+
 std::string KittyPlaceImage(std::uint32_t imageId, Passthrough passthrough) {
   std::string out;
   AppendSequence(out,
-                 "\x1b_Ga=p,i=" + std::to_string(imageId) +
-                     ",p=1,c=" + std::to_string(ScreenMemory::kColumns) +
-                     ",r=" + std::to_string(ScreenMemory::kGraphicsRows) + ",C=1,q=2\x1b\\",
+                 "\x1b_Ga=p,i=" + std::to_string(imageId) + "," + PlacementKeys() + "q=2\x1b\\",
                  passthrough);
   return out;
 }

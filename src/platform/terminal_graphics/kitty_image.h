@@ -22,6 +22,10 @@ inline constexpr std::size_t kKittyChunkBytes = 4096;
 std::string KittyShowImage(const IndexedImage& image, std::uint32_t imageId,
                            Passthrough passthrough = Passthrough::none);
 
+// Sends the image's data for the terminal to hold, without showing it.
+std::string KittyTransmitImage(const IndexedImage& image, std::uint32_t imageId,
+                               Passthrough passthrough = Passthrough::none);
+
 // Shows the image the terminal holds already at the cursor again, over the
 // same cells and under the same placement id, without sending its data.
 std::string KittyPlaceImage(std::uint32_t imageId, Passthrough passthrough = Passthrough::none);

@@ -53,6 +53,10 @@ void PixelPresenter::Draw(const ScreenMemory& screen, terminal::TerminalCell ori
   const bool same =
       std::equal(pixels.begin(), pixels.end(), shownPixels_.begin(), shownPixels_.end());
   if (known_ && same) return;
+  if (protocol_ == PixelProtocol::kitty && passthrough_ == Passthrough::tmux) {
+    DrawThroughTmux(screen, origin, writer);
+    return;
+  }
   writer.MoveTo(origin);
   if (protocol_ == PixelProtocol::kitty && held_ && same) {
     writer.Append(KittyPlaceImage(kImageId, passthrough_));
@@ -86,10 +90,34 @@ void PixelPresenter::Draw(const ScreenMemory& screen, terminal::TerminalCell ori
   known_ = true;
 }
 
+// tmux passes each string on at once and then sends the cursor outside home;
+// it puts that cursor where the pane's is only between two reads of the
+// program's output. A picture sent in chunks would be placed at the home
+// position by its last chunk, so the data goes first, the cursor moves to
+// the picture's corner, and the placement, one short string, follows once
+// tmux has read that far (AwaitsCursor).
+void PixelPresenter::DrawThroughTmux(const ScreenMemory& screen, terminal::TerminalCell origin,
+                                     terminal::FrameWriter& writer) {
+  if (!awaitingCursor_) {
+    writer.Append(KittyTransmitImage(ScaleToCells(screen, kOneToOne), kImageId, passthrough_));
+    writer.MoveTo(origin);
+    const auto pixels = screen.pixels();
+    shownPixels_.assign(pixels.begin(), pixels.end());
+    awaitingCursor_ = true;
+    return;
+  }
+  writer.MoveTo(origin);
+  writer.Append(KittyPlaceImage(kImageId, passthrough_));
+  writer.ForgetPosition();
+  awaitingCursor_ = false;
+  known_ = true;
+}
+
 void PixelPresenter::Leave(terminal::FrameWriter& writer) {
   if (protocol_ == PixelProtocol::kitty) writer.Append(KittyDeleteImage(kImageId, passthrough_));
   known_ = false;
   held_ = false;
+  awaitingCursor_ = false;
 }
 
 void PixelPresenter::SetCellSize(CellSize cell) {

@@ -19,6 +19,7 @@ using platform::terminal_graphics::IndexedImage;
 using platform::terminal_graphics::KittyDeleteImage;
 using platform::terminal_graphics::KittyPlaceImage;
 using platform::terminal_graphics::KittyShowImage;
+using platform::terminal_graphics::KittyTransmitImage;
 using platform::terminal_graphics::kKittyChunkBytes;
 using platform::terminal_graphics::Passthrough;
 
@@ -82,6 +83,24 @@ TEST(KittyImage, SmallPictureIsOneFinalChunk) {
   ASSERT_EQ(commands.size(), 1u);
   EXPECT_EQ(commands[0].keys.at("m"), "0");
   ASSERT_TRUE(DecodeKittyPicture(commands, 0));
+}
+
+// Inside tmux the data goes without a placement, and the placement after it.
+TEST(KittyImage, DataSentAloneIsTheShownStreamWithoutItsPlacement) {
+  const IndexedImage image = Stripes(640, 480);
+  std::vector<Command> shown = ParseCommands(KittyShowImage(image, 7));
+  const std::vector<Command> sent = ParseCommands(KittyTransmitImage(image, 7));
+  ASSERT_EQ(sent.size(), shown.size());
+  EXPECT_EQ(sent[0].keys.at("a"), "t");
+  for (const char* key : {"p", "c", "r", "C"}) EXPECT_FALSE(sent[0].keys.contains(key)) << key;
+  for (const char* key : {"a", "p", "c", "r", "C"}) shown[0].keys.erase(key);
+  for (std::size_t i = 0; i < sent.size(); ++i) {
+    std::map<std::string, std::string> keys = sent[i].keys;
+    keys.erase("a");
+    EXPECT_EQ(keys, shown[i].keys) << "chunk " << i;
+    EXPECT_EQ(sent[i].payload, shown[i].payload) << "chunk " << i;
+  }
+  EXPECT_EQ(KittyTransmitImage(image, 7, Passthrough::tmux).find("\x1bPtmux;\x1b\x1b_Ga=t,"), 0u);
 }
 
 TEST(KittyImage, PlacingAgainSendsNoData) {

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
+
+#include "platform/terminal_graphics/kitty_image.h"
 
 namespace kelvoran::platform::terminal_graphics {
 namespace {
@@ -60,12 +63,26 @@ TEST_F(PixelPresenterTest, KittyPictureIsPlacedAgainAfterAResizeWithoutItsData) 
   EXPECT_NE(Draw(presenter, {3, 4}).find("\x1b_Ga=T"), std::string::npos);
 }
 
-TEST_F(PixelPresenterTest, InsideTmuxTheKittyPictureIsSentAgainAfterAResize) {
+// Inside tmux each picture takes two rounds: its data, and the cursor to its
+// corner; then, once tmux has moved the cursor outside there too, the
+// placement.
+TEST_F(PixelPresenterTest, InsideTmuxTheKittyPictureIsPlacedARoundLaterAndSentAgainAfterAResize) {
   PixelPresenter presenter(PixelProtocol::kitty, {}, Passthrough::tmux);
   EXPECT_TRUE(presenter.ClearsLineByLine());
-  Draw(presenter, {0, 0});
+  const auto rounds = [&](TerminalCell origin, std::string_view corner) {
+    const std::string data = Draw(presenter, origin);
+    EXPECT_TRUE(data.starts_with("\x1bPtmux;\x1b\x1b_Ga=t,")) << data.substr(0, 40);
+    EXPECT_TRUE(data.ends_with(corner));
+    EXPECT_TRUE(presenter.AwaitsCursor());
+    const std::string placement = Draw(presenter, origin);
+    EXPECT_TRUE(placement.ends_with(KittyPlaceImage(7, Passthrough::tmux))) << placement;
+    EXPECT_EQ(placement.find("a=t"), std::string::npos);
+    EXPECT_FALSE(presenter.AwaitsCursor());
+  };
+  rounds({2, 10}, "\x1b[3;11H");
+  EXPECT_EQ(Draw(presenter, {2, 10}), "");
   presenter.Forget();
-  EXPECT_NE(Draw(presenter, {3, 4}).find("\x1b\x1b_Ga=T"), std::string::npos);
+  rounds({3, 4}, "\x1b[4;5H");
 }
 
 TEST_F(PixelPresenterTest, KittyPictureIsReplacedAndDeletedOnLeaving) {
