@@ -68,10 +68,10 @@ void BM_TitleScreenBytes(benchmark::State& state) {
 BENCHMARK(BM_TitleScreenBytes)->Iterations(3);
 
 // Bytes of a whole session, start-up to the Y/N question of the worked example
-// (N, 12, 0.001, 5), in a terminal of each kind: kitty graphics, sixel, and
-// the braille cells of a terminal with neither.
+// (N, 12, 0.001, 5) and on to the end after N, in a terminal of each kind:
+// kitty graphics, sixel, and the braille cells of a terminal with neither.
 void BM_SessionBytesToYesNo(benchmark::State& state, const char* answer) {
-  std::size_t bytes = 0;
+  std::size_t bytes = 0, toExit = 0;
   for (auto _ : state) {
     PtyTerminal::Options options;
     options.rows = kelvoran::testing::kGraphicsRows;
@@ -89,8 +89,15 @@ void BM_SessionBytesToYesNo(benchmark::State& state, const char* answer) {
       quietRounds = terminal.output().size() == before ? quietRounds + 1 : 0;
     }
     bytes = terminal.output().size();
+    terminal.Send("N");
+    if (!terminal.WaitForExit()) {
+      state.SkipWithError("the program did not end after N");
+      return;
+    }
+    toExit = terminal.output().size();
   }
   state.counters["bytes"] = static_cast<double>(bytes);
+  state.counters["bytes_to_exit"] = static_cast<double>(toExit);
 }
 BENCHMARK_CAPTURE(BM_SessionBytesToYesNo, kitty, "\x1b_Gi=31;OK\x1b\\\x1b[?62;c")
     ->Iterations(1)
