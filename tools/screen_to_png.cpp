@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "cli/output_files.h"
 #include "cli/screen_png.h"
 #include "console/console.h"
 #include "driver/program.h"

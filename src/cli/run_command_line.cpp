@@ -2,13 +2,13 @@
 
 #include <exception>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "cli/command_line.h"
 #include "cli/command_line_error.h"
 #include "cli/design_report.h"
 #include "cli/design_run.h"
+#include "cli/output_files.h"
 #include "cli/screen_png.h"
 #include "design/spice_netlist.h"
 #include "kelvoran_version.h"
@@ -34,28 +34,21 @@ int MakeDesign(const DesignRequest& request, std::ostream& out, std::ostream& er
     err << platform::Cp437ToUtf8(outcome.failure->reportLine) << '\n';
     return outcome.failure->exitCode;
   }
-  // Every file is made before any is written: a design that cannot be drawn or
-  // simulated writes none.
-  std::vector<std::pair<const std::string*, std::string>> files;
+  // Every file is made before any is written, and they are written all or
+  // none: a design that cannot be drawn, simulated or saved leaves no file.
+  std::vector<OutputFile> files;
   try {
     if (request.pngPath) {
-      files.emplace_back(&*request.pngPath, EncodeScreenPng(machine.screen(), request.pngScale));
+      files.push_back({*request.pngPath, EncodeScreenPng(machine.screen(), request.pngScale)});
     }
     if (request.netlistPath) {
-      files.emplace_back(&*request.netlistPath,
-                         SpiceNetlist(outcome.design, {.fitBaseRemedy = !request.asComputed}));
+      files.push_back({*request.netlistPath,
+                       SpiceNetlist(outcome.design, {.fitBaseRemedy = !request.asComputed})});
     }
+    WriteFiles(files);
   } catch (const std::exception& failure) {
     Complain(err, failure.what());
     return kOutputFailed;
-  }
-  for (const auto& [path, bytes] : files) {
-    try {
-      WriteFileBytes(*path, bytes);
-    } catch (const std::exception& failure) {
-      Complain(err, "cannot write '" + *path + "': " + failure.what());
-      return kOutputFailed;
-    }
   }
   out << (request.json ? DesignJson(request, outcome.design) : DesignText(outcome.design));
   return 0;

@@ -2,10 +2,8 @@
 
 #include <zlib.h>
 
-#include <cerrno>
+#include <algorithm>
 #include <cstdint>
-#include <cstdio>
-#include <cstring>
 #include <stdexcept>
 #include <string_view>
 #include <vector>
@@ -127,16 +125,6 @@ std::string EncodeScreenPng(const ScreenMemory& screen, int scale) {
   AppendChunk(png, "IDAT", Compressed(Scanlines(picture, scale)));
   AppendChunk(png, "IEND", {});
   return png;
-}
-
-void WriteFileBytes(const std::filesystem::path& path, const std::string& bytes) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) throw std::runtime_error(std::strerror(errno));
-  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  const int writeError = errno;
-  if (std::fclose(file) != 0 || !written) {
-    throw std::runtime_error(std::strerror(written ? errno : writeError));
-  }
 }
 
 }  // namespace kelvoran::cli

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <filesystem>
 #include <string>
 
+#include "cli/output_files.h"  // WriteFileBytes, which the picture's users save it with
 #include "platform/screen_memory.h"
 
 namespace kelvoran::cli {
@@ -13,9 +13,5 @@ namespace kelvoran::cli {
 // becomes a square of scale x scale pixels. Four bits per pixel into the
 // palette of the screen's 16 colours, compressed with zlib.
 std::string EncodeScreenPng(const platform::ScreenMemory& screen, int scale = 1);
-
-// Writes the bytes to a file, replacing it; throws std::runtime_error with
-// the reason when it cannot.
-void WriteFileBytes(const std::filesystem::path& path, const std::string& bytes);
 
 }  // namespace kelvoran::cli

@@ -185,13 +185,23 @@ TEST(CommandLineWithoutTerminal, SavesTheDesignScreenPixelForPixel) {
   }
 }
 
-TEST(CommandLineWithoutTerminal, SaysWhyAPictureCannotBeWritten) {
+TEST(CommandLineWithoutTerminal, SaysWhyAFileCannotBeWrittenAndWritesNone) {
   const ProcessOutput run =
       Kelvoran({"design", "n", "12", "1ms", "--png", "/nonexistent-folder/design.png"});
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.err,
             "kelvoran: cannot write '/nonexistent-folder/design.png': No such file or directory\n");
+
+  // The picture could be written, the netlist not: neither is.
+  TemporaryFolder folder;
+  const fs::path png = folder.path() / "design.png";
+  const ProcessOutput both = Kelvoran({"design", "n", "12", "1ms", "--png", png.string(),
+                                       "--netlist", "/nonexistent-folder/design.cir"});
+  EXPECT_EQ(both.exitCode, 1);
+  EXPECT_EQ(both.err,
+            "kelvoran: cannot write '/nonexistent-folder/design.cir': No such file or directory\n");
+  EXPECT_TRUE(fs::is_empty(folder.path())) << "the picture was written alone";
 }
 
 // The seconds of the text output's "Expected pulse with these parts: .0011 Sec".
