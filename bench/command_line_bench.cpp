@@ -33,26 +33,14 @@ void BM_DesignWithPicture(benchmark::State& state) {
 }
 
 // One process per iteration; 20 repetitions give the median.
-BENCHMARK(BM_TrueAsBaseline)
-    ->Iterations(1)
-    ->Repetitions(20)
-    ->UseRealTime()
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DesignAsText)
-    ->Iterations(1)
-    ->Repetitions(20)
-    ->UseRealTime()
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DesignAsJson)
-    ->Iterations(1)
-    ->Repetitions(20)
-    ->UseRealTime()
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DesignWithPicture)
-    ->Iterations(1)
-    ->Repetitions(20)
-    ->UseRealTime()
-    ->Unit(benchmark::kMillisecond);
+void OneProcessPerIteration(benchmark::internal::Benchmark* run) {
+  run->Iterations(1)->Repetitions(20)->UseRealTime()->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK(BM_TrueAsBaseline)->Apply(OneProcessPerIteration);
+BENCHMARK(BM_DesignAsText)->Apply(OneProcessPerIteration);
+BENCHMARK(BM_DesignAsJson)->Apply(OneProcessPerIteration);
+BENCHMARK(BM_DesignWithPicture)->Apply(OneProcessPerIteration);
 
 }  // namespace
 
