@@ -195,7 +195,6 @@ void ReadDesign(std::span<const std::string_view> operands, DesignRequest& desig
   if (operands.size() == 4) {
     // The dialog takes any tolerance; one that is not 1, 5 or 10 means 1 %.
     design.tolerancePercent = ReadQuantity(operands[3], kResistorTolerance);
-    design.toleranceGiven = true;
   }
 }
 

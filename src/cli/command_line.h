@@ -12,10 +12,8 @@ struct DesignRequest {
   std::string designType;  // "N" or "P"
   float supplyVolts = 0;   // as entered, negative for PNP
   float pulseSeconds = 0;
-  // As the dialog's empty answer leaves it: 0 when no tolerance was given,
-  // which the computation reads as the 1 % series.
-  float tolerancePercent = 0;
-  bool toleranceGiven = false;
+  // As entered; none stands for the dialog's empty answer, the 1 % series.
+  std::optional<float> tolerancePercent;
   bool json = false;
   std::optional<std::string> pngPath;
   int pngScale = 1;

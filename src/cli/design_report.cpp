@@ -133,7 +133,7 @@ std::string DesignJson(const DesignRequest& request, const MonostableDesign& des
   json.String("type", IsPnp(design) ? "pnp" : "npn");
   json.Number("supply_volts", request.supplyVolts);
   json.Number("pulse_seconds", request.pulseSeconds);
-  json.Number("tolerance_percent", request.toleranceGiven ? request.tolerancePercent : 1.0f);
+  json.Number("tolerance_percent", request.tolerancePercent.value_or(1.0f));
   json.EndObject();
 
   json.BeginArray("parts");

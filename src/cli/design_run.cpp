@@ -13,7 +13,8 @@ DesignOutcome RunDesign(const DesignRequest& request, HeadlessMachine& machine, 
   design.designType = request.designType;
   design.supplyVolts = request.supplyVolts;
   design.pulseSeconds = request.pulseSeconds;
-  design.tolerancePercent = request.tolerancePercent;
+  // The empty answer leaves 0, which the computation reads as the 1 % series.
+  design.tolerancePercent = request.tolerancePercent.value_or(0.0f);
 
   console::Console console(machine);
   try {

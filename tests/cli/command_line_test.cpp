@@ -99,12 +99,11 @@ TEST(ReadCommandLine, RecordsADesignAsTheDialogWould) {
   EXPECT_EQ(npn.design.pulseSeconds, 0.001f);
   EXPECT_EQ(npn.design.tolerancePercent, 5.0f);
 
-  // Without a tolerance the field stays as the dialog's empty answer leaves it.
+  // Without a tolerance it stands as the dialog's empty answer.
   const Command pnp = Read("design p -12 1ms");
   EXPECT_EQ(pnp.design.designType, "P");
   EXPECT_EQ(pnp.design.supplyVolts, -12.0f);
-  EXPECT_FALSE(pnp.design.toleranceGiven);
-  EXPECT_EQ(pnp.design.tolerancePercent, 0.0f);
+  EXPECT_FALSE(pnp.design.tolerancePercent.has_value());
 
   for (std::string_view type : {"n", "N", "npn", "Npn"}) {
     EXPECT_EQ(Read("design " + std::string(type) + " 12 1ms").design.designType, "N") << type;
