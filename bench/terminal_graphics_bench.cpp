@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "cli/output_files.h"
 #include "cli/screen_png.h"
 #include "platform/palette.h"
 #include "platform/screen_memory.h"

@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "cli/output_files.h"  // WriteFileBytes, which the picture's users save it with
 #include "platform/screen_memory.h"
 
 namespace kelvoran::cli {
