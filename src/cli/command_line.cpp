@@ -2,6 +2,8 @@
 
 #include <array>
 #include <charconv>
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
 #include "cli/command_line_error.h"
@@ -80,6 +82,22 @@ constexpr std::array<DesignType, 4> kDesignTypes{{
 
 std::string Quoted(std::string_view text) {
   return "'" + std::string(text) + "'";
+}
+
+// Whether two names lead to one file, through "." and "..", links and the
+// working folder, whether or not it exists yet (a name that does not exist
+// is made absolute first: weakly_canonical leaves a relative one as it is).
+bool SameFile(const std::string& first, const std::string& second) {
+  namespace fs = std::filesystem;
+  std::error_code failed;
+  const auto resolved = [&](const std::string& name) {
+    const fs::path absolute = fs::absolute(name, failed);
+    return failed ? fs::path() : fs::weakly_canonical(absolute, failed);
+  };
+  const fs::path a = resolved(first);
+  const fs::path b = failed ? fs::path() : resolved(second);
+  if (failed) return fs::path(first).lexically_normal() == fs::path(second).lexically_normal();
+  return a == b;
 }
 
 std::string Lower(std::string_view text) {
@@ -260,6 +278,12 @@ Command ReadCommandLine(std::span<const std::string_view> arguments) {
   }
   if (command.design.asComputed && !command.design.netlistPath) {
     throw CommandLineError("--as-computed goes with --netlist", true);
+  }
+  if (command.design.pngPath && command.design.netlistPath &&
+      SameFile(*command.design.pngPath, *command.design.netlistPath)) {
+    // One would silently replace the other.
+    throw CommandLineError(
+        "--png and --netlist name the same file " + Quoted(*command.design.netlistPath), true);
   }
   ReadDesign(std::span(operands).subspan(1), command.design);
   return command;

@@ -171,6 +171,9 @@ TEST(RunCommandLine, AnswersEachRefusalOnStandardErrorWithStatusTwo) {
       {"--json", "options need the design command", true},
       {"plan n 12 1ms", "unknown command 'plan'", true},
       {"design n 12 1ms --scale 2", "--scale goes with --png", true},
+      // Named differently, neither existing yet.
+      {"design n 12 1ms --png out --netlist nowhere/../out",
+       "--png and --netlist name the same file 'nowhere/../out'", true},
       {"design n 12 1ms --png a.png --scale 9", "scale '9' is not a whole number from 1 to 8",
        false},
   };
