@@ -3,9 +3,13 @@
 // of kitty.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <unistd.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include "e2e/e2e_fixture.h"
 
@@ -210,6 +214,47 @@ TEST(TmuxInFrontOfKitty, ThePictureIsPlacedOnceTmuxHasReadTheMoveToItsCorner) {
   terminal.Send("\x1b[?1;2c");
   EXPECT_TRUE(
       terminal.WaitUntil([&] { return output.find(kPlacement, query) != std::string::npos; }));
+}
+
+// The processor time the process has used so far, user and system.
+std::chrono::milliseconds ProcessorTime(pid_t pid) {
+  std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  std::getline(file, line);
+  // After the name in parentheses: the state is the first field, the user
+  // and system times in clock ticks the 12th and 13th.
+  std::istringstream fields(line.substr(line.rfind(')') + 1));
+  std::string field;
+  for (int i = 0; i < 11; ++i) fields >> field;
+  long user = 0, system = 0;
+  fields >> user >> system;
+  return std::chrono::milliseconds((user + system) * 1000 / sysconf(_SC_CLK_TCK));
+}
+
+// A resize while the placement waits for tmux's answer is drawn once the
+// wait is over; the wait goes on sleeping meanwhile.
+TEST(TmuxInFrontOfKitty, AResizeWhileThePlacementWaitsIsNoReasonToSpin) {
+  PtyTerminal::Options options;
+  options.rows = kGraphicsRows;
+  options.environment = {{"TERM", "screen-256color"}, {"TMUX", "/tmp/tmux-0/default,1,0"}};
+  options.queryAnswer = "\x1b_Gi=31;OK\x1b\\\x1b[?1;2c";
+  PtyTerminal terminal(KELVORAN_BINARY, options);
+  const std::size_t startUp = terminal.output().size();
+  ASSERT_TRUE(DesignEntered(terminal, kWorkedExample));
+  ASSERT_TRUE(terminal.WaitUntil([&] {
+    const std::size_t data = terminal.output().find("\x1bPtmux;\x1b\x1b_Ga=t,", startUp);
+    return data != std::string::npos && terminal.output().find("\x1b[c", data) != std::string::npos;
+  })) << "no query after the picture's data";
+  const std::chrono::milliseconds before = ProcessorTime(terminal.pid());
+  terminal.Resize(kGraphicsRows + 2, kScreenColumns + 2);
+  std::this_thread::sleep_for(150ms);
+  EXPECT_LT(ProcessorTime(terminal.pid()) - before, 50ms * kSanitizerSlowdown);
+  // The resize is drawn anew: the data and its placement once more.
+  ASSERT_TRUE(terminal.WaitUntil([&] {
+    const std::size_t placed = terminal.output().find("\x1bPtmux;\x1b\x1b_Ga=p,", startUp);
+    return placed != std::string::npos &&
+           terminal.output().find("\x1bPtmux;\x1b\x1b_Ga=t,", placed) != std::string::npos;
+  })) << "the resize was not drawn";
 }
 
 TEST(TmuxInFrontOfKitty, WithoutAReplyStartUpWaitsOnlyUpToTheLimit) {

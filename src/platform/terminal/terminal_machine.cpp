@@ -103,6 +103,9 @@ void TerminalMachine::CollectReplies(const std::function<bool(const TerminalRepl
     if (now >= deadline) break;
     const TerminalSession::Wake wake = session_.Wait(CeilMilliseconds(deadline - now));
     if (wake.hangUp) break;  // nobody is there to answer
+    // Left untaken, the wake-up a signal left would end every further sleep
+    // of the wait at once.
+    if (wake.resized) HoldNotices();
     if (wake.input) ReadInput();
     for (const TerminalReply& reply : TakeReplies()) done = last(reply) || done;
   }
@@ -171,8 +174,15 @@ std::vector<TerminalReply> TerminalMachine::TakeReplies() {
   return std::exchange(replies_, {});
 }
 
-void TerminalMachine::Flush() {
+void TerminalMachine::HoldNotices() {
   const TerminalSignals::Notices notices = session_.TakeNotices();
+  heldNotices_.resized |= notices.resized;
+  heldNotices_.continued |= notices.continued;
+}
+
+void TerminalMachine::Flush() {
+  HoldNotices();
+  const TerminalSignals::Notices notices = std::exchange(heldNotices_, {});
   const bool resized = notices.resized || notices.continued;
   if (notices.continued) {
     // Stopped and continued: the terminal was given up meanwhile, and shows

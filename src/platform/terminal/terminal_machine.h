@@ -55,6 +55,9 @@ class TerminalMachine final : public Machine {
   // it was the last one awaited or a time limit has passed. Keys typed
   // meanwhile stay queued.
   void CollectReplies(const std::function<bool(const TerminalReply&)>& last);
+  // Takes what the signals told (a resize, a continue) for the next Flush,
+  // which is when it is drawn.
+  void HoldNotices();
   std::optional<CellSize> CellSizeFromWindow() const;
   // Reads and decodes input until a key is queued (when `untilKey`) or the
   // deadline passes (none: no limit), showing the screen before each sleep.
@@ -78,6 +81,7 @@ class TerminalMachine final : public Machine {
   std::string cursorStyleRestore_;
   Clock::time_point lastInput_ = Clock::now();
   bool collectingReplies_ = false;
+  TerminalSignals::Notices heldNotices_;
   // The screen as the last poll that found no key saw it.
   struct IdlePoll {
     std::uint64_t version = 0;
