@@ -1,6 +1,7 @@
 // Signals from outside: a stop gives the terminal back until the program goes
-// on, a signal in the middle of a picture still gives it back, and Ctrl-\ (FS)
-// typed while the program ends does not end it another way.
+// on, a signal in the middle of a picture still gives it back, a kitty picture
+// inside tmux goes with the program, and Ctrl-\ (FS) typed while the program
+// ends does not end it another way.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -108,7 +109,9 @@ long SystemCallOf(pid_t pid) {
 bool TmuxSeesTheRestore(std::string_view output) {
   constexpr std::string_view kPassthrough = "\x1bPtmux;";
   constexpr std::string_view kMainScreen = "\x1b[?1049l";
-  std::size_t at = output.rfind(kPassthrough);
+  // The restore's own deletion of the picture goes through the passthrough too.
+  const std::size_t restore = output.rfind("\x1bPtmux;\x1b\x1b_Ga=d,");
+  std::size_t at = output.rfind(kPassthrough, restore == output.npos ? restore : restore - 1);
   if (at == std::string_view::npos) return false;
   for (at += kPassthrough.size(); at + 1 < output.size(); ++at) {
     if (output[at] != '\x1b') continue;
@@ -175,6 +178,31 @@ TEST(SignalDuringAPicture, TheRestoreClosesTmuxsPassthroughFirst) {
     return;
   }
   FAIL() << "the program was never stuck writing its picture";
+}
+
+// Inside tmux a kitty picture stands on the terminal outside, and tmux's
+// clearing of its pane leaves it there over the shell: giving the terminal
+// back deletes it, before the main screen is back.
+TEST(KittyPictureInsideTmux, IsDeletedWhenASignalGivesTheTerminalBack) {
+  constexpr std::string_view kPlacement = "\x1bPtmux;\x1b\x1b_Ga=p,";
+  constexpr std::string_view kDeletion = "\x1bPtmux;\x1b\x1b_Ga=d,d=I,i=7,";
+  for (const int signal : {SIGTERM, SIGTSTP}) {
+    SCOPED_TRACE(signal);
+    PtyTerminal::Options options;
+    options.rows = kGraphicsRows;
+    options.environment = {{"TERM", "screen-256color"}, {"TMUX", "/tmp/tmux-0/default,1,0"}};
+    options.queryAnswer = "\x1b_Gi=31;OK\x1b\\\x1b[?1;2c";
+    options.asJob = true;  // so that SIGTSTP stops it
+    PtyTerminal terminal(KELVORAN_BINARY, options);
+    ASSERT_TRUE(DesignEntered(terminal, kWorkedExample));
+    const std::string& output = terminal.output();
+    ASSERT_TRUE(terminal.WaitUntil([&] { return output.find(kPlacement) != output.npos; }));
+    terminal.Signal(signal);
+    ASSERT_TRUE(terminal.WaitUntil([&] { return !terminal.alternateScreen(); }));
+    const std::size_t deleted = output.find(kDeletion, output.rfind(kPlacement));
+    ASSERT_NE(deleted, output.npos) << "the picture stays";
+    EXPECT_LT(deleted, output.rfind("\x1b[?1049l"));
+  }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "platform/palette.h"
 #include "platform/screen_memory.h"
@@ -43,6 +44,9 @@ class ScreenPresenter {
   // the rest held back until the terminal has surely put its own cursor
   // there; the next Draw sends it.
   virtual bool AwaitsCursor() const { return false; }
+  // What every way out writes first, for what this presenter may have left
+  // that giving the terminal back does not clear.
+  virtual std::string Farewell() const { return {}; }
 };
 
 // How this terminal can show the graphics screen, as start-up found out.

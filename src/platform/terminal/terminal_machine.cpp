@@ -48,6 +48,7 @@ TerminalMachine::TerminalMachine(const GraphicsPresenterMaker& makeGraphicsPrese
       renderer_(ChooseColourMode(Environment("TERM"), Environment("COLORTERM")), session_.Size()) {
   std::unique_ptr<ScreenPresenter> presenter = makeGraphicsPresenter(ChooseGraphicsOutput());
   graphicsPresenter_ = presenter.get();
+  session_.SetFarewell(presenter->Farewell());
   renderer_.SetGraphicsPresenter(std::move(presenter));
 }
 

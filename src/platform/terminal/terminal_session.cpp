@@ -77,7 +77,8 @@ void TerminalSession::Restore() {
 
 std::string TerminalSession::LeaveSequence() const {
   std::string bytes;
-  bytes.append(codes::kLeaveClear).append(cursorShapeRestore_).append(codes::kLeaveModes);
+  bytes.append(farewell_).append(codes::kLeaveClear).append(cursorShapeRestore_);
+  bytes.append(codes::kLeaveModes);
   return bytes;
 }
 
@@ -93,6 +94,12 @@ std::string TerminalSession::SignalRestore() const {
 void TerminalSession::SetCursorShapeRestore(std::string_view bytes) {
   if (!active_ || bytes == cursorShapeRestore_) return;
   cursorShapeRestore_ = bytes;
+  signals_->SetRestore(SignalRestore());
+}
+
+void TerminalSession::SetFarewell(std::string_view bytes) {
+  if (!active_ || bytes == farewell_) return;
+  farewell_ = bytes;
   signals_->SetRestore(SignalRestore());
 }
 

@@ -31,6 +31,9 @@ class TerminalSession {
   // The bytes that give the terminal its cursor shape back, written on every
   // way out from now on; none (the start) while the shape was never changed.
   void SetCursorShapeRestore(std::string_view bytes);
+  // Bytes written first on every way out, for what the terminal's clearing
+  // does not remove (a picture the terminal outside tmux shows).
+  void SetFarewell(std::string_view bytes);
 
   TerminalSize Size() const;
   // The window's size in pixels as the terminal reports it; 0 where it does not.
@@ -65,6 +68,7 @@ class TerminalSession {
 
   termios saved_{};
   std::string cursorShapeRestore_;
+  std::string farewell_;
   bool active_ = false;
   bool hungUp_ = false;
   std::unique_ptr<TerminalSignals> signals_;

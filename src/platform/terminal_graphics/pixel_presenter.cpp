@@ -120,6 +120,11 @@ void PixelPresenter::Leave(terminal::FrameWriter& writer) {
   awaitingCursor_ = false;
 }
 
+std::string PixelPresenter::Farewell() const {
+  if (protocol_ != PixelProtocol::kitty || passthrough_ != Passthrough::tmux) return {};
+  return KittyDeleteImage(kImageId, passthrough_);
+}
+
 void PixelPresenter::SetCellSize(CellSize cell) {
   if (cell == cell_) return;
   cell_ = cell;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/palette.h"
@@ -33,6 +34,9 @@ class PixelPresenter final : public terminal::ScreenPresenter {
   void SetCellSize(CellSize cell) override;
   bool ClearsLineByLine() const override { return protocol_ == PixelProtocol::kitty; }
   bool AwaitsCursor() const override { return awaitingCursor_; }
+  // Inside tmux the picture stands on the terminal outside, which tmux's
+  // clearing of its pane leaves alone: it is deleted.
+  std::string Farewell() const override;
   // The terminal's own background, for the space a sixel picture drawn from
   // the corner has to fill on its left.
   void SetBackground(Rgb background) { background_ = background; }
