@@ -108,7 +108,7 @@ void TerminalMachine::CollectReplies(const std::function<bool(const TerminalRepl
     // of the wait at once.
     if (wake.resized) HoldNotices();
     if (wake.input) ReadInput();
-    for (const TerminalReply& reply : TakeReplies()) done = last(reply) || done;
+    for (const TerminalReply& reply : std::exchange(replies_, {})) done = last(reply) || done;
   }
   collectingReplies_ = false;
   decoder_.AwaitReplies(false);
@@ -169,10 +169,6 @@ void TerminalMachine::Bell() {
 
 void TerminalMachine::Pause(std::chrono::milliseconds duration) {
   Gather(Clock::now() + duration, false);
-}
-
-std::vector<TerminalReply> TerminalMachine::TakeReplies() {
-  return std::exchange(replies_, {});
 }
 
 void TerminalMachine::HoldNotices() {

@@ -40,9 +40,6 @@ class TerminalMachine final : public Machine {
   void Bell() override;
   void Pause(std::chrono::milliseconds duration) override;
 
-  // The reports the terminal has sent so far, taken out of the input.
-  std::vector<TerminalReply> TakeReplies();
-
  private:
   using Clock = std::chrono::steady_clock;
 

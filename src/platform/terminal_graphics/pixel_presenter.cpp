@@ -62,7 +62,7 @@ void PixelPresenter::Draw(const ScreenMemory& screen, terminal::TerminalCell ori
     writer.Append(KittyPlaceImage(kImageId, passthrough_));
   } else if (protocol_ == PixelProtocol::kitty) {
     writer.Append(KittyShowImage(ScaleToCells(screen, kOneToOne), kImageId, passthrough_));
-    held_ = passthrough_ == Passthrough::none;
+    held_ = true;
   } else if (origin.row > 0) {
     // The cursor moves below a sixel picture, which stays clear of the last row here.
     const std::string sixel = EncodeSixel(ScaleToCells(screen, cell_));
