@@ -1,4 +1,4 @@
-#include "platform/terminal_graphics/pixel_presenter.h"
+#include "platform/terminal_graphics/kitty_presenter.h"
 
 #include <gtest/gtest.h>
 
@@ -13,11 +13,11 @@ namespace {
 using terminal::FrameWriter;
 using terminal::TerminalCell;
 
-class PixelPresenterTest : public ::testing::Test {
+class KittyPresenterTest : public ::testing::Test {
  protected:
-  PixelPresenterTest() { screen.SwitchMode(ScreenMode::graphics); }
+  KittyPresenterTest() { screen.SwitchMode(ScreenMode::graphics); }
 
-  std::string Draw(PixelPresenter& presenter, TerminalCell origin) {
+  std::string Draw(terminal::ScreenPresenter& presenter, TerminalCell origin) {
     std::string out;
     writer.Begin(out, {40, 100});
     presenter.Draw(screen, origin, writer);
@@ -28,29 +28,8 @@ class PixelPresenterTest : public ::testing::Test {
   FrameWriter writer{terminal::ColourMode::trueColour};
 };
 
-TEST_F(PixelPresenterTest, SixelIsSentOnlyWhenAPixelChanged) {
-  PixelPresenter presenter(PixelProtocol::sixel, {8, 16}, Passthrough::none);
-  const std::string first = Draw(presenter, {5, 10});
-  EXPECT_NE(first.find("\x1bP0;1;0q"), std::string::npos);
-  EXPECT_EQ(first.find("\x1b[?80h"), std::string::npos);  // below the top row it may scroll
-  EXPECT_EQ(Draw(presenter, {5, 10}), "");
-  screen.SetPixel(3, 3, 15);
-  EXPECT_NE(Draw(presenter, {5, 10}).find("\x1bP"), std::string::npos);
-  presenter.Forget();
-  EXPECT_NE(Draw(presenter, {5, 10}).find("\x1bP"), std::string::npos);
-}
-
-TEST_F(PixelPresenterTest, OnTheTopRowSixelIsDrawnFromTheCornerWithoutScrolling) {
-  PixelPresenter presenter(PixelProtocol::sixel, {8, 16}, Passthrough::none);
-  const std::string out = Draw(presenter, {0, 2});
-  ASSERT_NE(out.find("\x1b[?80h\x1bP"), std::string::npos);
-  EXPECT_TRUE(out.ends_with("\x1b\\\x1b[?80l"));
-  // Two cells of padding on the left: 656 pixels wide.
-  EXPECT_NE(out.find("\"1;1;656;480"), std::string::npos);
-}
-
-TEST_F(PixelPresenterTest, KittyPictureIsPlacedAgainAfterAResizeWithoutItsData) {
-  PixelPresenter presenter(PixelProtocol::kitty, {}, Passthrough::none);
+TEST_F(KittyPresenterTest, KittyPictureIsPlacedAgainAfterAResizeWithoutItsData) {
+  KittyPresenter presenter(Passthrough::none);
   EXPECT_NE(Draw(presenter, {0, 0}).find("\x1b_Ga=T"), std::string::npos);
   EXPECT_EQ(Draw(presenter, {0, 0}), "");
   presenter.Forget();  // the terminal was resized and cleared
@@ -66,8 +45,8 @@ TEST_F(PixelPresenterTest, KittyPictureIsPlacedAgainAfterAResizeWithoutItsData) 
 // Inside tmux each picture takes two rounds: its data, and the cursor to its
 // corner; then, once tmux has moved the cursor outside there too, the
 // placement.
-TEST_F(PixelPresenterTest, InsideTmuxTheKittyPictureIsPlacedARoundLaterAndSentAgainAfterAResize) {
-  PixelPresenter presenter(PixelProtocol::kitty, {}, Passthrough::tmux);
+TEST_F(KittyPresenterTest, InsideTmuxTheKittyPictureIsPlacedARoundLaterAndSentAgainAfterAResize) {
+  KittyPresenter presenter(Passthrough::tmux);
   EXPECT_TRUE(presenter.ClearsLineByLine());
   const auto rounds = [&](TerminalCell origin, std::string_view corner) {
     const std::string data = Draw(presenter, origin);
@@ -85,8 +64,8 @@ TEST_F(PixelPresenterTest, InsideTmuxTheKittyPictureIsPlacedARoundLaterAndSentAg
   rounds({3, 4}, "\x1b[4;5H");
 }
 
-TEST_F(PixelPresenterTest, KittyPictureIsReplacedAndDeletedOnLeaving) {
-  PixelPresenter presenter(PixelProtocol::kitty, {}, Passthrough::none);
+TEST_F(KittyPresenterTest, KittyPictureIsReplacedAndDeletedOnLeaving) {
+  KittyPresenter presenter(Passthrough::none);
   EXPECT_NE(Draw(presenter, {0, 0}).find("\x1b_Ga=T"), std::string::npos);
   std::string out;
   writer.Begin(out, {40, 100});

@@ -1,0 +1,69 @@
+#include "platform/terminal_graphics/kitty_presenter.h"
+
+#include "platform/terminal_graphics/scale_to_cells.h"
+
+namespace kelvoran::platform::terminal_graphics {
+
+namespace {
+
+constexpr std::uint32_t kImageId = 7;
+
+// The terminal scales the picture to the cells it is placed over by itself.
+constexpr CellSize kOneToOne{ScreenMemory::kCellWidth, ScreenMemory::kCellHeight};
+
+}  // namespace
+
+void KittyPresenter::Draw(const ScreenMemory& screen, terminal::TerminalCell origin,
+                          terminal::FrameWriter& writer) {
+  const bool same = shown_.Same(screen);
+  if (known_ && same) return;
+  if (passthrough_ == Passthrough::tmux) {
+    DrawThroughTmux(screen, origin, writer);
+    return;
+  }
+  writer.MoveTo(origin);
+  if (held_ && same) {
+    writer.Append(KittyPlaceImage(kImageId));
+  } else {
+    writer.Append(KittyShowImage(ScaleToCells(screen, kOneToOne), kImageId));
+    held_ = true;
+  }
+  // Where a picture leaves the cursor differs from terminal to terminal.
+  writer.ForgetPosition();
+  shown_.Take(screen);
+  known_ = true;
+}
+
+// tmux passes each string on at once and then sends the cursor outside home;
+// it puts that cursor where the pane's is only between two reads of the
+// program's output. A picture sent in chunks would be placed at the home
+// position by its last chunk, so the data goes first, the cursor moves to
+// the picture's corner, and the placement, one short string, follows once
+// tmux has read that far (AwaitsCursor).
+void KittyPresenter::DrawThroughTmux(const ScreenMemory& screen, terminal::TerminalCell origin,
+                                     terminal::FrameWriter& writer) {
+  if (!awaitingCursor_) {
+    writer.Append(KittyTransmitImage(ScaleToCells(screen, kOneToOne), kImageId, passthrough_));
+    writer.MoveTo(origin);
+    shown_.Take(screen);
+    awaitingCursor_ = true;
+    return;
+  }
+  writer.MoveTo(origin);
+  writer.Append(KittyPlaceImage(kImageId, passthrough_));
+  writer.ForgetPosition();
+  awaitingCursor_ = false;
+  known_ = true;
+}
+
+void KittyPresenter::Leave(terminal::FrameWriter& writer) {
+  writer.Append(KittyDeleteImage(kImageId, passthrough_));
+  known_ = held_ = awaitingCursor_ = false;
+}
+
+std::string KittyPresenter::Farewell() const {
+  if (passthrough_ != Passthrough::tmux) return {};
+  return KittyDeleteImage(kImageId, passthrough_);
+}
+
+}  // namespace kelvoran::platform::terminal_graphics

@@ -1,0 +1,81 @@
+#include "platform/terminal_graphics/sixel_presenter.h"
+
+#include <algorithm>
+#include <array>
+#include <string>
+
+#include "platform/terminal_graphics/scale_to_cells.h"
+#include "platform/terminal_graphics/sixel_encoder.h"
+
+namespace kelvoran::platform::terminal_graphics {
+
+namespace {
+
+// Sixel display mode: the picture starts at the top-left corner of the
+// terminal and never scrolls it.
+constexpr std::string_view kSixelDisplayModeOn = "\x1b[?80h";
+constexpr std::string_view kSixelDisplayModeOff = "\x1b[?80l";
+
+// The picture with `columns` cells of `fill` before it on the left.
+IndexedImage PaddedLeft(const IndexedImage& image, int columns, CellSize cell, std::uint8_t fill) {
+  const int padding = columns * cell.width;
+  IndexedImage padded{image.width + padding, image.height, {}};
+  padded.pixels.assign(
+      static_cast<std::size_t>(padded.width) * static_cast<std::size_t>(padded.height), fill);
+  for (int y = 0; y < image.height; ++y) {
+    std::copy_n(image.pixels.begin() + static_cast<std::ptrdiff_t>(y) * image.width, image.width,
+                padded.pixels.begin() + static_cast<std::ptrdiff_t>(y) * padded.width + padding);
+  }
+  return padded;
+}
+
+// A colour number the picture does not use, to stand for the terminal's
+// background in the padding; none where the picture uses all sixteen.
+std::optional<std::uint8_t> UnusedColour(const IndexedImage& image) {
+  std::array<bool, 16> used{};
+  for (const std::uint8_t pixel : image.pixels) used[pixel & 15] = true;
+  for (std::uint8_t colour = 0; colour < 16; ++colour) {
+    if (!used[colour]) return colour;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+void SixelPresenter::Draw(const ScreenMemory& screen, terminal::TerminalCell origin,
+                          terminal::FrameWriter& writer) {
+  if (known_ && shown_.Same(screen)) return;
+  const IndexedImage picture = ScaleToCells(screen, cell_);
+  writer.MoveTo(origin);
+  if (origin.row > 0) {
+    // The cursor moves below the picture, which stays clear of the last row here.
+    writer.Append(EncodeSixel(picture));
+  } else {
+    // On the top row the picture reaches the terminal's last row, and moving the
+    // cursor below it would scroll: it is drawn from the corner instead, the
+    // cells on its left filled with the terminal's own background where it
+    // said which one, so the picture stays centred on an even ground.
+    sixel::SixelPalette palette = sixel::kStandardPalette;
+    std::uint8_t fill = 0;
+    if (const auto unused = UnusedColour(picture); unused && background_) {
+      fill = *unused;
+      palette[fill] = *background_;
+    }
+    std::string sixel(kSixelDisplayModeOn);
+    sixel += EncodeSixel(PaddedLeft(picture, origin.column, cell_, fill), palette);
+    sixel += kSixelDisplayModeOff;
+    writer.Append(sixel);
+  }
+  // Where a picture leaves the cursor differs from terminal to terminal.
+  writer.ForgetPosition();
+  shown_.Take(screen);
+  known_ = true;
+}
+
+void SixelPresenter::SetCellSize(CellSize cell) {
+  if (cell == cell_) return;
+  cell_ = cell;
+  known_ = false;
+}
+
+}  // namespace kelvoran::platform::terminal_graphics

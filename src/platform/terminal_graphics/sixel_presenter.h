@@ -1,0 +1,35 @@
+#pragma once
+
+#include <optional>
+
+#include "platform/palette.h"
+#include "platform/terminal/screen_presenter.h"
+#include "platform/terminal_graphics/indexed_image.h"
+#include "platform/terminal_graphics/shown_pixels.h"
+
+namespace kelvoran::platform::terminal_graphics {
+
+// Shows the graphics screen as real pixels in sixel: one picture scaled to
+// 80 x 30 terminal cells of the size the terminal has, sent again only when
+// a pixel changed or the cells changed their size. A tmux that reports sixel
+// draws sixel itself, so nothing goes through its passthrough.
+class SixelPresenter final : public terminal::ScreenPresenter {
+ public:
+  SixelPresenter(CellSize cell, std::optional<Rgb> background)
+      : cell_(cell), background_(background) {}
+
+  void Forget() override { known_ = false; }
+  void Draw(const ScreenMemory& screen, terminal::TerminalCell origin,
+            terminal::FrameWriter& writer) override;
+  void SetCellSize(CellSize cell) override;
+
+ private:
+  CellSize cell_;
+  // The terminal's own background, for the space a picture drawn from the
+  // corner has to fill on its left.
+  std::optional<Rgb> background_;
+  bool known_ = false;  // the terminal shows shown_
+  ShownPixels shown_;
+};
+
+}  // namespace kelvoran::platform::terminal_graphics
