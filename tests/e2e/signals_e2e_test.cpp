@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <fstream>
+#include <iostream>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -103,6 +105,25 @@ long SystemCallOf(pid_t pid) {
   return number;
 }
 
+// What the process has yet to write in the write(2) it waits in: the bytes
+// its buffer holds from where the call starts.
+std::string PendingWrite(pid_t pid) {
+  std::ifstream file("/proc/" + std::to_string(pid) + "/syscall");
+  long number = -1;
+  std::string fd, buffer, count;
+  file >> number >> fd >> buffer >> count;
+  if (number != 1) return {};
+  const auto address = static_cast<off_t>(std::stoull(buffer, nullptr, 16));
+  const std::size_t length = std::min<std::size_t>(std::stoull(count, nullptr, 16), 1 << 22);
+  std::string bytes(length, '\0');
+  const int memory = open(("/proc/" + std::to_string(pid) + "/mem").c_str(), O_RDONLY);
+  if (memory < 0) return {};
+  const ssize_t got = pread(memory, bytes.data(), length, address);
+  close(memory);
+  bytes.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+  return bytes;
+}
+
 // Whether tmux, reading the output, would leave its passthrough before the
 // restore: tmux ends the passthrough string on ST only (an ESC doubled
 // inside it stands for one ESC), whatever comes before.
@@ -178,6 +199,57 @@ TEST(SignalDuringAPicture, TheRestoreClosesTmuxsPassthroughFirst) {
     return;
   }
   FAIL() << "the program was never stuck writing its picture";
+}
+
+// A terminal that has stopped taking output for good while a picture is
+// written: SIGTERM still ends the program within a moment, with its own
+// status.
+TEST(SignalDuringAPicture, EndsTheProgramWhenTheTerminalNeverReadsAgain) {
+  struct Protocol {
+    const char* name;
+    const char* term;
+    std::string_view answer;
+    std::string_view pictureData;  // found in every part of a picture
+  };
+  // The largest cells there are: a picture far larger than the pty holds.
+  constexpr Protocol kProtocols[] = {
+      {"sixel", "xterm-256color", "\x1b[6;64;32t\x1b[?63;1;2;4;6c", "-#"},
+      {"kitty", "xterm-kitty", "\x1b_Gi=31;OK\x1b\\\x1b[?62;c", "\x1b_G"},
+  };
+  for (const Protocol& protocol : kProtocols) {
+    SCOPED_TRACE(protocol.name);
+    PtyTerminal::Options options;
+    options.rows = kGraphicsRows;
+    options.pixelWidth = 32 * kScreenColumns;
+    options.pixelHeight = 64 * kGraphicsRows;
+    options.environment = {{"TERM", protocol.term}};
+    options.queryAnswer = std::string(protocol.answer);
+    int stuck = 0;
+    for (int attempt = 0; attempt < 6 && stuck < 3; ++attempt) {
+      PtyTerminal terminal(KELVORAN_BINARY, options);
+      if (!StuckInAPicture(terminal) ||
+          PendingWrite(terminal.pid()).find(protocol.pictureData) == std::string::npos) {
+        continue;
+      }
+      ++stuck;
+      // Beside a full pty the kernel keeps a little room, where a short
+      // restore would still fit; a terminal that takes nothing leaves none.
+      terminal.SuspendOutput();
+      const auto signalled = std::chrono::steady_clock::now();
+      terminal.Signal(SIGTERM);
+      const auto status = terminal.WaitForExitUnread(3s * kSanitizerSlowdown);
+      ASSERT_TRUE(status) << "still running 3 s after SIGTERM";
+      std::cout << protocol.name << ": ended "
+                << std::chrono::duration_cast<std::chrono::milliseconds>(
+                       std::chrono::steady_clock::now() - signalled)
+                       .count()
+                << " ms after SIGTERM\n";
+      EXPECT_EQ(*status, (ExitStatus{true, 128 + SIGTERM, 0})) << Describe(*status);
+      // Nothing written reaches such a terminal; its settings are given back.
+      EXPECT_TRUE(SameAttributes(terminal.attributesBefore(), terminal.AttributesNow()));
+    }
+    EXPECT_EQ(stuck, 3) << "the program was not stuck writing its picture three times";
+  }
 }
 
 // Inside tmux a kitty picture stands on the terminal outside, and tmux's

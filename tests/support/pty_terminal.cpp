@@ -68,8 +68,8 @@ void EnterPlace(const PtyTerminal::Options& options) {
   }
 }
 
-[[noreturn]] void ExecChild(const std::string& binary,
-                            const std::vector<std::string>& environment) {
+[[noreturn]] void ExecChild(const std::string& binary, const std::vector<std::string>& environment,
+                            const std::vector<std::string>& launcher = {}) {
   sigset_t none;
   sigemptyset(&none);
   sigprocmask(SIG_SETMASK, &none, nullptr);
@@ -80,8 +80,11 @@ void EnterPlace(const PtyTerminal::Options& options) {
   envp.reserve(environment.size() + 1);
   for (const std::string& entry : environment) envp.push_back(const_cast<char*>(entry.c_str()));
   envp.push_back(nullptr);
-  char* argv[] = {const_cast<char*>(binary.c_str()), nullptr};
-  execve(binary.c_str(), argv, envp.data());
+  std::vector<char*> argv;
+  for (const std::string& argument : launcher) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(const_cast<char*>(binary.c_str()));
+  argv.push_back(nullptr);
+  execve(argv.front(), argv.data(), envp.data());
   _exit(127);
 }
 
@@ -165,7 +168,7 @@ PtyTerminal::PtyTerminal(const std::string& binary, Options options)
     dup2(errorEnds[1], STDERR_FILENO);
     if (options.asJob) RunAsJob(options, binary, environment, jobEnds[1]);
     EnterPlace(options);
-    ExecChild(binary, environment);
+    ExecChild(binary, environment, options.launcher);
   }
   close(errorEnds[1]);
   programPid_ = pid_;
@@ -257,7 +260,11 @@ void PtyTerminal::Reap() {
   int raw = 0;
   if (waitpid(pid_, &raw, WNOHANG) != pid_) return;
   status_ = StatusOf(raw);
-  // Drain what the program wrote before it ended.
+  Drain();
+}
+
+// Reads what the program wrote before it ended.
+void PtyTerminal::Drain() {
   std::size_t seen = output_.size() + errors_.size();
   for (;;) {
     Pump(kQuietAfterExit);
@@ -283,6 +290,24 @@ bool PtyTerminal::WaitForText(std::string_view text, std::chrono::milliseconds t
 
 std::optional<ExitStatus> PtyTerminal::WaitForExit(std::chrono::milliseconds timeout) {
   WaitUntil([&] { return status_.has_value(); }, timeout);
+  return status_;
+}
+
+void PtyTerminal::SuspendOutput() {
+  tcflow(slave_, TCOOFF);
+}
+
+std::optional<ExitStatus> PtyTerminal::WaitForExitUnread(std::chrono::milliseconds timeout) {
+  const auto deadline = Clock::now() + timeout;
+  while (!status_ && Clock::now() < deadline) {
+    int raw = 0;
+    if (waitpid(pid_, &raw, WNOHANG) == pid_) {
+      status_ = StatusOf(raw);
+      Drain();
+    } else {
+      usleep(5000);
+    }
+  }
   return status_;
 }
 

@@ -58,6 +58,9 @@ class PtyTerminal {
     // then do stop signals stop it (the kernel does not stop a process group
     // that nobody could continue).
     bool asJob = false;
+    // A program that runs the binary, with its arguments (the binary follows
+    // them), such as valgrind; empty: the binary itself.
+    std::vector<std::string> launcher{};
   };
 
   PtyTerminal(const std::string& binary, Options options);
@@ -85,6 +88,12 @@ class PtyTerminal {
   std::optional<ExitStatus> WaitForExit(
       std::chrono::milliseconds timeout = std::chrono::seconds(5));
   bool exited() const { return status_.has_value(); }
+  // Suspends the pty's output (as XOFF does): every write waits, however
+  // short, as with a terminal that takes nothing at all.
+  void SuspendOutput();
+  // Waits for the program to end without reading any of its output, as a
+  // terminal that has stopped reading; what it wrote is read once it has ended.
+  std::optional<ExitStatus> WaitForExitUnread(std::chrono::milliseconds timeout);
 
   // The terminal's screen and state as the program's output left them.
   const VirtualTerminal& screen() const { return screen_; }
@@ -111,6 +120,7 @@ class PtyTerminal {
  private:
   void Pump(std::chrono::milliseconds timeout);
   void Reap();
+  void Drain();
 
   int master_ = -1;
   int slave_ = -1;  // kept open so the attributes can be read after the program ends

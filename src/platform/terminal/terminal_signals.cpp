@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <termios.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -30,7 +32,7 @@ constexpr std::array kKeyboardSignals = {SIGINT, SIGQUIT, SIGTSTP};
 constexpr std::size_t kMaxHandled = 64;
 constexpr std::size_t kMaxBytes = 256;
 // The longest a handler waits for a terminal that takes no output.
-constexpr int kWriteLimitMs = 2000;
+constexpr long long kWriteLimitMs = 500;
 
 struct Bytes {
   char data[kMaxBytes] = {};
@@ -66,12 +68,16 @@ volatile sig_atomic_t gContinued = 0;
 // A stack of its own, so a crash by stack overflow can still be handled.
 alignas(16) char gAlternateStack[64 * 1024];
 
-// Writes all of the bytes; on a terminal that stops reading it gives up after
-// kWriteLimitMs instead of holding the process for ever.
-void WriteAll(int fd, const Bytes& bytes) {
+long long NowMs() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+// False when the terminal has not taken all of the bytes by the deadline.
+bool WriteBy(int fd, const Bytes& bytes, long long deadline) {
   const char* next = bytes.data;
   std::size_t left = bytes.length;
-  int waited = 0;
   while (left > 0) {
     const ssize_t written = write(fd, next, left);
     if (written > 0) {
@@ -79,14 +85,33 @@ void WriteAll(int fd, const Bytes& bytes) {
       left -= static_cast<std::size_t>(written);
     } else if (written < 0 && errno == EINTR) {
       continue;
-    } else if (written < 0 && errno == EAGAIN && waited < kWriteLimitMs) {
+    } else if (written < 0 && errno == EAGAIN) {
+      const long long wait = deadline - NowMs();
+      if (wait <= 0) return false;
       pollfd ready{fd, POLLOUT, 0};
-      poll(&ready, 1, 100);
-      waited += 100;
+      poll(&ready, 1, static_cast<int>(std::min(wait, 100LL)));
     } else {
-      return;
+      return true;  // the terminal is gone: nothing can reach it
     }
   }
+  return true;
+}
+
+// Writes the bytes without ever blocking, so a terminal that stopped reading
+// cannot hold the process: past kWriteLimitMs the output it has not read yet
+// (the rest of a frame or a picture for the screen being left) is thrown
+// away, which leaves room for the bytes, and they are tried once more. The
+// terminal's open file is shared with the shell, so its blocking mode is put
+// back before the handler returns or ends the process.
+void WriteAll(int fd, const Bytes& bytes) {
+  const int flags = fcntl(fd, F_GETFL);
+  const bool blocking = flags >= 0 && (flags & O_NONBLOCK) == 0;
+  if (blocking) fcntl(fd, F_SETFL, flags | O_NONBLOCK);
+  if (!WriteBy(fd, bytes, NowMs() + kWriteLimitMs)) {
+    tcflush(fd, TCOFLUSH);
+    WriteBy(fd, bytes, NowMs());
+  }
+  if (blocking) fcntl(fd, F_SETFL, flags);
 }
 
 void Wake(char why) {
@@ -177,7 +202,12 @@ void Install(int signal, void (*handler)(int), int flags) {
   sigfillset(&action.sa_mask);
   action.sa_flags = flags;
   if (gState.installed == kMaxHandled) throw std::logic_error("too many signals to handle");
-  if (sigaction(signal, &action, &gState.previous[gState.installed]) != 0) Fail("sigaction");
+  if (sigaction(signal, &action, &gState.previous[gState.installed]) != 0) {
+    // A signal another tool keeps for itself (a debugger, valgrind) is left
+    // to it; the program is then ended by it without the terminal given back.
+    if (errno == EINVAL) return;
+    Fail("sigaction");
+  }
   gState.signals[gState.installed++] = signal;
 }
 

@@ -10,7 +10,9 @@ namespace kelvoran::platform::terminal {
 // for the whole process: signal handlers are process-wide, so a second owner
 // would silently take them over. Constructing a second one while the first
 // lives throws std::logic_error; a refused sigaction, sigaltstack or pipe
-// throws std::system_error and leaves the dispositions as they were.
+// throws std::system_error and leaves the dispositions as they were. A
+// signal that cannot be handled at all (valgrind keeps one of the real-time
+// signals for itself) is skipped.
 //
 // - Every signal whose default action ends the process gives the terminal
 //   back first. SIGSEGV, SIGBUS, SIGFPE, SIGILL and SIGABRT are then raised
@@ -19,8 +21,10 @@ namespace kelvoran::platform::terminal {
 //   exit code 128 + its number.
 // - SIGTSTP, SIGTTIN and SIGTTOU give the terminal back and stop the process;
 //   SIGCONT takes it again when the process is in the foreground and makes
-//   fd() readable, so the screen is drawn again. Handlers wait at most a
-//   moment for a terminal that takes no output.
+//   fd() readable, so the screen is drawn again.
+// - A handler waits at most half a second for a terminal that takes no
+//   output; then what the terminal has not read is thrown away to make room
+//   for the restore, and if even that cannot be written it is given up.
 // - SIGWINCH makes fd() readable, so poll(2) can wait for a resize.
 //
 // The handlers only write prepared bytes, set prepared terminal attributes
