@@ -1,5 +1,6 @@
 // `kelvoran design` as a whole process, from exec to exit: the time a script
-// waits for one design (goal: a median under 5 ms over 20 runs).
+// waits for one design (goal: a median under 5 ms over 20 runs; with
+// --simulate, ngspice's run included, under 1 s).
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -31,6 +32,9 @@ void BM_DesignAsJson(benchmark::State& state) {
 void BM_DesignWithPicture(benchmark::State& state) {
   RunDesign(state, {"design", "n", "12", "1ms", "5", "--png", "/dev/null"});
 }
+void BM_DesignSimulated(benchmark::State& state) {
+  RunDesign(state, {"design", "n", "12", "1ms", "5", "--simulate"});
+}
 
 // One process per iteration; 20 repetitions give the median.
 void OneProcessPerIteration(benchmark::internal::Benchmark* run) {
@@ -41,6 +45,7 @@ BENCHMARK(BM_TrueAsBaseline)->Apply(OneProcessPerIteration);
 BENCHMARK(BM_DesignAsText)->Apply(OneProcessPerIteration);
 BENCHMARK(BM_DesignAsJson)->Apply(OneProcessPerIteration);
 BENCHMARK(BM_DesignWithPicture)->Apply(OneProcessPerIteration);
+BENCHMARK(BM_DesignSimulated)->Apply(OneProcessPerIteration);
 
 }  // namespace
 

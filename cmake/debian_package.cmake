@@ -21,4 +21,6 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# 'kelvoran design --simulate' runs it; the rest of the program never needs it.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS ngspice)
 include(CPack)

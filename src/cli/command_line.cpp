@@ -38,7 +38,13 @@ const std::string_view kHelpText =
     "      --scale=N         enlarge that picture N times (1 to 8)\n"
     "      --netlist=FILE    save the circuit as a SPICE netlist for 'ngspice -b',\n"
     "                        with the remedy the design check advises fitted\n"
-    "      --as-computed     make that netlist the circuit exactly as computed\n"
+    "      --simulate        simulate the circuit with ngspice and print its pulse,\n"
+    "                        its peak voltages and currents and its resistors' powers\n"
+    "                        beside the expected figures (needs the package ngspice)\n"
+    "      --as-computed     make the netlist and the simulation the circuit exactly\n"
+    "                        as computed\n"
+    "      --leakage         give an electrolytic C1 its worst-case leakage in the\n"
+    "                        netlist and the simulation\n"
     "      --help            display this help and exit\n"
     "      --version         output version information and exit\n"
     "\n"
@@ -50,7 +56,7 @@ const std::string_view kHelpText =
 
 namespace {
 
-enum class OptionName { help, version, json, png, scale, netlist, asComputed };
+enum class OptionName { help, version, json, png, scale, netlist, asComputed, simulate, leakage };
 
 struct OptionSpec {
   std::string_view name;
@@ -58,7 +64,7 @@ struct OptionSpec {
   bool takesValue;
 };
 
-constexpr std::array<OptionSpec, 7> kOptions{{
+constexpr std::array<OptionSpec, 9> kOptions{{
     {"help", OptionName::help, false},
     {"version", OptionName::version, false},
     {"json", OptionName::json, false},
@@ -66,6 +72,8 @@ constexpr std::array<OptionSpec, 7> kOptions{{
     {"scale", OptionName::scale, true},
     {"netlist", OptionName::netlist, true},
     {"as-computed", OptionName::asComputed, false},
+    {"simulate", OptionName::simulate, false},
+    {"leakage", OptionName::leakage, false},
 }};
 
 struct DesignType {
@@ -196,6 +204,36 @@ void Apply(Options& options, const OptionSpec& rule, std::string_view value) {
     case OptionName::asComputed:
       options.design.asComputed = true;
       break;
+    case OptionName::simulate:
+      options.design.simulate = true;
+      break;
+    case OptionName::leakage:
+      options.design.worstCaseLeakage = true;
+      break;
+  }
+}
+
+// Two outputs naming one file would silently replace each other.
+void RefuseSharedFiles(const DesignRequest& design) {
+  struct Named {
+    std::string_view option;
+    const std::optional<std::string>* path;
+  };
+  const std::array<Named, 2> outputs{{
+      {"--png", &design.pngPath},
+      {"--netlist", &design.netlistPath},
+  }};
+  for (std::size_t first = 0; first < outputs.size(); ++first) {
+    for (std::size_t second = first + 1; second < outputs.size(); ++second) {
+      const auto& a = *outputs[first].path;
+      const auto& b = *outputs[second].path;
+      if (a && b && SameFile(*a, *b)) {
+        throw CommandLineError(std::string(outputs[first].option) + " and " +
+                                   std::string(outputs[second].option) + " name the same file " +
+                                   Quoted(*b),
+                               true);
+      }
+    }
   }
 }
 
@@ -276,15 +314,14 @@ Command ReadCommandLine(std::span<const std::string_view> arguments) {
     if (!command.design.pngPath) throw CommandLineError("--scale goes with --png", true);
     command.design.pngScale = ReadScale(*options.scale);
   }
-  if (command.design.asComputed && !command.design.netlistPath) {
-    throw CommandLineError("--as-computed goes with --netlist", true);
+  const bool circuitOut = command.design.netlistPath || command.design.Simulates();
+  if (command.design.asComputed && !circuitOut) {
+    throw CommandLineError("--as-computed goes with --netlist or --simulate", true);
   }
-  if (command.design.pngPath && command.design.netlistPath &&
-      SameFile(*command.design.pngPath, *command.design.netlistPath)) {
-    // One would silently replace the other.
-    throw CommandLineError(
-        "--png and --netlist name the same file " + Quoted(*command.design.netlistPath), true);
+  if (command.design.worstCaseLeakage && !circuitOut) {
+    throw CommandLineError("--leakage goes with --netlist or --simulate", true);
   }
+  RefuseSharedFiles(command.design);
   ReadDesign(std::span(operands).subspan(1), command.design);
   return command;
 }

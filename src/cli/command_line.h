@@ -19,6 +19,13 @@ struct DesignRequest {
   int pngScale = 1;
   std::optional<std::string> netlistPath;
   bool asComputed = false;
+  // Put in an electrolytic C1's worst-case leakage.
+  bool worstCaseLeakage = false;
+  // Simulate the circuit with ngspice and report what it shows.
+  bool simulate = false;
+
+  // Whether anything asks for the simulation.
+  bool Simulates() const { return simulate; }
 };
 
 enum class CommandKind { fullScreen, help, version, design };

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "cli/json_writer.h"
+#include "cli/simulation_report.h"
 #include "console/number_text.h"
 #include "design/design_check.h"
 #include "output/results_panel.h"
@@ -125,7 +126,8 @@ std::string DesignText(const MonostableDesign& design) {
   return text;
 }
 
-std::string DesignJson(const DesignRequest& request, const MonostableDesign& design) {
+std::string DesignJson(const DesignRequest& request, const MonostableDesign& design,
+                       const Simulation* simulation) {
   const float signedSupply = IsPnp(design) ? -design.supplyVolts : design.supplyVolts;
   JsonWriter json;
   json.BeginObject();
@@ -176,6 +178,11 @@ std::string DesignJson(const DesignRequest& request, const MonostableDesign& des
     json.EndObject();
   }
   json.EndArray();
+  if (simulation != nullptr) {
+    json.BeginObject("simulation");
+    WriteSimulationJson(json, design, *simulation);
+    json.EndObject();
+  }
   json.EndObject();
   return json.Finish();
 }

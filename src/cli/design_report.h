@@ -3,6 +3,7 @@
 #include <string>
 
 #include "cli/command_line.h"
+#include "cli/simulation.h"
 #include "shared/monostable_design.h"
 
 namespace kelvoran::cli {
@@ -16,7 +17,8 @@ std::string DesignText(const MonostableDesign& design);
 
 // The same as one JSON object: the inputs, every part with its value in
 // ohms or farads, the supply and the pulse, the expected pulse and the
-// findings with their figures.
-std::string DesignJson(const DesignRequest& request, const MonostableDesign& design);
+// findings with their figures; and what the simulation showed, where there is one.
+std::string DesignJson(const DesignRequest& request, const MonostableDesign& design,
+                       const Simulation* simulation = nullptr);
 
 }  // namespace kelvoran::cli

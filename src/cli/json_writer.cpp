@@ -84,4 +84,9 @@ void JsonWriter::Boolean(std::string_view key, bool value) {
   text_ += value ? "true" : "false";
 }
 
+void JsonWriter::Null(std::string_view key) {
+  Next(key);
+  text_ += "null";
+}
+
 }  // namespace kelvoran::cli

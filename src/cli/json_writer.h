@@ -18,6 +18,7 @@ class JsonWriter {
   void Number(std::string_view key, float value);
   void Integer(std::string_view key, long long value);
   void Boolean(std::string_view key, bool value);
+  void Null(std::string_view key);
 
   // The text, ending with a line break.
   std::string Finish() { return std::move(text_) + "\n"; }

@@ -8,8 +8,11 @@
 #include "cli/command_line_error.h"
 #include "cli/design_report.h"
 #include "cli/design_run.h"
+#include "cli/ngspice_process.h"
 #include "cli/output_files.h"
 #include "cli/screen_png.h"
+#include "cli/simulation.h"
+#include "cli/simulation_report.h"
 #include "design/spice_netlist.h"
 #include "kelvoran_version.h"
 #include "platform/utf8.h"
@@ -37,20 +40,31 @@ int MakeDesign(const DesignRequest& request, std::ostream& out, std::ostream& er
   // Every file is made before any is written, and they are written all or
   // none: a design that cannot be drawn, simulated or saved leaves no file.
   std::vector<OutputFile> files;
+  std::optional<Simulation> simulation;
+  // The parts as they are: junctions that break down, and C1's leakage where asked for.
+  const NetlistOptions netlist{.fitBaseRemedy = !request.asComputed,
+                               .worstCaseLeakage = request.worstCaseLeakage,
+                               .junctionBreakdown = true};
   try {
+    if (request.Simulates()) simulation = SimulateDesign(outcome.design, netlist);
     if (request.pngPath) {
       files.push_back({*request.pngPath, EncodeScreenPng(machine.screen(), request.pngScale)});
     }
     if (request.netlistPath) {
-      files.push_back({*request.netlistPath,
-                       SpiceNetlist(outcome.design, {.fitBaseRemedy = !request.asComputed})});
+      files.push_back({*request.netlistPath, SpiceNetlist(outcome.design, netlist)});
     }
     WriteFiles(files);
   } catch (const std::exception& failure) {
     Complain(err, failure.what());
     return kOutputFailed;
   }
-  out << (request.json ? DesignJson(request, outcome.design) : DesignText(outcome.design));
+  const Simulation* shown = request.simulate && simulation ? &*simulation : nullptr;
+  if (request.json) {
+    out << DesignJson(request, outcome.design, shown);
+  } else {
+    out << DesignText(outcome.design);
+    if (shown != nullptr) out << SimulationText(outcome.design, *shown);
+  }
   return 0;
 }
 

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <span>
 #include <stdexcept>
 #include <string_view>
+#include <utility>
 
 #include "design/design_check.h"
 #include "design/transistor_ratings.h"
@@ -60,6 +62,8 @@ constexpr double kTriggerIdleVolts = 2;
 constexpr double kTriggerActiveVolts = -1;
 constexpr double kTriggerShare = 0.1;
 constexpr double kEdgeShare = 1e-3;
+// The circuit rests from the start until the trigger.
+constexpr double kRestShare = 0.9 * kTriggerShare;
 // The simulation runs long enough for a pulse of twice its length, and in
 // steps fine enough to place its end within 0.2 %.
 constexpr double kRunShare = 2.1;
@@ -94,6 +98,58 @@ class Netlist {
   std::string text_;
 };
 
+// Real junctions break down in reverse past their rated Vebo, where the
+// datasheet's breakdown current is 10 uA. The diode's saturation current is
+// far below the junction's, so forward it takes none of the base current.
+void AddBaseEmitterBreakdown(Netlist& net, std::string_view part, float emitterBaseVolts, bool pnp,
+                             std::string_view base1, std::string_view base2) {
+  net.Line("* the emitter-base junctions break down in reverse at the rated Vebo");
+  for (const auto& [name, base] : {std::pair{"DZ1 ", base1}, std::pair{"DZ2 ", base2}}) {
+    // NPN: anode at the base, cathode at the emitter (ground).
+    if (pnp) {
+      net.Line(name, "0 ", base, " DBE", part);
+    } else {
+      net.Line(name, base, " 0 DBE", part);
+    }
+  }
+  net.Line(".model DBE", part, " D(IS=1e-20 BV=", static_cast<double>(emitterBaseVolts),
+           " IBV=10u)");
+}
+
+// An electrolytic C1 leaks, at worst, 0.01 x C x V microamperes at V volts: a
+// resistance of 100 / C ohms across it. Left as a comment unless asked for,
+// so that whoever runs the netlist can put it in.
+void AddWorstCaseLeakage(Netlist& net, double farads, bool include) {
+  constexpr double kLeakageOhmFarads = 100;
+  net.Line("* C1's worst-case leakage, 0.01 x C x V uA",
+           include ? "" : ": remove the '*' of the next line to include it");
+  net.Line(include ? "" : "* ", "RLEAK c1 tn ", kLeakageOhmFarads / farads);
+}
+
+// The collectors' greatest current (negative for PNP, where it flows out of
+// the collector), Q1's reverse base-emitter peak, and each resistor's power
+// at rest (just before the trigger) and at its peak; `.save` keeps the node
+// voltages for the waveforms as well.
+void AddCurrentAndPowerMeasures(Netlist& net, bool pnp, double restSeconds,
+                                std::span<const std::string_view> resistors) {
+  std::string saved = "all @q1[ic] @q2[ic]";
+  for (std::string_view resistor : resistors) saved.append(" @").append(resistor).append("[p]");
+  net.Line(".save ", saved);
+  for (std::string_view transistor : {"q1", "q2"}) {
+    net.Line(".meas tran ", transistor, "_ic_peak ", pnp ? "MIN" : "MAX", " @", transistor, "[ic]");
+  }
+  net.Line(".meas tran q1_be_reverse_peak MAX par('", pnp ? "v(b1)" : "-v(b1)", "')");
+  for (std::string_view resistor : resistors) {
+    net.Line(".meas tran ", resistor, "_rest_power FIND @", resistor, "[p] AT=", restSeconds);
+    net.Line(".meas tran ", resistor, "_peak_power MAX @", resistor, "[p]");
+  }
+}
+
+bool Gives(const DesignCheck& check, FindingKind kind) {
+  return std::ranges::any_of(check.findings(),
+                             [&](const Finding& finding) { return finding.kind == kind; });
+}
+
 // v(plus) - v(minus) as ngspice writes it; an empty node is ground.
 std::string Difference(std::string_view plus, std::string_view minus) {
   std::string expression;
@@ -103,6 +159,10 @@ std::string Difference(std::string_view plus, std::string_view minus) {
 }
 
 }  // namespace
+
+double TriggerStartSeconds(const MonostableDesign& design) {
+  return kTriggerShare * design.pulseSeconds;
+}
 
 std::string SpiceNetlist(const MonostableDesign& design, NetlistOptions options) {
   const ModelCard* card = ModelCardOf(design.transistorPart);
@@ -150,6 +210,13 @@ std::string SpiceNetlist(const MonostableDesign& design, NetlistOptions options)
   net.Line("VT trig 0 PULSE(", sign * kTriggerIdleVolts, " ", sign * kTriggerActiveVolts, " ",
            width, " ", edge, " ", edge, " ", width, " ", 1000 * pulse, ")");
 
+  if (options.junctionBreakdown) {
+    AddBaseEmitterBreakdown(net, part, ratings->emitterBaseVolts, pnp, "b1", base2);
+  }
+  if (Gives(check, FindingKind::kElectrolyticLeakage)) {
+    AddWorstCaseLeakage(net, farads, options.worstCaseLeakage);
+  }
+
   net.Line(".model Q", part, " ", card->polarity, "(");
   net.Line("+ ", card->parameters);
   net.Line("+ vce_max=", static_cast<double>(ratings->collectorEmitterVolts),
@@ -182,6 +249,9 @@ std::string SpiceNetlist(const MonostableDesign& design, NetlistOptions options)
         pnp ? Difference(peak.low, peak.high) : Difference(peak.high, peak.low);
     net.Line(".meas tran ", peak.name, " MAX par('", magnitude, "')");
   }
+  constexpr std::array<std::string_view, 5> kResistors{"r1", "r2", "r3", "r4", "rbe"};
+  AddCurrentAndPowerMeasures(net, pnp, kRestShare * pulse,
+                             std::span(kResistors).first(remedy ? 5 : 4));
   net.Line(".end");
   return net.Take();
 }

@@ -10,7 +10,17 @@ struct NetlistOptions {
   // Fit the 1N4148 and 22K at Q2's base where the design check advises them;
   // false gives the circuit exactly as the schematic draws it.
   bool fitBaseRemedy = true;
+  // Put in an electrolytic C1's worst-case leakage; without it the netlist
+  // holds the leakage as a comment.
+  bool worstCaseLeakage = false;
+  // Both transistors' emitter-base junctions break down in reverse at their
+  // rated Vebo, as the real parts do. Without it they stand any reverse
+  // voltage, which shows how far the circuit drives them.
+  bool junctionBreakdown = false;
 };
+
+// When the netlist's trigger starts, in seconds of simulated time.
+double TriggerStartSeconds(const MonostableDesign& design);
 
 // A SPICE netlist of a finished design for `ngspice -b`: the schematic's
 // circuit with its standard values and the parts' model cards (their ratings
@@ -21,7 +31,13 @@ struct NetlistOptions {
 //   q1_ce_peak q1_cb_peak  Q1's collector-emitter and collector-base peaks
 //   q2_ce_peak q2_cb_peak  the same for Q2
 //   q2_be_reverse_peak     how far Q2's base goes past its emitter, reversed
-// all as magnitudes in volts, for either form. Throws std::invalid_argument
+//   q1_be_reverse_peak     the same for Q1
+// all as magnitudes in volts, for either form;
+//   q1_ic_peak q2_ic_peak  the collectors' greatest current, amperes
+//                          (negative in the PNP form: it leaves the collector)
+//   r1_rest_power ...      each resistor's power at rest, before the trigger,
+//   r1_peak_power ...      and its peak, watts (r1-r4, and rbe where fitted). Throws
+//   std::invalid_argument
 // for a design whose transistor has no model card.
 std::string SpiceNetlist(const MonostableDesign& design, NetlistOptions options = {});
 

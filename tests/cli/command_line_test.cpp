@@ -171,6 +171,9 @@ TEST(RunCommandLine, AnswersEachRefusalOnStandardErrorWithStatusTwo) {
       {"--json", "options need the design command", true},
       {"plan n 12 1ms", "unknown command 'plan'", true},
       {"design n 12 1ms --scale 2", "--scale goes with --png", true},
+      {"design n 12 1ms --as-computed", "--as-computed goes with --netlist or --simulate", true},
+      {"design n 12 1ms --leakage --png a.png", "--leakage goes with --netlist or --simulate",
+       true},
       // Named differently, neither existing yet.
       {"design n 12 1ms --png out --netlist nowhere/../out",
        "--png and --netlist name the same file 'nowhere/../out'", true},

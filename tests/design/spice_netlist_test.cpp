@@ -55,6 +55,31 @@ TEST(SpiceNetlistTest, FormAndRemedyChangeTheirLinesOnly) {
   EXPECT_EQ(low.find("DB "), std::string::npos);
 }
 
+// What lets ngspice show the drawn circuit's failure: each junction breaks
+// down at its part's rated Vebo, the right way round for the form, and an
+// electrolytic C1 can leak.
+TEST(SpiceNetlistTest, JunctionsBreakDownAtTheirRatingAndLeakageIsOffered) {
+  const std::string npn =
+      SpiceNetlist(Design(0, "2N5089", 12), {.fitBaseRemedy = false, .junctionBreakdown = true});
+  EXPECT_TRUE(Has(npn, "DZ1 b1 0 DBE2N5089"));
+  EXPECT_TRUE(Has(npn, "DZ2 tn 0 DBE2N5089"));
+  EXPECT_TRUE(Has(npn, ".model DBE2N5089 D(IS=1e-20 BV=3 IBV=10u)"));
+  EXPECT_TRUE(Has(npn, ".meas tran q1_ic_peak MAX @q1[ic]"));
+
+  const std::string pnp = SpiceNetlist(Design(1, "2N3906", 80), {.junctionBreakdown = true});
+  EXPECT_TRUE(Has(pnp, "DZ2 0 b2 DBE2N3906"));
+  EXPECT_TRUE(Has(pnp, ".model DBE2N3906 D(IS=1e-20 BV=5 IBV=10u)"));
+  EXPECT_TRUE(Has(pnp, ".meas tran q2_ic_peak MIN @q2[ic]"));
+  EXPECT_TRUE(Has(pnp, ".meas tran rbe_rest_power FIND @rbe[p] AT=9e-05"));
+  EXPECT_EQ(pnp.find("RLEAK"), std::string::npos);  // a film capacitor
+  EXPECT_EQ(SpiceNetlist(Design(1, "2N3906", 80)).find("DZ"), std::string::npos);
+
+  MonostableDesign electrolytic = Design(0, "2N5089", 12);
+  electrolytic.timingCapacitor = 1e-3f;
+  EXPECT_TRUE(Has(SpiceNetlist(electrolytic), "* RLEAK c1 tn 100000"));
+  EXPECT_TRUE(Has(SpiceNetlist(electrolytic, {.worstCaseLeakage = true}), "RLEAK c1 tn 100000"));
+}
+
 TEST(SpiceNetlistTest, UnknownTransistorIsRefused) {
   EXPECT_THROW(SpiceNetlist(Design(0, "BC547", 12)), std::invalid_argument);
 }

@@ -1,0 +1,72 @@
+#include "cli/si_text.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+
+namespace kelvoran::cli {
+
+namespace {
+
+struct Prefix {
+  int exponent;
+  std::string_view symbol;
+};
+
+constexpr std::array<Prefix, 9> kPrefixes{{
+    {12, "T"},
+    {9, "G"},
+    {6, "M"},
+    {3, "k"},
+    {0, ""},
+    {-3, "m"},
+    {-6, "µ"},
+    {-9, "n"},
+    {-12, "p"},
+}};
+
+constexpr double kSmallest = 1e-12;
+
+}  // namespace
+
+std::string SiText(double value, std::string_view unit, SiStyle style) {
+  const double magnitude = std::fabs(value);
+  if (!(magnitude >= kSmallest)) return "0 " + std::string(unit);
+  // Rounded first, so that 999.7 mV becomes 1.00 V and not 1000 mV.
+  const int digits = static_cast<int>(std::floor(std::log10(magnitude)));
+  const double step = std::pow(10.0, digits - style.significant + 1);
+  const double rounded = std::round(magnitude / step) * step;
+  const Prefix* prefix = &kPrefixes.back();
+  for (const Prefix& candidate : kPrefixes) {
+    if (rounded >= std::pow(10.0, candidate.exponent) * (1 - 1e-12)) {
+      prefix = &candidate;
+      break;
+    }
+  }
+  const double scaled = rounded / std::pow(10.0, prefix->exponent);
+  const int integerDigits = scaled >= 100 ? 3 : scaled >= 10 ? 2 : 1;
+  const int decimals = std::max(0, style.significant - integerDigits);
+  std::array<char, 32> text{};
+  std::snprintf(text.data(), text.size(), "%.*f", decimals, value < 0 ? -scaled : scaled);
+  std::string number = text.data();
+  if (!style.trailingZeros && number.find('.') != std::string::npos) {
+    while (number.back() == '0') number.pop_back();
+    if (number.back() == '.') number.pop_back();
+  }
+  return number + " " + std::string(prefix->symbol) + std::string(unit);
+}
+
+std::string WattsRatingText(double watts) {
+  struct Fraction {
+    double watts;
+    std::string_view text;
+  };
+  constexpr std::array<Fraction, 3> kFractions{{{0.125, "1/8 W"}, {0.25, "1/4 W"}, {0.5, "1/2 W"}}};
+  for (const Fraction& fraction : kFractions) {
+    if (watts == fraction.watts) return std::string(fraction.text);
+  }
+  return SiText(watts, "W", {.significant = 3, .trailingZeros = false});
+}
+
+}  // namespace kelvoran::cli

@@ -1,0 +1,133 @@
+#include "cli/simulation_report.h"
+
+#include <initializer_list>
+#include <string_view>
+
+#include "cli/resistor_rating.h"
+#include "cli/si_text.h"
+#include "design/design_check.h"
+#include "design/transistor_ratings.h"
+
+namespace kelvoran::cli {
+
+namespace {
+
+constexpr std::size_t kLabelWidth = 16;
+constexpr std::size_t kColumnWidth = 13;
+
+// Characters, not bytes: the micro sign takes two.
+std::size_t Width(std::string_view utf8) {
+  std::size_t width = 0;
+  for (char c : utf8) width += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
+  return width;
+}
+
+std::string Row(std::string_view label, std::initializer_list<std::string> columns) {
+  std::string row = "  " + std::string(label);
+  row.append(kLabelWidth - std::min(kLabelWidth - 1, Width(label)), ' ');
+  std::size_t index = 0;
+  for (const std::string& column : columns) {
+    row += column;
+    if (++index < columns.size())
+      row.append(kColumnWidth - std::min(kColumnWidth - 1, Width(column)), ' ');
+  }
+  while (!row.empty() && row.back() == ' ') row.pop_back();
+  return row + "\n";
+}
+
+std::string Circuit(const Simulation& simulation) {
+  std::string circuit =
+      simulation.netlist.fitBaseRemedy ? "the circuit as advised" : "the circuit as computed";
+  if (simulation.netlist.worstCaseLeakage) circuit += ", with C1's worst-case leakage";
+  return circuit;
+}
+
+std::string_view TransistorName(std::size_t index) {
+  return index == 0 ? "Q1" : "Q2";
+}
+
+std::string Volts(double volts) {
+  return SiText(volts, "V");
+}
+
+std::string RatingText(std::optional<double> watts) {
+  return watts ? WattsRatingText(*watts) : "over 50 W";
+}
+
+}  // namespace
+
+std::string SimulationText(const MonostableDesign& design, const Simulation& simulation) {
+  const DesignCheck check = CheckDesign(design);
+  std::string text = "\nSimulated by ngspice, " + Circuit(simulation) + ":\n";
+  text += Row("", {"simulated", "expected"});
+  text += Row("Pulse", {simulation.pulseSeconds ? SiText(*simulation.pulseSeconds, "s") : "none",
+                        SiText(check.expectedPulseSeconds, "s")});
+  if (!simulation.netlist.fitBaseRemedy && check.baseRemedyAdvised) {
+    text += "  (the expected pulse is the one with the base remedy fitted)\n";
+  }
+
+  text += Row("", {"C-E peak", "C-B peak", "B-E reverse", "collector"});
+  for (std::size_t index = 0; index < simulation.transistors.size(); ++index) {
+    const TransistorPeaks& peaks = simulation.transistors[index];
+    text += Row(std::string(TransistorName(index)) + " " + design.transistorPart,
+                {Volts(peaks.collectorEmitterVolts), Volts(peaks.collectorBaseVolts),
+                 Volts(peaks.baseEmitterReverseVolts), SiText(peaks.collectorAmperes, "A")});
+  }
+  if (const TransistorRatings* ratings = RatingsOf(design.transistorPart)) {
+    const auto rated = [](float volts) {
+      return SiText(volts, "V", {.significant = 3, .trailingZeros = false});
+    };
+    text += Row("rated", {rated(ratings->collectorEmitterVolts), rated(ratings->collectorBaseVolts),
+                          rated(ratings->emitterBaseVolts)});
+  }
+
+  text += Row("", {"at rest", "peak", "rated"});
+  for (const ResistorPower& resistor : simulation.resistors) {
+    text += Row(resistor.name, {SiText(resistor.restWatts, "W"), SiText(resistor.peakWatts, "W"),
+                                RatingText(RatedWatts(check, resistor.name))});
+  }
+  return text;
+}
+
+void WriteSimulationJson(JsonWriter& json, const MonostableDesign& design,
+                         const Simulation& simulation) {
+  const DesignCheck check = CheckDesign(design);
+  json.String("circuit", simulation.netlist.fitBaseRemedy ? "as advised" : "as computed");
+  json.Boolean("worst_case_leakage", simulation.netlist.worstCaseLeakage);
+  if (simulation.pulseSeconds) {
+    json.Number("pulse_seconds", static_cast<float>(*simulation.pulseSeconds));
+  } else {
+    json.Null("pulse_seconds");
+  }
+  json.Number("expected_pulse_seconds", check.expectedPulseSeconds);
+  json.BeginArray("transistors");
+  for (std::size_t index = 0; index < simulation.transistors.size(); ++index) {
+    const TransistorPeaks& peaks = simulation.transistors[index];
+    json.BeginObject();
+    json.String("name", TransistorName(index));
+    json.String("part", design.transistorPart);
+    json.Number("collector_emitter_peak_volts", static_cast<float>(peaks.collectorEmitterVolts));
+    json.Number("collector_base_peak_volts", static_cast<float>(peaks.collectorBaseVolts));
+    json.Number("base_emitter_reverse_peak_volts",
+                static_cast<float>(peaks.baseEmitterReverseVolts));
+    json.Number("collector_peak_amperes", static_cast<float>(peaks.collectorAmperes));
+    json.EndObject();
+  }
+  json.EndArray();
+  json.BeginArray("resistors");
+  for (const ResistorPower& resistor : simulation.resistors) {
+    json.BeginObject();
+    json.String("name", resistor.name);
+    json.Number("rest_watts", static_cast<float>(resistor.restWatts));
+    json.Number("peak_watts", static_cast<float>(resistor.peakWatts));
+    if (const std::optional<double> rated = RatedWatts(check, resistor.name)) {
+      json.Number("rated_watts", static_cast<float>(*rated));
+    } else {
+      json.Null("rated_watts");
+    }
+    json.EndObject();
+  }
+  json.EndArray();
+}
+
+}  // namespace kelvoran::cli

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+
+#include "cli/json_writer.h"
+#include "cli/simulation.h"
+#include "shared/monostable_design.h"
+
+namespace kelvoran::cli {
+
+// What ngspice showed, beside what the design check expects: the pulse, both
+// transistors' peaks against their ratings, each resistor's power at rest and
+// at its peak against its rating. UTF-8 text, a few lines.
+std::string SimulationText(const MonostableDesign& design, const Simulation& simulation);
+
+// The same as the members of a "simulation" object, in SI units.
+void WriteSimulationJson(JsonWriter& json, const MonostableDesign& design,
+                         const Simulation& simulation);
+
+}  // namespace kelvoran::cli

@@ -1,0 +1,44 @@
+#include "cli/si_text.h"
+
+#include <gtest/gtest.h>
+
+namespace kelvoran::cli {
+namespace {
+
+struct Shown {
+  double value;
+  const char* unit;
+  SiStyle style;
+  const char* text;
+};
+
+TEST(SiText, PicksThePrefixAfterRounding) {
+  const Shown cases[] = {
+      {0.0011043, "s", {}, "1.10 ms"},
+      {12, "V", {}, "12.0 V"},
+      {0.8294, "V", {}, "829 mV"},
+      {0.99996, "V", {}, "1.00 V"},  // not "1000 mV"
+      {999.96e-6, "A", {}, "1.00 mA"},
+      {2.24e-5, "W", {}, "22.4 µW"},
+      {-0.256, "A", {}, "-256 mA"},
+      {6.9e-18, "W", {}, "0 W"},
+      {0, "W", {}, "0 W"},
+      {15000, "Ω", {.significant = 3, .trailingZeros = false}, "15 kΩ"},
+      {4700, "Ω", {.significant = 3, .trailingZeros = false}, "4.7 kΩ"},
+      {1e-7, "F", {.significant = 3, .trailingZeros = false}, "100 nF"},
+      {1.02e6, "Ω", {.significant = 3, .trailingZeros = false}, "1.02 MΩ"},
+  };
+  for (const Shown& shown : cases) {
+    EXPECT_EQ(SiText(shown.value, shown.unit, shown.style), shown.text) << shown.value;
+  }
+}
+
+TEST(WattsRatingText, WritesFractionsAsCataloguesDo) {
+  EXPECT_EQ(WattsRatingText(0.25), "1/4 W");
+  EXPECT_EQ(WattsRatingText(0.5), "1/2 W");
+  EXPECT_EQ(WattsRatingText(2), "2 W");
+  EXPECT_EQ(WattsRatingText(50), "50 W");
+}
+
+}  // namespace
+}  // namespace kelvoran::cli

@@ -1,0 +1,166 @@
+#!/usr/bin/env python3
+"""kelvoran design --simulate against ngspice run by hand on the same netlist.
+
+usage: simulation_test.py KELVORAN_BINARY WORK_FOLDER
+
+Needs ngspice on PATH; the netlists and ngspice's output stay in WORK_FOLDER.
+"""
+import json
+import os
+import re
+import shutil
+import subprocess
+import sys
+import unittest
+
+BINARY = ""
+WORK = ""
+
+# Both forms and three decades of pulse.
+DESIGNS = [
+    ["n", "12", "1ms", "5"],
+    ["n", "5", "47us", "1"],
+    ["n", "24", "220ms", "10"],
+    ["p", "-12", "330us", "5"],
+    ["p", "-80", "1ms", "5"],
+    ["p", "-5", "68ms", "1"],
+]
+
+PREFIXES = {"p": 1e-12, "n": 1e-9, "µ": 1e-6, "m": 1e-3, "": 1.0, "k": 1e3, "M": 1e6}
+
+
+def kelvoran(arguments, env=None):
+    return subprocess.run([BINARY, "design", *arguments], capture_output=True, text=True,
+                          stdin=subprocess.DEVNULL, check=False, env=env)
+
+
+def design_output(arguments):
+    result = kelvoran(arguments)
+    if result.returncode != 0:
+        raise AssertionError(f"{arguments}: exit {result.returncode}: {result.stderr}")
+    return result.stdout
+
+
+def ngspice_measures(netlist):
+    """What `ngspice -b` prints for each .meas of the netlist."""
+    result = subprocess.run(["ngspice", "-b", netlist], capture_output=True, text=True,
+                            stdin=subprocess.DEVNULL, check=False)
+    with open(netlist + ".log", "w", encoding="utf-8") as log:
+        log.write(result.stdout + result.stderr)
+    measures = {}
+    for line in result.stdout.splitlines():
+        match = re.match(r"^(\w+)\s+=\s+(\S+)", line)
+        if match:
+            measures[match.group(1)] = float(match.group(2))
+    return measures
+
+
+def quantity(text):
+    """'1.10 ms' as 0.0011, with the number's precision as the second value."""
+    match = re.fullmatch(r"(-?[\d.]+) ([pnµmkM]?)[A-Za-zΩ]+", text.strip())
+    if not match:
+        raise AssertionError(f"not a quantity: {text!r}")
+    scale = PREFIXES[match.group(2)]
+    digits = match.group(1)
+    decimals = len(digits.split(".")[1]) if "." in digits else 0
+    return float(digits) * scale, 0.5 * 10 ** -decimals * scale
+
+
+def simulated_rows(text):
+    """The rows of the simulation's table, by label, each a list of columns."""
+    section = text.split("Simulated by ngspice", 1)[1].splitlines()[1:]
+    rows = {}
+    for line in section:
+        columns = re.split(r" {2,}", line.strip())
+        rows.setdefault(columns[0], columns[1:])
+    return rows
+
+
+def netlist_path(arguments, suffix=""):
+    return os.path.join(WORK, "-".join(arguments).replace("/", "_") + suffix + ".cir")
+
+
+class SimulateTest(unittest.TestCase):
+    def test_pulse_is_ngspice_own_and_json_says_what_the_text_says(self):
+        for arguments in DESIGNS:
+            with self.subTest(design=" ".join(arguments)):
+                netlist = netlist_path(arguments)
+                design = json.loads(design_output([*arguments, "--simulate", "--json",
+                                                   "--netlist", netlist]))
+                simulation = design["simulation"]
+                by_hand = ngspice_measures(netlist)["pulse_width"]
+                self.assertAlmostEqual(simulation["pulse_seconds"] / by_hand, 1, delta=0.01)
+
+                rows = simulated_rows(design_output([*arguments, "--simulate"]))
+                self.assert_shown(rows["Pulse"][0], simulation["pulse_seconds"])
+                self.assert_shown(rows["Pulse"][1], simulation["expected_pulse_seconds"])
+                self.assertEqual(simulation["expected_pulse_seconds"],
+                                 design["expected_pulse"]["seconds"])
+                for transistor in simulation["transistors"]:
+                    shown = rows[f"{transistor['name']} {transistor['part']}"]
+                    for column, key in enumerate(["collector_emitter_peak_volts",
+                                                  "collector_base_peak_volts",
+                                                  "base_emitter_reverse_peak_volts",
+                                                  "collector_peak_amperes"]):
+                        self.assert_shown(shown[column], transistor[key])
+                for resistor in simulation["resistors"]:
+                    shown = rows[resistor["name"]]
+                    self.assert_shown(shown[0], resistor["rest_watts"])
+                    self.assert_shown(shown[1], resistor["peak_watts"])
+
+    def assert_shown(self, shown, figure):
+        value, precision = quantity(shown)
+        if value == 0:
+            self.assertLess(abs(figure), 1e-12, shown)
+        else:
+            self.assertLessEqual(abs(value - figure), precision * 1.001, f"{shown} for {figure}")
+
+    def test_drawn_circuit_breaks_down_where_the_advised_one_times(self):
+        arguments = ["p", "-80", "1ms", "5"]
+        drawn = json.loads(design_output([*arguments, "--simulate", "--json", "--as-computed"]))
+        advised = json.loads(design_output([*arguments, "--simulate", "--json"]))
+        self.assertEqual(drawn["simulation"]["circuit"], "as computed")
+        self.assertLess(drawn["simulation"]["pulse_seconds"], 0.5e-3)
+        # Q2's base stops at its breakdown, a little past the rated 5 V.
+        q2 = drawn["simulation"]["transistors"][1]
+        self.assertGreater(q2["base_emitter_reverse_peak_volts"], 5)
+        self.assertLess(q2["base_emitter_reverse_peak_volts"], 6)
+        expected = advised["expected_pulse"]["seconds"]
+        self.assertAlmostEqual(advised["simulation"]["pulse_seconds"] / expected, 1, delta=0.05)
+
+        # The netlist itself breaks down the same way in ngspice run by hand.
+        netlist = netlist_path(arguments, "-as-computed")
+        design_output([*arguments, "--netlist", netlist, "--as-computed"])
+        self.assertAlmostEqual(ngspice_measures(netlist)["pulse_width"],
+                               drawn["simulation"]["pulse_seconds"], delta=1e-6)
+
+    def test_worst_case_leakage_shortens_a_long_pulse(self):
+        arguments = ["n", "12", "100", "5"]
+        plain = json.loads(design_output([*arguments, "--simulate", "--json"]))
+        leaky = json.loads(design_output([*arguments, "--simulate", "--json", "--leakage"]))
+        self.assertTrue(leaky["simulation"]["worst_case_leakage"])
+        share = leaky["simulation"]["pulse_seconds"] / plain["simulation"]["pulse_seconds"]
+        self.assertTrue(0.15 < share < 0.75, share)
+
+    def test_without_ngspice_it_names_the_package(self):
+        empty = os.path.join(WORK, "no-programs")
+        os.makedirs(empty, exist_ok=True)
+        result = kelvoran(["n", "12", "1ms", "--simulate"], env={"PATH": empty})
+        self.assertEqual(result.returncode, 1)
+        self.assertIn("install the package 'ngspice'", result.stderr)
+        self.assertEqual(result.stdout, "")
+
+
+def main():
+    global BINARY, WORK
+    BINARY, WORK = sys.argv[1], sys.argv[2]
+    if shutil.which("ngspice") is None:
+        print("ngspice is missing: run scripts/install-dependencies.sh --test", file=sys.stderr)
+        return 1
+    os.makedirs(WORK, exist_ok=True)
+    suite = unittest.defaultTestLoader.loadTestsFromTestCase(SimulateTest)
+    return 0 if unittest.TextTestRunner(verbosity=2).run(suite).wasSuccessful() else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())
