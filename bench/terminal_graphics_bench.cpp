@@ -1,14 +1,18 @@
-// The finished design screen through each way it can reach a terminal: our
-// sixel encoder against libsixel's img2sixel on the same picture, the sixel
-// size at a larger cell, the kitty graphics stream, and the braille frame as
-// a naive full-frame renderer would write it.
+// The finished design screens of both forms through each way they can reach
+// a terminal: our sixel string beside libsixel's img2sixel -E size of the
+// same picture, the kitty stream beside the base64 of the program's own PNG
+// of the screen, and the braille frame as a naive full-frame renderer would
+// write it. Each picture benchmark reports its bytes, the bytes it is
+// measured against and their ratio; the time is the encoding's.
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "cli/output_files.h"
 #include "cli/screen_png.h"
@@ -31,29 +35,27 @@ using kelvoran::platform::Rgb;
 using kelvoran::platform::ScreenMemory;
 namespace graphics = kelvoran::platform::terminal_graphics;
 
-const ScreenMemory& DesignScreen() {
-  static const ScreenMemory screen = kelvoran::testing::FinishedDesignScreen();
-  return screen;
+const ScreenMemory& DesignScreen(std::string_view keys = kelvoran::testing::kWorkedNpnKeys) {
+  static std::map<std::string_view, ScreenMemory> screens;
+  auto found = screens.find(keys);
+  if (found == screens.end())
+    found = screens.emplace(keys, kelvoran::testing::FinishedDesignScreen(keys)).first;
+  return found->second;
 }
 
-// --- The benchmarks.
-
-void SixelEncode(benchmark::State& state, graphics::CellSize cell) {
-  std::size_t bytes = 0;
-  for (auto _ : state) {
-    const std::string sixel = graphics::EncodeSixel(graphics::ScaleToCells(DesignScreen(), cell));
-    bytes = sixel.size();
-    benchmark::DoNotOptimize(sixel.data());
-  }
+void ReportBytes(benchmark::State& state, std::size_t bytes, std::size_t against) {
   state.counters["bytes"] = static_cast<double>(bytes);
+  state.counters["against"] = static_cast<double>(against);
+  state.counters["ratio"] = against == 0 ? 0.0 : static_cast<double>(bytes) / against;
 }
 
-// img2sixel run on the screen saved as PNG; at another cell size it scales
-// the picture itself, nearest neighbour too.
-void Img2sixel(benchmark::State& state, graphics::CellSize cell) {
+// The bytes img2sixel -E size writes for the screen saved as PNG; at another
+// cell size it scales the picture itself, nearest neighbour too. 0 where it
+// is missing.
+std::size_t Img2sixelBytes(const ScreenMemory& screen, graphics::CellSize cell) {
   const std::filesystem::path png =
       std::filesystem::temp_directory_path() / "kelvoran_design_screen.png";
-  kelvoran::cli::WriteFileBytes(png, kelvoran::cli::EncodeScreenPng(DesignScreen()));
+  kelvoran::cli::WriteFileBytes(png, kelvoran::cli::EncodeScreenPng(screen));
   std::string command = "img2sixel -E size ";
   if (cell != graphics::CellSize{8, 16}) {
     command.append("-r nearest -w ").append(std::to_string(80 * cell.width));
@@ -61,45 +63,44 @@ void Img2sixel(benchmark::State& state, graphics::CellSize cell) {
   }
   command.append("'").append(png.string()).append("' 2>/dev/null");
   std::size_t bytes = 0;
-  for (auto _ : state) {
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) break;
-    bytes = 0;
+  if (FILE* pipe = popen(command.c_str(), "r")) {
     char buffer[65536];
     for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) bytes += got;
     if (pclose(pipe) != 0) bytes = 0;
   }
   std::filesystem::remove(png);
-  if (bytes == 0) state.SkipWithError("img2sixel is not installed (apt-get install libsixel-bin)");
-  state.counters["bytes"] = static_cast<double>(bytes);
+  return bytes;
 }
 
-void KittyStream(benchmark::State& state) {
+// --- The benchmarks.
+
+void SixelEncode(benchmark::State& state, std::string_view keys, graphics::CellSize cell) {
+  const std::size_t libsixel = Img2sixelBytes(DesignScreen(keys), cell);
+  if (libsixel == 0) {
+    state.SkipWithError("img2sixel is not installed (apt-get install libsixel-bin)");
+    return;
+  }
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    const std::string sixel =
+        graphics::EncodeSixel(graphics::ScaleToCells(DesignScreen(keys), cell));
+    bytes = sixel.size();
+    benchmark::DoNotOptimize(sixel.data());
+  }
+  ReportBytes(state, bytes, libsixel);
+}
+
+// Against the PNG `kelvoran design --png` writes of the same screen, in base64.
+void KittyStream(benchmark::State& state, std::string_view keys) {
+  const std::size_t png = kelvoran::cli::EncodeScreenPng(DesignScreen(keys)).size();
   std::size_t bytes = 0;
   for (auto _ : state) {
     const std::string stream =
-        graphics::KittyShowImage(graphics::ScaleToCells(DesignScreen(), {8, 16}), 1);
+        graphics::KittyShowImage(graphics::ScaleToCells(DesignScreen(keys), {8, 16}), 1);
     bytes = stream.size();
     benchmark::DoNotOptimize(stream.data());
   }
-  state.counters["bytes"] = static_cast<double>(bytes);
-}
-
-// The kitty stream as it was before compression: the same picture as plain
-// base64 RGB in chunks of 4096 characters, for the bytes side by side.
-void KittyStreamUncompressed(benchmark::State& state) {
-  std::size_t bytes = 0;
-  for (auto _ : state) {
-    const graphics::IndexedImage image = graphics::ScaleToCells(DesignScreen(), {8, 16});
-    const std::size_t payload = image.pixels.size() * 4;  // 3 bytes, 4 characters a pixel
-    const std::size_t chunks =
-        (payload + graphics::kKittyChunkBytes - 1) / graphics::kKittyChunkBytes;
-    // ESC _ G q=2,m=1; ... ESC \ per chunk, and the first chunk's keys.
-    bytes = payload + chunks * 13 +
-            std::string_view("a=T,f=24,s=640,v=480,i=1,p=1,c=80,r=30,C=1,").size();
-    benchmark::DoNotOptimize(bytes);
-  }
-  state.counters["bytes"] = static_cast<double>(bytes);
+  ReportBytes(state, bytes, (png + 2) / 3 * 4);
 }
 
 void AppendColour(std::string& out, const char* introducer, Rgb colour) {
@@ -158,19 +159,22 @@ void BraillePresenterFrame(benchmark::State& state) {
   state.counters["bytes"] = static_cast<double>(bytes);
 }
 
-BENCHMARK_CAPTURE(SixelEncode, ours_1to1, graphics::CellSize{8, 16})->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Img2sixel, libsixel_size_1to1, graphics::CellSize{8, 16})
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Iterations(5);
-BENCHMARK_CAPTURE(SixelEncode, ours_10x20, graphics::CellSize{10, 20})
+BENCHMARK_CAPTURE(SixelEncode, npn, kelvoran::testing::kWorkedNpnKeys, graphics::CellSize{8, 16})
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Img2sixel, libsixel_size_10x20, graphics::CellSize{10, 20})
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Iterations(5);
-BENCHMARK(KittyStreamUncompressed);
-BENCHMARK(KittyStream)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(SixelEncode, pnp, kelvoran::testing::kWorkedPnpKeys, graphics::CellSize{8, 16})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(SixelEncode, full_check, kelvoran::testing::kFullCheckKeys,
+                  graphics::CellSize{8, 16})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(SixelEncode, npn_10x20, kelvoran::testing::kWorkedNpnKeys,
+                  graphics::CellSize{10, 20})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(KittyStream, npn, kelvoran::testing::kWorkedNpnKeys)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(KittyStream, pnp, kelvoran::testing::kWorkedPnpKeys)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(KittyStream, full_check, kelvoran::testing::kFullCheckKeys)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BrailleFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BraillePresenterFrame)->Unit(benchmark::kMillisecond);
 

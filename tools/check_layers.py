@@ -15,7 +15,7 @@ import sys
 # name, path pattern inside src/, the layers it may include
 LAYERS = [
     ("entry point", r"driver/(web_)?main\.cpp$", ["command line", "cycle", "terminal graphics", "terminal", "browser page", "platform"]),
-    ("command line", r"cli/", ["cycle", "stages", "output", "shared", "console", "terminal", "platform"]),
+    ("command line", r"cli/", ["cycle", "stages", "output", "shared", "console", "terminal", "png", "platform"]),
     ("cycle", r"driver/", ["title", "entry", "design", "output", "shared", "console", "platform"]),
     ("output", r"output/", ["design", "shared", "console", "platform"]),
     ("title", r"title/", ["shared", "console", "platform"]),
@@ -23,8 +23,9 @@ LAYERS = [
     ("design", r"design/", ["shared", "console", "platform"]),
     ("shared", r"shared/", ["platform"]),
     ("console", r"console/", ["platform"]),
-    ("terminal graphics", r"platform/terminal_graphics/", ["terminal", "platform"]),
+    ("terminal graphics", r"platform/terminal_graphics/", ["terminal", "png", "platform"]),
     ("terminal", r"platform/terminal/", ["platform"]),
+    ("png", r"platform/png/", ["platform"]),
     ("browser page", r"platform/browser/page/", ["browser", "platform"]),
     ("browser", r"platform/browser/", ["platform"]),
     ("platform", r"platform/[^/]+$", []),

@@ -28,7 +28,7 @@ std::vector<std::size_t> Transmissions(const std::vector<KittyCommand>& commands
   return found;
 }
 
-TEST(KittyFramesOnPty, OneCompressedFrameOfTheFinishedScreen) {
+TEST(KittyFramesOnPty, OnePngFrameOfTheFinishedScreen) {
   PtyTerminal terminal(KELVORAN_BINARY, Kitty());
   ASSERT_TRUE(DesignEntered(terminal, kWorkedExample));
   const std::size_t before = terminal.output().size();
@@ -42,11 +42,11 @@ TEST(KittyFramesOnPty, OneCompressedFrameOfTheFinishedScreen) {
   const std::vector<KittyCommand> commands = KittyCommands(session);
   const std::vector<std::size_t> frames = Transmissions(commands);
   ASSERT_EQ(frames.size(), 1u) << "one frame, not a black one first";
-  EXPECT_EQ(commands[frames[0]].keys.at("o"), "z");
-  EXPECT_LT(session.size(), 15000u);
+  EXPECT_EQ(commands[frames[0]].keys.at("f"), "100");
+  EXPECT_LT(session.size(), 11000u);
 
   const auto picture = DecodeKittyPicture(commands, frames[0]);
-  ASSERT_TRUE(picture) << "the frame does not inflate to a whole picture";
+  ASSERT_TRUE(picture) << "the frame is no PNG libpng reads";
   const auto expected = platform::terminal_graphics::ScaleToCells(FinishedDesignScreen(), {8, 16});
   ASSERT_EQ(picture->width, expected.width);
   ASSERT_EQ(picture->height, expected.height);

@@ -1,6 +1,8 @@
 #include "support/kitty_stream.h"
 
-#include <zlib.h>
+#include <stdexcept>
+
+#include "support/png_decode.h"
 
 namespace kelvoran::testing {
 
@@ -57,27 +59,23 @@ std::optional<KittyPicture> DecodeKittyPicture(const std::vector<KittyCommand>& 
                                                std::size_t first) {
   if (first >= commands.size()) return std::nullopt;
   const KittyCommand& head = commands[first];
-  KittyPicture picture;
-  picture.width = std::stoi(head.keys.at("s"));
-  picture.height = std::stoi(head.keys.at("v"));
+  if (!head.keys.contains("f") || head.keys.at("f") != "100") return std::nullopt;
   std::string payload;
   for (std::size_t i = first; i < commands.size(); ++i) {
     payload += commands[i].payload;
     if (!commands[i].keys.contains("m") || commands[i].keys.at("m") == "0") break;
   }
-  std::vector<std::uint8_t> data = DecodeBase64(payload);
-  const auto size = static_cast<std::size_t>(picture.width) * picture.height * 3;
-  if (head.keys.contains("o") && head.keys.at("o") == "z") {
-    picture.rgb.resize(size);
-    uLongf length = size;
-    if (uncompress(picture.rgb.data(), &length, data.data(), data.size()) != Z_OK ||
-        length != size) {
-      return std::nullopt;
-    }
-  } else {
-    picture.rgb = std::move(data);
+  const std::vector<std::uint8_t> data = DecodeBase64(payload);
+  DecodedPicture png;
+  try {
+    png = DecodePng({reinterpret_cast<const char*>(data.data()), data.size()});
+  } catch (const std::runtime_error&) {
+    return std::nullopt;
   }
-  if (picture.rgb.size() != size) return std::nullopt;
+  KittyPicture picture{png.width, png.height, {}};
+  picture.rgb.reserve(png.pixels.size() * 3);
+  for (const platform::Rgb& rgb : png.pixels)
+    picture.rgb.insert(picture.rgb.end(), {rgb.red, rgb.green, rgb.blue});
   return picture;
 }
 

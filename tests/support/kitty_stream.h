@@ -28,8 +28,8 @@ struct KittyPicture {
 };
 
 // The picture sent by the transmission starting at commands[first] and its
-// chunks, inflated with zlib where it says o=z. Nothing when the data does
-// not decode to width x height RGB pixels.
+// chunks, a PNG (f=100) read back by libpng. Nothing when it is no PNG or
+// libpng refuses it.
 std::optional<KittyPicture> DecodeKittyPicture(const std::vector<KittyCommand>& commands,
                                                std::size_t first);
 

@@ -1,12 +1,8 @@
 #include "platform/terminal_graphics/kitty_image.h"
 
-#include <zlib.h>
-
 #include <algorithm>
-#include <stdexcept>
-#include <vector>
 
-#include "platform/palette.h"
+#include "platform/png/palette_png.h"
 #include "platform/screen_memory.h"
 #include "platform/terminal/tmux_passthrough.h"
 
@@ -25,34 +21,17 @@ void AppendSequence(std::string& out, const std::string& sequence, Passthrough p
   }
 }
 
-// The picture as 24-bit RGB, deflated in the zlib format.
-std::vector<unsigned char> CompressedRgb(const IndexedImage& image) {
-  std::vector<unsigned char> rgb;
-  rgb.reserve(image.pixels.size() * 3);
-  for (const std::uint8_t pixel : image.pixels) {
-    const Rgb colour = PaletteRgb(pixel & 15);
-    rgb.insert(rgb.end(), {colour.red, colour.green, colour.blue});
-  }
-  uLongf size = compressBound(static_cast<uLong>(rgb.size()));
-  std::vector<unsigned char> compressed(size);
-  // The best level: 11 KB for the design screen against 15 KB at the default,
-  // for about 20 ms once per design.
-  if (compress2(compressed.data(), &size, rgb.data(), static_cast<uLong>(rgb.size()),
-                Z_BEST_COMPRESSION) != Z_OK) {
-    throw std::runtime_error("zlib could not compress the picture");
-  }
-  compressed.resize(size);
-  return compressed;
-}
-
-std::string Base64(const std::vector<unsigned char>& bytes) {
+std::string Base64(std::string_view bytes) {
   std::string text;
   text.reserve((bytes.size() + 2) / 3 * 4);
   for (std::size_t i = 0; i < bytes.size(); i += 3) {
     const std::size_t held = std::min<std::size_t>(3, bytes.size() - i);
-    std::uint32_t bits = std::uint32_t{bytes[i]} << 16;
-    if (held > 1) bits |= std::uint32_t{bytes[i + 1]} << 8;
-    if (held > 2) bits |= bytes[i + 2];
+    const auto byte = [&](std::size_t k) {
+      return static_cast<std::uint32_t>(static_cast<std::uint8_t>(bytes[i + k]));
+    };
+    std::uint32_t bits = byte(0) << 16;
+    if (held > 1) bits |= byte(1) << 8;
+    if (held > 2) bits |= byte(2);
     for (std::size_t k = 0; k < 4; ++k) {
       text.push_back(k <= held ? kBase64Alphabet[(bits >> (18 - 6 * k)) & 63] : '=');
     }
@@ -71,7 +50,8 @@ std::string PlacementKeys() {
 // keys, and where it goes if it is shown at once.
 std::string Transmission(const IndexedImage& image, std::uint32_t imageId, std::string_view action,
                          std::string_view placement, Passthrough passthrough) {
-  const std::string payload = Base64(CompressedRgb(image));
+  const std::string payload =
+      Base64(png::EncodePalettePng(image.width, image.height, image.pixels));
   std::string out;
   std::string chunk;
   std::size_t next = 0;
@@ -81,8 +61,8 @@ std::string Transmission(const IndexedImage& image, std::uint32_t imageId, std::
     chunk.assign("\x1b_G");
     if (next == 0) {
       chunk.append(action);
-      chunk.append(",f=24,o=z,s=" + std::to_string(image.width) +
-                   ",v=" + std::to_string(image.height) + ",i=" + std::to_string(imageId) + ",");
+      // The PNG says the picture's size.
+      chunk.append(",f=100,i=" + std::to_string(imageId) + ",");
       chunk.append(placement);
     }
     // The reply is suppressed per chunk: terminals do not carry it over.

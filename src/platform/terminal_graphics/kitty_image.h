@@ -12,13 +12,14 @@ enum class Passthrough : std::uint8_t { none, tmux };
 // Base64 characters of pixel data per transmission chunk.
 inline constexpr std::size_t kKittyChunkBytes = 4096;
 
-// The image sent with the kitty graphics protocol as zlib-compressed 24-bit
-// RGB (o=z; the screen's large areas of one colour shrink it a hundredfold) and shown at
-// the cursor over 80 x 30 cells: transmitted and placed under a fixed image
-// and placement id, so sending it again replaces the picture instead of
-// stacking a second one. The cursor does not move and the terminal sends no
-// reply. With tmux passthrough each chunk is wrapped on its own, which keeps
-// every passthrough string small.
+// The image sent with the kitty graphics protocol as a palette PNG (f=100;
+// four bits a pixel, deflated: the design screen in under 6 KB, half of
+// 24-bit RGB through zlib) and shown at the cursor over 80 x 30 cells:
+// transmitted and placed under a fixed image and placement id, so sending
+// it again replaces the picture instead of stacking a second one. The
+// cursor does not move and the terminal sends no reply. With tmux
+// passthrough each chunk is wrapped on its own, which keeps every
+// passthrough string small.
 std::string KittyShowImage(const IndexedImage& image, std::uint32_t imageId,
                            Passthrough passthrough = Passthrough::none);
 

@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/palette.h"
 #include "platform/terminal/tmux_passthrough.h"
+#include "platform/terminal_graphics/finished_design_screen.h"
+#include "platform/terminal_graphics/scale_to_cells.h"
 #include "support/kitty_stream.h"
 
 namespace kelvoran::testing {
@@ -22,6 +25,7 @@ using platform::terminal_graphics::KittyShowImage;
 using platform::terminal_graphics::KittyTransmitImage;
 using platform::terminal_graphics::kKittyChunkBytes;
 using platform::terminal_graphics::Passthrough;
+using platform::terminal_graphics::ScaleToCells;
 
 using Command = KittyCommand;
 
@@ -36,17 +40,23 @@ IndexedImage Stripes(int width, int height) {
   return image;
 }
 
-TEST(KittyImage, ChunkedZlibRgbDecodesBackToThePicture) {
-  const IndexedImage image = Stripes(640, 480);
+// Every colour at random: a PNG too large for one chunk.
+IndexedImage Noise(int width, int height) {
+  std::mt19937 random(25);
+  IndexedImage image{width, height, {}};
+  for (int i = 0; i < width * height; ++i)
+    image.pixels.push_back(static_cast<std::uint8_t>(random() % 16));
+  return image;
+}
+
+TEST(KittyImage, ChunkedPngDecodesBackToThePicture) {
+  const IndexedImage image = Noise(640, 480);
   const std::vector<Command> commands = ParseCommands(KittyShowImage(image, 7));
   ASSERT_GT(commands.size(), 1u);
 
   const Command& first = commands.front();
   EXPECT_EQ(first.keys, (std::map<std::string, std::string>{{"a", "T"},
-                                                            {"f", "24"},
-                                                            {"o", "z"},
-                                                            {"s", "640"},
-                                                            {"v", "480"},
+                                                            {"f", "100"},
                                                             {"i", "7"},
                                                             {"p", "1"},
                                                             {"c", "80"},
@@ -70,11 +80,28 @@ TEST(KittyImage, ChunkedZlibRgbDecodesBackToThePicture) {
 
   const auto picture = DecodeKittyPicture(commands, 0);
   ASSERT_TRUE(picture);
+  ASSERT_EQ(picture->width, 640);
+  ASSERT_EQ(picture->height, 480);
   for (std::size_t i = 0; i < image.pixels.size(); ++i) {
     const platform::Rgb expected = platform::PaletteRgb(image.pixels[i]);
     const auto& rgb = picture->rgb;
     ASSERT_EQ((platform::Rgb{rgb[3 * i], rgb[3 * i + 1], rgb[3 * i + 2]}), expected)
         << "pixel " << i;
+  }
+}
+
+TEST(KittyImage, DesignScreensOfBothFormsArriveExactly) {
+  for (const std::string_view keys : {kWorkedNpnKeys, kWorkedPnpKeys, kFullCheckKeys}) {
+    const IndexedImage image = ScaleToCells(FinishedDesignScreen(keys), {8, 16});
+    const auto picture = DecodeKittyPicture(ParseCommands(KittyShowImage(image, 7)), 0);
+    ASSERT_TRUE(picture);
+    std::size_t wrong = 0;
+    for (std::size_t i = 0; i < image.pixels.size(); ++i) {
+      const auto& rgb = picture->rgb;
+      wrong += platform::Rgb{rgb[3 * i], rgb[3 * i + 1], rgb[3 * i + 2]} !=
+               platform::PaletteRgb(image.pixels[i]);
+    }
+    EXPECT_EQ(wrong, 0u) << "pixels differ for the keys " << keys;
   }
 }
 
@@ -87,7 +114,7 @@ TEST(KittyImage, SmallPictureIsOneFinalChunk) {
 
 // Inside tmux the data goes without a placement, and the placement after it.
 TEST(KittyImage, DataSentAloneIsTheShownStreamWithoutItsPlacement) {
-  const IndexedImage image = Stripes(640, 480);
+  const IndexedImage image = Noise(640, 480);
   std::vector<Command> shown = ParseCommands(KittyShowImage(image, 7));
   const std::vector<Command> sent = ParseCommands(KittyTransmitImage(image, 7));
   ASSERT_EQ(sent.size(), shown.size());
@@ -117,7 +144,7 @@ TEST(KittyImage, RedrawReplacesTheSameImageAndPlacement) {
 }
 
 TEST(KittyImage, TmuxPassthroughWrapsEachChunkOnItsOwn) {
-  const IndexedImage image = Stripes(100, 30);
+  const IndexedImage image = Noise(200, 60);
   const std::string plain = KittyShowImage(image, 3);
   const std::string wrapped = KittyShowImage(image, 3, Passthrough::tmux);
   // Unwrapping every passthrough string gives back the plain stream.
@@ -145,6 +172,7 @@ TEST(KittyImage, TmuxPassthroughWrapsEachChunkOnItsOwn) {
   }
   EXPECT_EQ(unwrapped, plain);
   EXPECT_EQ(static_cast<std::size_t>(strings), ParseCommands(plain).size());
+  EXPECT_GT(strings, 1);
   EXPECT_EQ(KittyDeleteImage(3, Passthrough::tmux), WrapForTmux(KittyDeleteImage(3)));
 }
 

@@ -7,6 +7,8 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <string_view>
+#include <tuple>
 #include <vector>
 
 #include "platform/palette.h"
@@ -53,10 +55,20 @@ std::string Differences(const DecodedPicture& decoded, const IndexedImage& expec
   return out.str();
 }
 
-class SixelDecodedElsewhere : public ::testing::TestWithParam<CellSize> {};
+struct DesignScreenCase {
+  const char* name;
+  std::string_view keys;
+};
+
+constexpr DesignScreenCase kDesignScreens[] = {
+    {"Npn", kWorkedNpnKeys}, {"Pnp", kWorkedPnpKeys}, {"FullCheck", kFullCheckKeys}};
+
+class SixelDecodedElsewhere
+    : public ::testing::TestWithParam<std::tuple<DesignScreenCase, CellSize>> {};
 
 TEST_P(SixelDecodedElsewhere, DesignScreenMatchesScaledScreenMemory) {
-  const IndexedImage expected = ScaleToCells(FinishedDesignScreen(), GetParam());
+  const auto [screen, cell] = GetParam();
+  const IndexedImage expected = ScaleToCells(FinishedDesignScreen(screen.keys), cell);
   const Libsixel libsixel;
   ASSERT_TRUE(libsixel.installed()) << kNoSixelDecoder;
   const std::optional<DecodedPicture> decoded = libsixel.Decode(EncodeSixel(expected));
@@ -64,11 +76,13 @@ TEST_P(SixelDecodedElsewhere, DesignScreenMatchesScaledScreenMemory) {
   EXPECT_EQ(Differences(*decoded, expected), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(CellSizes, SixelDecodedElsewhere,
-                         ::testing::Values(CellSize{8, 16}, CellSize{10, 20}),
+INSTANTIATE_TEST_SUITE_P(DesignScreens, SixelDecodedElsewhere,
+                         ::testing::Combine(::testing::ValuesIn(kDesignScreens),
+                                            ::testing::Values(CellSize{8, 16}, CellSize{10, 20})),
                          [](const auto& info) {
-                           return std::to_string(info.param.width) + "x" +
-                                  std::to_string(info.param.height);
+                           const CellSize cell = std::get<1>(info.param);
+                           return std::string(std::get<0>(info.param).name) + "_" +
+                                  std::to_string(cell.width) + "x" + std::to_string(cell.height);
                          });
 
 // Sizes that leave a partial last band or a single column, in all 16 colours.
