@@ -4,6 +4,5 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/install-dependencies.sh
-cmake --preset default -DKELVORAN_TESTS=OFF -DKELVORAN_BENCHMARKS=OFF >/dev/null
-cmake --build --preset default -j"$(nproc)" --target kelvoran
+scripts/build-program.sh build
 exec build/bin/kelvoran

@@ -8,4 +8,7 @@ add_custom_command(
   DEPENDS ${CMAKE_BINARY_DIR}/man/kelvoran.1
   COMMENT "Compressing the manual page")
 add_custom_target(kelvoran_man_page ALL DEPENDS ${CMAKE_BINARY_DIR}/man/kelvoran.1.gz)
+# Installing needs the page: built with the program, it is there after any
+# build that makes the program.
+add_dependencies(kelvoran kelvoran_man_page)
 install(FILES ${CMAKE_BINARY_DIR}/man/kelvoran.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)

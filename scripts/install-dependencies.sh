@@ -23,6 +23,7 @@ if [ "${1:-}" = "--test" ] || [ "${1:-}" = "--ci" ]; then
     valgrind                  # the full-screen program run under valgrind for a whole session
     python3                   # the command line's JSON read by Python's json module
     debootstrap dpkg-dev      # the Debian package: made by cpack, tested in a fresh Debian 12
+    man-db                    # the installed manual page looked up with man
     clang                     # the clang build and the fuzz preset
     "${web[@]}"
     chromium chromium-driver python3-selenium  # the web page's test in headless Chromium

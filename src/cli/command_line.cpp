@@ -1,21 +1,48 @@
 #include "cli/command_line.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstdio>
 #include <filesystem>
 #include <system_error>
 #include <vector>
 
 #include "cli/command_line_error.h"
 #include "cli/design_quantity.h"
+#include "cli/shortest_text.h"
 #include "entry/entry_limits.h"
 
 namespace kelvoran::cli {
 
 const std::string_view kUsageLine =
-    "Usage: kelvoran [--help | --version | design TYPE SUPPLY PULSE [TOLERANCE] [OPTION]...]";
+    "Usage: kelvoran [-h | -V | design TYPE SUPPLY PULSE [TOLERANCE] [OPTION]...]";
 
-const std::string_view kHelpText =
+namespace {
+
+constexpr std::array<OptionSpec, 9> kOptions{{
+    {"json", 0, OptionName::json, "", "print the design as one JSON object instead of text"},
+    {"png", 0, OptionName::png, "FILE",
+     "save the design screen as a PNG picture, 640x480 pixels\n"
+     "(a FILE of - is standard output, in place of the text)"},
+    {"scale", 0, OptionName::scale, "N", "enlarge that picture N times (1 to 8)"},
+    {"netlist", 0, OptionName::netlist, "FILE",
+     "save the circuit as a SPICE netlist for 'ngspice -b',\n"
+     "with the remedy the design check advises fitted\n"
+     "(a FILE of - is standard output, in place of the text)"},
+    {"simulate", 0, OptionName::simulate, "",
+     "simulate the circuit with ngspice and print its pulse,\n"
+     "its peak voltages and currents and its resistors' powers\n"
+     "beside the expected figures (needs the package ngspice)"},
+    {"as-computed", 0, OptionName::asComputed, "",
+     "make the netlist and the simulation the circuit exactly\nas computed"},
+    {"leakage", 0, OptionName::leakage, "",
+     "give an electrolytic C1 its worst-case leakage in the\nnetlist and the simulation"},
+    {"help", 'h', OptionName::help, "", "display this help and exit"},
+    {"version", 'V', OptionName::version, "", "output version information and exit"},
+}};
+
+constexpr std::string_view kHelpOpening =
     "Usage: kelvoran\n"
     "  or:  kelvoran design TYPE SUPPLY PULSE [TOLERANCE] [OPTION]...\n"
     "Design a two-transistor monostable multivibrator (a one-shot pulse generator).\n"
@@ -28,25 +55,21 @@ const std::string_view kHelpText =
     "  TYPE       npn or pnp, in any case (n or p will do)\n"
     "  SUPPLY     supply voltage: 3 to 40 for NPN, -80 to -3 for PNP (12, 12V, -12)\n"
     "  PULSE      output pulse duration in seconds, 1e-9 to 100000 (.001, 1ms, 10us)\n"
-    "  TOLERANCE  resistor tolerance series, 1, 5 or 10 percent (5, 5%); without it,\n"
-    "             and for any other value, the 1 % series\n"
-    "Numbers may carry a scale prefix (p, n, u, m, k, M, G) and their unit.\n"
+    "  TOLERANCE  resistor tolerance series, 1, 5 or 10 percent (5, 5%); without\n"
+    "             it the 1 % series; any other value gets the 1 % series too,\n"
+    "             with a note on standard error\n"
     "\n"
-    "Options:\n"
-    "      --json            print the design as one JSON object instead of text\n"
-    "      --png=FILE        save the design screen as a PNG picture, 640x480 pixels\n"
-    "      --scale=N         enlarge that picture N times (1 to 8)\n"
-    "      --netlist=FILE    save the circuit as a SPICE netlist for 'ngspice -b',\n"
-    "                        with the remedy the design check advises fitted\n"
-    "      --simulate        simulate the circuit with ngspice and print its pulse,\n"
-    "                        its peak voltages and currents and its resistors' powers\n"
-    "                        beside the expected figures (needs the package ngspice)\n"
-    "      --as-computed     make the netlist and the simulation the circuit exactly\n"
-    "                        as computed\n"
-    "      --leakage         give an electrolytic C1 its worst-case leakage in the\n"
-    "                        netlist and the simulation\n"
-    "      --help            display this help and exit\n"
-    "      --version         output version information and exit\n"
+    "Each number is read whole: a number (12, -12, .001, 1e-3, &H10), then an\n"
+    "optional scale prefix (p, n, u, m, k, M, G) and an optional unit (V, s or\n"
+    "sec, %), as in 12V, 1ms, 10us, 4.7k or 5%; anything else is refused, an\n"
+    "empty TOLERANCE too. The full-screen dialog reads the same text differently:\n"
+    "it takes the number at the start of an answer and ignores the rest, so there\n"
+    "1ms is 1 second, 12x is 12, 2.5% ends the program with Type mismatch, and an\n"
+    "empty tolerance means 1 %.\n"
+    "\n"
+    "Options:\n";
+
+constexpr std::string_view kHelpClosing =
     "\n"
     "Exit status: 0 when the design is done, 1 when an output file cannot be\n"
     "written, 2 for a wrong command line or a design the entry dialog would\n"
@@ -54,27 +77,8 @@ const std::string_view kHelpText =
     "\n"
     "Full documentation: man kelvoran\n";
 
-namespace {
-
-enum class OptionName { help, version, json, png, scale, netlist, asComputed, simulate, leakage };
-
-struct OptionSpec {
-  std::string_view name;
-  OptionName option;
-  bool takesValue;
-};
-
-constexpr std::array<OptionSpec, 9> kOptions{{
-    {"help", OptionName::help, false},
-    {"version", OptionName::version, false},
-    {"json", OptionName::json, false},
-    {"png", OptionName::png, true},
-    {"scale", OptionName::scale, true},
-    {"netlist", OptionName::netlist, true},
-    {"as-computed", OptionName::asComputed, false},
-    {"simulate", OptionName::simulate, false},
-    {"leakage", OptionName::leakage, false},
-}};
+// Where --help's descriptions start.
+constexpr std::size_t kHelpColumn = 24;
 
 struct DesignType {
   std::string_view spelling;
@@ -122,22 +126,26 @@ std::string_view Trimmed(std::string_view text) {
   return text;
 }
 
-// A negative number ("-12", "-.5") is a value; anything else that starts
-// with a dash is an option.
+// A negative number ("-12", "-.5") is a value, and so is "-", the name of
+// standard output; anything else that starts with a dash is an option.
 bool LooksLikeOption(std::string_view argument) {
   if (argument.size() < 2 || argument.front() != '-') return false;
   const char next = argument[1];
   return !((next >= '0' && next <= '9') || next == '.');
 }
 
-const OptionSpec& FindOption(std::string_view name, std::string_view argument) {
+const OptionSpec& FindLongOption(std::string_view name, std::string_view argument) {
   for (const OptionSpec& rule : kOptions) {
     if (rule.name == name) return rule;
   }
-  if (argument.starts_with("--")) {
-    throw CommandLineError("unrecognized option " + Quoted(argument), true);
+  throw CommandLineError("unrecognized option " + Quoted(argument), true);
+}
+
+const OptionSpec& FindShortOption(char name) {
+  for (const OptionSpec& rule : kOptions) {
+    if (rule.shortName != 0 && rule.shortName == name) return rule;
   }
-  throw CommandLineError("invalid option -- " + Quoted(argument.substr(1, 1)), true);
+  throw CommandLineError("invalid option -- " + Quoted(std::string(1, name)), true);
 }
 
 std::string_view ReadDesignType(std::string_view text) {
@@ -148,13 +156,42 @@ std::string_view ReadDesignType(std::string_view text) {
   throw CommandLineError("design type " + Quoted(text) + " is neither npn nor pnp (n or p)");
 }
 
+std::string BoundText(float bound) {
+  std::array<char, 32> text{};
+  std::snprintf(text.data(), text.size(), "%g", static_cast<double>(bound));
+  return text.data();
+}
+
+// The dialog answers a value past either end of the design range with the
+// same words and no numbers; the command line names the value and the range,
+// both ends taken from the rules that give those words.
+std::string BeyondRangeMessage(float value, const Quantity& quantity,
+                               std::span<const Rejection> rules) {
+  float lowest = 0;
+  float highest = 0;
+  for (const Rejection& rule : rules) {
+    if (Trimmed(rule.message) != kBeyondDesignRange) continue;
+    if (rule.comparison == Comparison::below) lowest = rule.bound;
+    if (rule.comparison == Comparison::above) highest = rule.bound;
+  }
+  const std::string unit(quantity.unitSpellings.front());
+  return std::string(quantity.shortName) + " " + ShortestText(value) + " " + unit +
+         " is beyond the design range " + BoundText(lowest) + " to " + BoundText(highest) + " " +
+         unit;
+}
+
 // The value as the dialog stores it, once it passes the dialog's tests; a
-// value they reject is answered by the dialog's own message.
+// value they reject is answered by the dialog's own message, or where that
+// leaves out the range, by one that names it.
 float ReadCheckedQuantity(std::string_view text, const Quantity& quantity,
                           std::span<const Rejection> rules) {
   const float value = ReadQuantity(text, quantity);
   if (const Rejection* rejection = FirstRejection(rules, value)) {
-    throw CommandLineError(std::string(Trimmed(rejection->message)));
+    const std::string_view message = Trimmed(rejection->message);
+    if (message == kBeyondDesignRange) {
+      throw CommandLineError(BeyondRangeMessage(value, quantity, rules));
+    }
+    throw CommandLineError(std::string(message));
   }
   return value;
 }
@@ -213,7 +250,8 @@ void Apply(Options& options, const OptionSpec& rule, std::string_view value) {
   }
 }
 
-// Two outputs naming one file would silently replace each other.
+// Two outputs naming one file would silently replace each other, and
+// standard output carries one thing: a file named "-" in place of the text.
 void RefuseSharedFiles(const DesignRequest& design) {
   struct Named {
     std::string_view option;
@@ -223,11 +261,37 @@ void RefuseSharedFiles(const DesignRequest& design) {
       {"--png", &design.pngPath},
       {"--netlist", &design.netlistPath},
   }};
+  // What prints on standard output beside the design's text.
+  const std::array<std::pair<std::string_view, bool>, 2> printed{{
+      {"--json", design.json},
+      {"--simulate", design.simulate},
+  }};
+  const auto toStandardOutput = [](const std::optional<std::string>& path) {
+    return path == kStandardOutputName;
+  };
+  const Named* standardOutput = nullptr;
+  for (const Named& output : outputs) {
+    if (!toStandardOutput(*output.path)) continue;
+    if (standardOutput != nullptr) {
+      throw CommandLineError(std::string(standardOutput->option) + " and " +
+                                 std::string(output.option) +
+                                 " cannot both go to standard output ('-')",
+                             true);
+    }
+    standardOutput = &output;
+  }
+  for (const auto& [option, asked] : printed) {
+    if (standardOutput != nullptr && asked) {
+      throw CommandLineError(std::string(standardOutput->option) + " - and " + std::string(option) +
+                                 " cannot share standard output",
+                             true);
+    }
+  }
   for (std::size_t first = 0; first < outputs.size(); ++first) {
     for (std::size_t second = first + 1; second < outputs.size(); ++second) {
       const auto& a = *outputs[first].path;
       const auto& b = *outputs[second].path;
-      if (a && b && SameFile(*a, *b)) {
+      if (a && b && !toStandardOutput(a) && !toStandardOutput(b) && SameFile(*a, *b)) {
         throw CommandLineError(std::string(outputs[first].option) + " and " +
                                    std::string(outputs[second].option) + " name the same file " +
                                    Quoted(*b),
@@ -235,6 +299,15 @@ void RefuseSharedFiles(const DesignRequest& design) {
       }
     }
   }
+}
+
+// The argument after the one at `at`, the value of the option spelled so.
+std::string_view NextValue(std::span<const std::string_view> arguments, std::size_t& at,
+                           const std::string& spelled) {
+  if (at + 1 == arguments.size()) {
+    throw CommandLineError("option " + Quoted(spelled) + " requires an argument", true);
+  }
+  return arguments[++at];
 }
 
 void ReadDesign(std::span<const std::string_view> operands, DesignRequest& design) {
@@ -270,24 +343,34 @@ Command ReadCommandLine(std::span<const std::string_view> arguments) {
       optionsEnded = true;
       continue;
     }
-    const bool isLong = argument.starts_with("--");
-    std::string_view name = argument.substr(isLong ? 2 : 1);
+    if (!argument.starts_with("--")) {
+      // A group of short options, "-hV"; one that takes a value takes the
+      // rest of the group or, where that is empty, the next argument.
+      for (std::size_t at = 1; at < argument.size(); ++at) {
+        const OptionSpec& rule = FindShortOption(argument[at]);
+        if (rule.valueName.empty()) {
+          Apply(options, rule, {});
+          continue;
+        }
+        std::string_view value = argument.substr(at + 1);
+        if (value.empty()) value = NextValue(arguments, i, "-" + std::string(1, argument[at]));
+        Apply(options, rule, value);
+        break;
+      }
+      continue;
+    }
+    std::string_view name = argument.substr(2);
     std::optional<std::string_view> value;
-    if (const std::size_t equals = name.find('='); isLong && equals != std::string_view::npos) {
+    if (const std::size_t equals = name.find('='); equals != std::string_view::npos) {
       value = name.substr(equals + 1);
       name = name.substr(0, equals);
     }
-    // Short options do not exist, so "-x" is never looked up by its name.
-    const OptionSpec& rule = FindOption(isLong ? name : std::string_view{}, argument);
-    if (rule.takesValue && !value) {
-      if (i + 1 == arguments.size()) {
-        throw CommandLineError(
-            "option " + Quoted("--" + std::string(name)) + " requires an argument", true);
-      }
-      value = arguments[++i];
-    } else if (!rule.takesValue && value) {
-      throw CommandLineError(
-          "option " + Quoted("--" + std::string(name)) + " doesn't allow an argument", true);
+    const OptionSpec& rule = FindLongOption(name, argument);
+    const std::string spelled = "--" + std::string(name);
+    if (!rule.valueName.empty() && !value) {
+      value = NextValue(arguments, i, spelled);
+    } else if (rule.valueName.empty() && value) {
+      throw CommandLineError("option " + Quoted(spelled) + " doesn't allow an argument", true);
     }
     Apply(options, rule, value.value_or(std::string_view{}));
   }
@@ -324,6 +407,41 @@ Command ReadCommandLine(std::span<const std::string_view> arguments) {
   RefuseSharedFiles(command.design);
   ReadDesign(std::span(operands).subspan(1), command.design);
   return command;
+}
+
+std::span<const OptionSpec> CommandLineOptions() {
+  return kOptions;
+}
+
+// "  -h, --help", or "      --png=FILE" for an option without a short form.
+std::string HelpSpelling(const OptionSpec& rule) {
+  std::string spelling(6, ' ');
+  if (rule.shortName != 0) {
+    spelling[2] = '-';
+    spelling[3] = rule.shortName;
+    spelling[4] = ',';
+  }
+  spelling.append("--").append(rule.name);
+  if (!rule.valueName.empty()) spelling.append("=").append(rule.valueName);
+  return spelling;
+}
+
+std::string HelpText() {
+  std::string text(kHelpOpening);
+  for (const OptionSpec& rule : kOptions) {
+    std::string line = HelpSpelling(rule);
+    std::string_view help = rule.help;
+    for (;;) {
+      line.resize(std::max(line.size() + 1, kHelpColumn), ' ');
+      const std::size_t lineEnd = help.find('\n');
+      text.append(line).append(help.substr(0, lineEnd)).append("\n");
+      if (lineEnd == std::string_view::npos) break;
+      help.remove_prefix(lineEnd + 1);
+      line.clear();
+    }
+  }
+  text += kHelpClosing;
+  return text;
 }
 
 }  // namespace kelvoran::cli

@@ -15,9 +15,9 @@ struct DesignRequest {
   // As entered; none stands for the dialog's empty answer, the 1 % series.
   std::optional<float> tolerancePercent;
   bool json = false;
-  std::optional<std::string> pngPath;
+  std::optional<std::string> pngPath;  // kStandardOutputName: standard output
   int pngScale = 1;
-  std::optional<std::string> netlistPath;
+  std::optional<std::string> netlistPath;  // likewise
   bool asComputed = false;
   // Put in an electrolytic C1's worst-case leakage.
   bool worstCaseLeakage = false;
@@ -30,6 +30,23 @@ struct DesignRequest {
 
 enum class CommandKind { fullScreen, help, version, design };
 
+enum class OptionName { help, version, json, png, scale, netlist, asComputed, simulate, leakage };
+
+// One option of the command line, as --help lists it.
+struct OptionSpec {
+  std::string_view name;  // the long form, behind "--"
+  char shortName;         // the short form, behind "-"; 0 for none
+  OptionName option;
+  std::string_view valueName;  // what the option takes, empty for nothing
+  std::string_view help;       // one line of --help per '\n'
+};
+
+// Every option the command line knows, in the order --help lists them.
+std::span<const OptionSpec> CommandLineOptions();
+
+// The file name that stands for standard output.
+inline constexpr std::string_view kStandardOutputName = "-";
+
 struct Command {
   CommandKind kind = CommandKind::fullScreen;
   DesignRequest design;
@@ -38,14 +55,15 @@ struct Command {
 inline constexpr int kLargestPngScale = 8;
 
 // Reads the arguments behind the program's name, GNU style: options may
-// stand anywhere, "--name=value" or "--name value", "--" ends the options, and
-// a negative number is a value, not an option. A design is checked as the
+// stand anywhere, "--name=value" or "--name value", short forms "-h" (also
+// grouped, "-hV"), "--" ends the options, and a negative number or a lone
+// "-" is a value, not an option. A design is checked as the
 // entry dialog checks it. Throws CommandLineError for anything wrong.
 Command ReadCommandLine(std::span<const std::string_view> arguments);
 
 // The one line that sums up how the program is called.
 extern const std::string_view kUsageLine;
 // What --help prints.
-extern const std::string_view kHelpText;
+std::string HelpText();
 
 }  // namespace kelvoran::cli

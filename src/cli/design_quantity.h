@@ -9,15 +9,18 @@ namespace kelvoran::cli {
 // unit it may be written with, and whether it takes a scale prefix.
 struct Quantity {
   std::string_view name;
-  std::array<std::string_view, 2> unitSpellings;
+  std::string_view shortName;                     // in messages about the design range
+  std::array<std::string_view, 2> unitSpellings;  // the first as messages write it
   bool takesPrefix;
   std::string_view examples;
 };
 
-inline constexpr Quantity kSupplyVoltage{"supply voltage", {"V", "v"}, true, "12, 12V or -12"};
+inline constexpr Quantity kSupplyVoltage{
+    "supply voltage", "supply", {"V", "v"}, true, "12, 12V or -12"};
 inline constexpr Quantity kPulseDuration{
-    "pulse duration", {"s", "sec"}, true, ".001, 1e-3, 1ms or 10us"};
-inline constexpr Quantity kResistorTolerance{"resistor tolerance", {"%", ""}, false, "1, 5 or 10%"};
+    "pulse duration", "pulse", {"s", "sec"}, true, ".001, 1e-3, 1ms or 10us"};
+inline constexpr Quantity kResistorTolerance{
+    "resistor tolerance", "tolerance", {"%", ""}, false, "1, 5 or 10%"};
 
 // Reads a number as the entry dialog reads an answer, followed by what people
 // write behind a number: a scale prefix (p, n, u or µ, m, k or K, M, G) and the

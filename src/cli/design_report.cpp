@@ -6,6 +6,7 @@
 #include "cli/json_writer.h"
 #include "cli/simulation_report.h"
 #include "console/number_text.h"
+#include "design/compute_components.h"
 #include "design/design_check.h"
 #include "output/results_panel.h"
 #include "platform/utf8.h"
@@ -135,7 +136,15 @@ std::string DesignJson(const DesignRequest& request, const MonostableDesign& des
   json.String("type", IsPnp(design) ? "pnp" : "npn");
   json.Number("supply_volts", request.supplyVolts);
   json.Number("pulse_seconds", request.pulseSeconds);
-  json.Number("tolerance_percent", request.tolerancePercent.value_or(1.0f));
+  // The tolerance as typed (null when left out) and the series it got.
+  if (request.tolerancePercent) {
+    json.Number("tolerance_percent", *request.tolerancePercent);
+  } else {
+    json.Null("tolerance_percent");
+  }
+  const ToleranceSeries& series = SeriesFor(design.tolerancePercent);
+  json.Number("series_percent", series.tolerancePercent);
+  json.String("series", series.name);
   json.EndObject();
 
   json.BeginArray("parts");

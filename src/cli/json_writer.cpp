@@ -1,8 +1,9 @@
 #include "cli/json_writer.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdio>
+
+#include "cli/shortest_text.h"
 
 namespace kelvoran::cli {
 
@@ -69,9 +70,7 @@ void JsonWriter::Number(std::string_view key, float value) {
     text_ += "null";  // JSON has no infinity
     return;
   }
-  char digits[32];
-  const auto result = std::to_chars(digits, digits + sizeof digits, value);
-  text_.append(digits, result.ptr);
+  text_ += ShortestText(value);
 }
 
 void JsonWriter::Integer(std::string_view key, long long value) {

@@ -1,6 +1,7 @@
 #include "cli/run_command_line.h"
 
 #include <exception>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,8 +12,10 @@
 #include "cli/ngspice_process.h"
 #include "cli/output_files.h"
 #include "cli/screen_png.h"
+#include "cli/shortest_text.h"
 #include "cli/simulation.h"
 #include "cli/simulation_report.h"
+#include "design/compute_components.h"
 #include "design/spice_netlist.h"
 #include "kelvoran_version.h"
 #include "platform/utf8.h"
@@ -29,6 +32,17 @@ void Complain(std::ostream& err, std::string_view message) {
   err << kProgramName << ": " << message << '\n';
 }
 
+// A tolerance typed that has no series of its own gets the 1 % series, as in
+// the dialog; a script is told so.
+void NoteSeries(const DesignRequest& request, std::ostream& err) {
+  if (!request.tolerancePercent) return;
+  const ToleranceSeries& series = SeriesFor(*request.tolerancePercent);
+  if (series.tolerancePercent == *request.tolerancePercent) return;
+  Complain(err, "tolerance " + ShortestText(*request.tolerancePercent) +
+                    " % is not 1, 5 or 10: the " + ShortestText(series.tolerancePercent) +
+                    " % series (" + std::string(series.name) + ") is used");
+}
+
 int MakeDesign(const DesignRequest& request, std::ostream& out, std::ostream& err,
                const std::filesystem::path& driveRoot) {
   HeadlessMachine machine(driveRoot);
@@ -37,26 +51,41 @@ int MakeDesign(const DesignRequest& request, std::ostream& out, std::ostream& er
     err << platform::Cp437ToUtf8(outcome.failure->reportLine) << '\n';
     return outcome.failure->exitCode;
   }
+  NoteSeries(request, err);
   // Every file is made before any is written, and they are written all or
   // none: a design that cannot be drawn, simulated or saved leaves no file.
+  // A file named "-" goes to standard output in place of the design's text,
+  // once the others are written.
   std::vector<OutputFile> files;
   std::optional<Simulation> simulation;
   // The parts as they are: junctions that break down, and C1's leakage where asked for.
   const NetlistOptions netlist{.fitBaseRemedy = !request.asComputed,
                                .worstCaseLeakage = request.worstCaseLeakage,
                                .junctionBreakdown = true};
+  std::optional<std::string> standardOutput;
   try {
     if (request.Simulates()) simulation = SimulateDesign(outcome.design, netlist);
+    const auto place = [&](const std::string& path, std::string bytes) {
+      if (path == kStandardOutputName) {
+        standardOutput = std::move(bytes);
+      } else {
+        files.push_back({path, std::move(bytes)});
+      }
+    };
     if (request.pngPath) {
-      files.push_back({*request.pngPath, EncodeScreenPng(machine.screen(), request.pngScale)});
+      place(*request.pngPath, EncodeScreenPng(machine.screen(), request.pngScale));
     }
     if (request.netlistPath) {
-      files.push_back({*request.netlistPath, SpiceNetlist(outcome.design, netlist)});
+      place(*request.netlistPath, SpiceNetlist(outcome.design, netlist));
     }
     WriteFiles(files);
   } catch (const std::exception& failure) {
     Complain(err, failure.what());
     return kOutputFailed;
+  }
+  if (standardOutput) {
+    out << *standardOutput;
+    return 0;
   }
   const Simulation* shown = request.simulate && simulation ? &*simulation : nullptr;
   if (request.json) {
@@ -86,7 +115,7 @@ std::optional<int> RunCommandLine(std::span<const std::string_view> arguments, s
     case CommandKind::fullScreen:
       return std::nullopt;
     case CommandKind::help:
-      out << kHelpText;
+      out << HelpText();
       break;
     case CommandKind::version:
       out << kProgramName << ' ' << KELVORAN_VERSION << '\n';

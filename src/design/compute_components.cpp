@@ -35,21 +35,15 @@ constexpr std::array<CapacitorBand, 9> kCapacitorBands{{
 
 constexpr float kTimingConstant = 0.7f;
 
-// The value file by the tolerance, compared for exact equality; any other
-// tolerance uses the 1 % file.
-struct ToleranceValueFile {
-  float tolerancePercent;
-  std::string_view path;
-};
-
-constexpr std::array<ToleranceValueFile, 3> kValueFiles{{
-    {1.0f, "C:\\KELVORAN\\1RESARY.DAT"},
-    {5.0f, "C:\\KELVORAN\\5RESARY.DAT"},
-    {10.0f, "C:\\KELVORAN\\10RESARY.DAT"},
+// The value file by the tolerance, compared for exact equality.
+constexpr std::array<ToleranceSeries, 3> kSeries{{
+    {1.0f, "C:\\KELVORAN\\1RESARY.DAT", "E96"},
+    {5.0f, "C:\\KELVORAN\\5RESARY.DAT", "E24"},
+    {10.0f, "C:\\KELVORAN\\10RESARY.DAT", "E12"},
 }};
 
 // Any other tolerance, 0 for an empty answer included, uses the 1 % file.
-constexpr const ToleranceValueFile& kOtherTolerances = kValueFiles[0];
+constexpr const ToleranceSeries& kOtherTolerances = kSeries[0];
 
 float TimingCapacitorFor(float pulseSeconds) {
   const auto* band = std::ranges::find_if(
@@ -59,13 +53,13 @@ float TimingCapacitorFor(float pulseSeconds) {
                                        : kCapacitorBands.back().capacitorFarads;
 }
 
-std::string_view ValueFileFor(float tolerancePercent) {
-  const auto* file =
-      std::ranges::find(kValueFiles, tolerancePercent, &ToleranceValueFile::tolerancePercent);
-  return file != kValueFiles.end() ? file->path : kOtherTolerances.path;
-}
-
 }  // namespace
+
+const ToleranceSeries& SeriesFor(float tolerancePercent) {
+  const auto* series =
+      std::ranges::find(kSeries, tolerancePercent, &ToleranceSeries::tolerancePercent);
+  return series != kSeries.end() ? *series : kOtherTolerances;
+}
 
 void ComputeComponents(console::Console& console, MonostableDesign& design) {
   if (StartOverRequested(design)) return;
@@ -85,7 +79,7 @@ void ComputeComponents(console::Console& console, MonostableDesign& design) {
   design.collectorResistance = static_cast<float>(static_cast<double>(design.supplyVolts) /
                                                   static_cast<double>(design.collectorCurrent));
 
-  RoundToStandardValues(console, design, ValueFileFor(design.tolerancePercent));
+  RoundToStandardValues(console, design, SeriesFor(design.tolerancePercent).valueFile);
 }
 
 }  // namespace kelvoran

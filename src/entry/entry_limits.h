@@ -33,6 +33,8 @@ inline constexpr std::array<Rejection, 3> kPnpSupplyRejections{{
     {Comparison::above, -3.0f, " Supply shouldn't be more then -3 volts.   ", kTryAgain},
     {Comparison::below, -80.0f, " Must be -80 volts or more for this design.", kTryAgain},
 }};
+// What both range messages say, without their trailing blanks.
+inline constexpr std::string_view kBeyondDesignRange = "Beyond design range.";
 // The two range messages differ only in their trailing blanks: 42 characters
 // for a duration too short, 41 for one too long.
 inline constexpr std::array<Rejection, 4> kPulseRejections{{

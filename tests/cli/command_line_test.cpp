@@ -152,8 +152,11 @@ TEST(RunCommandLine, AnswersEachRefusalOnStandardErrorWithStatusTwo) {
       {"design p -80.5 1ms", "Must be -80 volts or more for this design.", false},
       {"design n 12 -1ms", "Pluse duration must be positive.", false},
       {"design n 12 0", "Pulse duration must be greater then 0.", false},
-      {"design n 12 0.5ns", "Beyond design range.", false},
-      {"design n 12 100001", "Beyond design range.", false},
+      // Where the dialog leaves the range out, the value and the range as held.
+      {"design n 12 0.5ns", "pulse 5e-10 s is beyond the design range 1e-09 to 100000 s", false},
+      {"design n 12 2e5", "pulse 2e+05 s is beyond the design range 1e-09 to 100000 s", false},
+      {"design n 12 100000.01", "pulse 100000.01 s is beyond the design range 1e-09 to 100000 s",
+       false},
       // Values no dialog answer could hold.
       {"design n 1E400 1ms", "supply voltage '1E400': Overflow", false},
       {"design n 12 1E39", "pulse duration '1E39': Overflow", false},
@@ -166,6 +169,8 @@ TEST(RunCommandLine, AnswersEachRefusalOnStandardErrorWithStatusTwo) {
       {"design n 12 1ms 5 6", "too many arguments from '6'", true},
       {"--frobnicate", "unrecognized option '--frobnicate'", true},
       {"-x design n 12 1ms", "invalid option -- 'x'", true},
+      {"-Vx", "invalid option -- 'x'", true},
+      {"--h", "unrecognized option '--h'", true},
       {"design n 12 1ms --png", "option '--png' requires an argument", true},
       {"design n 12 1ms --json=yes", "option '--json' doesn't allow an argument", true},
       {"--json", "options need the design command", true},
@@ -177,6 +182,11 @@ TEST(RunCommandLine, AnswersEachRefusalOnStandardErrorWithStatusTwo) {
       // Named differently, neither existing yet.
       {"design n 12 1ms --png out --netlist nowhere/../out",
        "--png and --netlist name the same file 'nowhere/../out'", true},
+      // Standard output takes one thing.
+      {"design n 12 1ms --png - --netlist=-",
+       "--png and --netlist cannot both go to standard output ('-')", true},
+      {"design n 12 1ms --json --netlist -", "--netlist - and --json cannot share standard output",
+       true},
       {"design n 12 1ms --png a.png --scale 9", "scale '9' is not a whole number from 1 to 8",
        false},
   };
@@ -191,15 +201,50 @@ TEST(RunCommandLine, AnswersEachRefusalOnStandardErrorWithStatusTwo) {
 }
 
 TEST(RunCommandLine, HelpAndVersionGoToStandardOutputAndWinOverTheRest) {
-  for (std::string_view line : {"--help", "design n 2 1ms --help", "--json --help"}) {
+  for (std::string_view line : {"--help", "-h", "design n 2 1ms --help", "--json -h", "-Vh"}) {
     const Outcome help = RunLine(line);
     EXPECT_EQ(help.status, 0) << line;
-    EXPECT_EQ(help.out, kHelpText) << line;
+    EXPECT_EQ(help.out, HelpText()) << line;
     EXPECT_EQ(help.err, "") << line;
   }
-  const Outcome version = RunLine("--version");
-  EXPECT_EQ(version.status, 0);
-  EXPECT_EQ(version.out, "kelvoran " KELVORAN_VERSION "\n");
+  for (std::string_view line : {"--version", "-V"}) {
+    const Outcome version = RunLine(line);
+    EXPECT_EQ(version.status, 0) << line;
+    EXPECT_EQ(version.out, "kelvoran " KELVORAN_VERSION "\n") << line;
+  }
+}
+
+TEST(RunCommandLine, SaysWhichSeriesAToleranceWithoutOneOfItsOwnGets) {
+  struct SeriesCase {
+    std::string_view tolerance;
+    std::string_view note;    // on standard error
+    std::string_view inputs;  // the JSON's tolerance and series
+  };
+  const SeriesCase cases[] = {
+      {"", "", R"("tolerance_percent": null,
+    "series_percent": 1,
+    "series": "E96")"},
+      {" 10%", "", R"("tolerance_percent": 10,
+    "series_percent": 10,
+    "series": "E12")"},
+      {" 2.5%", "kelvoran: tolerance 2.5 % is not 1, 5 or 10: the 1 % series (E96) is used\n",
+       R"("tolerance_percent": 2.5,
+    "series_percent": 1,
+    "series": "E96")"},
+      {" 0", "kelvoran: tolerance 0 % is not 1, 5 or 10: the 1 % series (E96) is used\n",
+       R"("tolerance_percent": 0,
+    "series_percent": 1,
+    "series": "E96")"},
+  };
+  for (const SeriesCase& each : cases) {
+    const std::string line = "design n 12 1ms" + std::string(each.tolerance);
+    const Outcome text = RunLine(line);
+    EXPECT_EQ(text.status, 0) << line;
+    EXPECT_EQ(text.err, each.note) << line;
+    const Outcome json = RunLine(line + " --json");
+    EXPECT_EQ(json.err, each.note) << line;
+    EXPECT_NE(json.out.find(each.inputs), std::string::npos) << json.out;
+  }
 }
 
 }  // namespace

@@ -185,6 +185,29 @@ TEST(CommandLineWithoutTerminal, SavesTheDesignScreenPixelForPixel) {
   }
 }
 
+TEST(CommandLineWithoutTerminal, WritesAFileNamedDashToStandardOutputInPlaceOfTheText) {
+  TemporaryFolder folder;
+  const ProcessOutput png = Kelvoran({"design", "p", "-80", "10ms", "--png", "-", "--scale=2"});
+  ASSERT_EQ(png.exitCode, 0) << png.err;
+  EXPECT_EQ(png.err, "");
+  const DecodedPicture picture = DecodePng(png.out);
+  ASSERT_EQ(picture.width, 1280);
+  ASSERT_EQ(picture.height, 960);
+  EXPECT_EQ(PixelsApart(picture, DesignScreenOfSession("\rP\r-80\r.01\r\r"), 2), 0);
+
+  // The netlist on standard output is the one a file gets, and a picture
+  // beside it still goes to its file.
+  const fs::path netlist = folder.path() / "design.cir";
+  const fs::path picturePath = folder.path() / "design.png";
+  ASSERT_EQ(Kelvoran({"design", "n", "12", "1ms", "--netlist", netlist.string()}).exitCode, 0);
+  const ProcessOutput piped =
+      Kelvoran({"design", "n", "12", "1ms", "--netlist=-", "--png", picturePath.string()});
+  ASSERT_EQ(piped.exitCode, 0) << piped.err;
+  EXPECT_EQ(piped.out, FileBytes(netlist));
+  EXPECT_EQ(DecodePng(FileBytes(picturePath)).width, 640);
+  EXPECT_FALSE(fs::exists("-")) << "a file named '-' was written";
+}
+
 TEST(CommandLineWithoutTerminal, SaysWhyAFileCannotBeWrittenAndWritesNone) {
   const ProcessOutput run =
       Kelvoran({"design", "n", "12", "1ms", "--png", "/nonexistent-folder/design.png"});

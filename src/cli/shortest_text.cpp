@@ -1,0 +1,14 @@
+#include "cli/shortest_text.h"
+
+#include <array>
+#include <charconv>
+
+namespace kelvoran::cli {
+
+std::string ShortestText(float value) {
+  std::array<char, 32> digits{};
+  const auto result = std::to_chars(digits.data(), digits.data() + digits.size(), value);
+  return {digits.data(), result.ptr};
+}
+
+}  // namespace kelvoran::cli

@@ -1,0 +1,171 @@
+// The README, the manual page and --help against the program itself: every
+// option the command line knows is listed in each, nothing else is, and the
+// limits they state are the entry dialog's.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cli/command_line.h"
+#include "entry/entry_limits.h"
+
+namespace kelvoran::cli {
+namespace {
+
+std::string SourceFile(std::string_view name) {
+  std::ifstream in(std::string(KELVORAN_SOURCE_DIR) + "/" + std::string(name));
+  EXPECT_TRUE(in) << name << " is missing";
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The text from the line starting with `from` up to the next line starting
+// with `to`.
+std::string Section(const std::string& text, std::string_view from, std::string_view to) {
+  const std::size_t start = text.find(std::string("\n").append(from));
+  EXPECT_NE(start, std::string::npos) << from;
+  if (start == std::string::npos) return {};
+  const std::size_t end = text.find(std::string("\n").append(to), start + 1);
+  return text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+}
+
+// The manual page's text with its escapes for dashes taken off.
+std::string ManualText() {
+  std::string text = SourceFile("docs/kelvoran.1.in");
+  return std::regex_replace(text, std::regex(R"(\\-)"), "-");
+}
+
+// The lines of the text that follow a line starting with `marker` (or, with
+// `sameLine`, start with it themselves), each cut
+// before `headingEnd`: the headings of a document's list of options.
+std::vector<std::string> Headings(const std::string& text, std::string_view marker, bool sameLine,
+                                  std::string_view headingEnd) {
+  std::vector<std::string> headings;
+  std::istringstream lines(text);
+  bool next = false;
+  for (std::string line; std::getline(lines, line);) {
+    const bool marked = line.starts_with(marker);
+    if (next || (sameLine && marked)) {
+      headings.push_back(line.substr(0, line.find(headingEnd)));
+    }
+    next = !sameLine && marked;
+  }
+  return headings;
+}
+
+// Every option spelling in the headings, as "--name", "--name VALUE" or "-x".
+std::set<std::string> Spellings(const std::vector<std::string>& headings) {
+  std::set<std::string> spellings;
+  const std::regex spelling(R"((--[a-z-]+)(?:["` =]+([A-Z]+))?|(?:^|[ `])(-[a-zA-Z])\b)");
+  for (const std::string& heading : headings) {
+    for (std::sregex_iterator match(heading.begin(), heading.end(), spelling), last; match != last;
+         ++match) {
+      if ((*match)[1].matched) {
+        std::string name = (*match)[1];
+        if ((*match)[2].matched) name.append(" ").append((*match)[2]);
+        spellings.insert(name);
+      } else {
+        spellings.insert((*match)[3]);
+      }
+    }
+  }
+  return spellings;
+}
+
+std::set<std::string> TableSpellings() {
+  std::set<std::string> spellings;
+  for (const OptionSpec& option : CommandLineOptions()) {
+    std::string name = std::string("--").append(option.name);
+    if (!option.valueName.empty()) name.append(" ").append(option.valueName);
+    spellings.insert(name);
+    if (option.shortName != 0) spellings.insert(std::string{'-', option.shortName});
+  }
+  return spellings;
+}
+
+TEST(OptionDocuments, ListEveryOptionOfTheProgramsTableAndNoOther) {
+  const std::set<std::string> table = TableSpellings();
+  // The manual page's OPTIONS: each option heads a tagged paragraph.
+  const std::string manual = Section(ManualText(), ".SH OPTIONS", ".SH EXIT STATUS");
+  EXPECT_EQ(Spellings(Headings(manual, ".TP", false, "\n")), table) << manual;
+  // The README's list under "Command line": "- `--png FILE`: what it does".
+  const std::string readme = Section(SourceFile("README.md"), "## Command line", "## Terminals");
+  EXPECT_EQ(Spellings(Headings(readme, "- `-", true, ": ")), table) << readme;
+  // --help's lines, the spellings in their first 24 columns.
+  const std::string help = Section(HelpText(), "Options:", "Exit status");
+  std::vector<std::string> helpHeadings = Headings(help, " ", true, "\n");
+  for (std::string& heading : helpHeadings) heading = heading.substr(0, 23);
+  EXPECT_EQ(Spellings(helpHeadings), table) << help;
+
+  // Each synopsis names every option.
+  const std::string manualSynopsis = Section(ManualText(), ".SH SYNOPSIS", ".SH DESCRIPTION");
+  const std::size_t synopsisStart = readme.find("```sh");
+  const std::string readmeSynopsis =
+      readme.substr(synopsisStart, readme.find("```\n", synopsisStart) - synopsisStart);
+  for (const OptionSpec& option : CommandLineOptions()) {
+    const std::string name = std::string("--").append(option.name);
+    EXPECT_NE(manualSynopsis.find(name), std::string::npos) << name;
+    EXPECT_NE(readmeSynopsis.find(name), std::string::npos) << name;
+  }
+}
+
+// The range the rules leave open: above the highest bound that is too low,
+// below the lowest that is too high.
+struct Range {
+  float lowest;
+  float highest;
+};
+
+Range RangeOf(std::span<const Rejection> rules) {
+  Range range{-1e30f, 1e30f};
+  for (const Rejection& rule : rules) {
+    if (rule.comparison == Comparison::below) range.lowest = std::max(range.lowest, rule.bound);
+    if (rule.comparison == Comparison::above) range.highest = std::min(range.highest, rule.bound);
+  }
+  return range;
+}
+
+// A bound as the documents write it: "3", "-80", "1e-9", "100000".
+std::string Written(float bound) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", static_cast<double>(bound));
+  return std::regex_replace(std::string(text), std::regex("e([-+])0"), "e$1");
+}
+
+std::string Phrase(std::span<const Rejection> rules) {
+  const Range range = RangeOf(rules);
+  return Written(range.lowest) + " to " + Written(range.highest);
+}
+
+TEST(OptionDocuments, StateTheEntryDialogsLimits) {
+  const std::string phrases[] = {
+      Phrase(kNpnSupplyRejections) + " for NPN",
+      Phrase(kPnpSupplyRejections) + " for PNP",
+      Phrase(kPulseRejections),
+      "(1 to " + std::to_string(kLargestPngScale) + ")",
+  };
+  // Words as they read, wherever the lines break.
+  const auto words = [](const std::string& text) {
+    return std::regex_replace(text, std::regex(R"(\s+)"), " ");
+  };
+  const std::string readme =
+      words(Section(SourceFile("README.md"), "## Command line", "## Terminals"));
+  const std::string manual =
+      words(Section(ManualText(), ".SH THE COMMAND LINE", ".SH EXIT STATUS"));
+  const std::string help = words(HelpText());
+  for (const std::string& phrase : phrases) {
+    EXPECT_NE(readme.find(phrase), std::string::npos) << "README: " << phrase;
+    EXPECT_NE(manual.find(phrase), std::string::npos) << "manual page: " << phrase;
+    EXPECT_NE(help.find(phrase), std::string::npos) << "--help: " << phrase;
+  }
+}
+
+}  // namespace
+}  // namespace kelvoran::cli
