@@ -187,6 +187,8 @@ TEST(RunCommandLine, AnswersEachRefusalOnStandardErrorWithStatusTwo) {
        "--png and --netlist cannot both go to standard output ('-')", true},
       {"design n 12 1ms --json --netlist -", "--netlist - and --json cannot share standard output",
        true},
+      {"design n 12 1ms --png - --simulate", "--png - and --simulate cannot share standard output",
+       true},
       {"design n 12 1ms --png a.png --scale 9", "scale '9' is not a whole number from 1 to 8",
        false},
   };
