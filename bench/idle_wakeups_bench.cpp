@@ -30,7 +30,7 @@ bool ToQuestion(PtyTerminal& terminal) {
   const ScreenView text(terminal, kTextRows);
   if (!terminal.WaitForText(kTitlePrompt)) return false;
   terminal.Send("\r");
-  return terminal.WaitUntil([&] { return Asking(terminal, text, kDesignTypeQuestion); });
+  return terminal.WaitUntil([&] { return Asking(text, kDesignTypeQuestion); });
 }
 
 bool ToResults(PtyTerminal& terminal) {

@@ -176,7 +176,7 @@ void BM_KeyToScreenLatency(benchmark::State& state) {
   WaitForTitle(state, terminal);
   terminal.Send("\r");
   if (!AnswerQuestion(terminal, text, kDesignTypeQuestion, "N\r") ||
-      !terminal.WaitUntil([&] { return Asking(terminal, text, kSupplyQuestion); })) {
+      !terminal.WaitUntil([&] { return Asking(text, kSupplyQuestion); })) {
     state.SkipWithError("the dialog did not ask for the supply");
     return;
   }
@@ -195,7 +195,7 @@ void BM_KeyToScreenLatency(benchmark::State& state) {
     state.SetIterationTime(seconds);
     samples.push_back(seconds * 1e3);
     terminal.Send("\x7f");
-    terminal.WaitUntil([&] { return Asking(terminal, text, kSupplyQuestion); });
+    terminal.WaitUntil([&] { return Asking(text, kSupplyQuestion); });
   }
   std::sort(samples.begin(), samples.end());
   const auto at = [&](double share) {

@@ -150,7 +150,7 @@ void BraillePresenterFrame(benchmark::State& state) {
   for (auto _ : state) {
     kelvoran::platform::terminal::TerminalRenderer renderer(
         kelvoran::platform::terminal::ColourMode::trueColour, {30, 80});
-    renderer.SetGraphicsPresenter(std::make_unique<graphics::FallbackPresenter>());
+    renderer.SetGraphicsPresenters({nullptr, std::make_unique<graphics::FallbackPresenter>()});
     std::string out;
     renderer.Render(DesignScreen(), out);
     bytes = out.size();

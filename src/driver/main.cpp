@@ -19,5 +19,5 @@ int main(int argc, char** argv) {
     }
   }
   return kelvoran::platform::terminal::RunInTerminal(
-      kelvoran::RunProgram, kelvoran::platform::terminal_graphics::MakeGraphicsPresenter);
+      kelvoran::RunProgram, kelvoran::platform::terminal_graphics::MakeGraphicsPresenters);
 }

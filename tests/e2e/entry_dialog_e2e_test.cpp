@@ -51,7 +51,7 @@ TEST(EntryDialogOnPty, RejectsASupplyAndAPulseThenTakesTheDesign) {
   EXPECT_EQ(text.Colours(12, kDialogLegend), Cells({{18, 'c'}, {43, 'g'}, {19, 'c'}}));
   // A quit typed at the retry prompt is only text, thrown away.
   terminal.Send("Q\r");
-  ASSERT_TRUE(terminal.WaitUntil([&] { return Asking(terminal, text, kSupplyQuestion); }))
+  ASSERT_TRUE(terminal.WaitUntil([&] { return Asking(text, kSupplyQuestion); }))
       << terminal.ScreenDump();
   EXPECT_EQ(text.Text(11, 19, 43), std::string(kSupplyQuestion.prompt) + Blanks(16));
   EXPECT_EQ(text.Colours(11, kDialogLegend),

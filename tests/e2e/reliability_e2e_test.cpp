@@ -34,7 +34,7 @@ TEST_F(PasteOnPty, AMegabytePastedIntoAQuestionStopsAt255Characters) {
   WaitForTitle();
   terminal.Send("\r");
   ASSERT_TRUE(Answered(terminal, text, kDesignTypeQuestion, "N\r"));
-  ASSERT_TRUE(terminal.WaitUntil([&] { return Asking(terminal, text, kSupplyQuestion); }));
+  ASSERT_TRUE(terminal.WaitUntil([&] { return Asking(text, kSupplyQuestion); }));
   // The Left arrow after the paste shows when the program has taken all of it.
   const auto start = Clock::now();
   terminal.Send("\x1b[200~" + Repeated(1 << 20, '7') + "\x1b[201~\x1b[D");
@@ -55,12 +55,12 @@ TEST_F(PasteOnPty, AMegabytePastedIntoAQuestionStopsAt255Characters) {
   EXPECT_LT(bells, 1000);
   // Esc erases the line, and a normal answer goes on to the next question.
   terminal.Send("\x1b");
-  ASSERT_TRUE(terminal.WaitUntil([&] { return Asking(terminal, text, kSupplyQuestion); }))
+  ASSERT_TRUE(terminal.WaitUntil([&] { return Asking(text, kSupplyQuestion); }))
       << terminal.ScreenDump();
   EXPECT_EQ(text.Text(11, 48, 33), Repeated(33, ' '));
   EXPECT_EQ(text.Row(13), Repeated(80, ' '));
   terminal.Send("12\r");
-  ASSERT_TRUE(terminal.WaitUntil([&] { return Asking(terminal, text, kPulseQuestion); }, 3s))
+  ASSERT_TRUE(terminal.WaitUntil([&] { return Asking(text, kPulseQuestion); }, 3s))
       << terminal.ScreenDump();
   RecordProperty(
       "paste_ms",
@@ -107,14 +107,14 @@ TEST(ResizeOnPty, RedrawsTheDialogWhileAnAnswerIsTypedAndAfterATooSmallTerminal)
   ASSERT_TRUE(terminal.WaitUntil([&] { return text.Cursor() == std::make_pair(11, 50); }));
   ASSERT_TRUE(RedrawnCentred(terminal, text, 27, 90));
   const std::string picture = text.Picture();
-  terminal.Resize(24, 90);
-  ASSERT_TRUE(terminal.WaitForText("Terminal too small: needs 80 x 25")) << terminal.ScreenDump();
+  terminal.Resize(23, 90);
+  ASSERT_TRUE(terminal.WaitForText("Terminal too small: needs 80 x 24")) << terminal.ScreenDump();
   terminal.Resize(27, 90);
   ASSERT_TRUE(terminal.WaitUntil([&] { return text.Picture() == picture; }))
       << terminal.ScreenDump();
   // The answer typed before goes on from where it was.
   terminal.Send("\r");
-  ASSERT_TRUE(terminal.WaitUntil([&] { return Asking(terminal, text, kPulseQuestion); }))
+  ASSERT_TRUE(terminal.WaitUntil([&] { return Asking(text, kPulseQuestion); }))
       << terminal.ScreenDump();
   EXPECT_EQ(text.Text(11, 48, 2), "12");
 }
@@ -131,17 +131,6 @@ TEST(ResizeOnPty, RedrawsTheResultsPanelCentred) {
   ASSERT_TRUE(status);
   EXPECT_EQ(*status, (ExitStatus{true, 0, 0})) << Describe(*status);
   ExpectTerminalRestored(terminal);
-}
-
-// The text screen fits in 80 x 25, the graphics screen does not.
-TEST(ResizeOnPty, TheSchematicWaitsForATerminalLargeEnough) {
-  PtyTerminal terminal(KELVORAN_BINARY);
-  const ScreenView graphics(terminal, kGraphicsRows);
-  ASSERT_TRUE(DesignEntered(terminal, kWorkedExample));
-  ASSERT_TRUE(terminal.WaitForText("Terminal too small: needs 80 x 30")) << terminal.ScreenDump();
-  terminal.Resize(kGraphicsRows, kScreenColumns);
-  ASSERT_TRUE(terminal.WaitUntil([&] { return ResultsShown(graphics); })) << terminal.ScreenDump();
-  EXPECT_TRUE(graphics.Shows(6, 10, " 15 K" + Utf8(U'\u03A9')));
 }
 
 // A figure of the process from /proc/<pid>/status, such as VmRSS (kB).
@@ -193,7 +182,7 @@ TEST_F(ProgramOnPty, SplitReplyAtAQuestionIsNotTyped) {
   WaitForTitle();
   terminal.Send("\r");
   ASSERT_TRUE(Answered(terminal, text, kDesignTypeQuestion, "N\r"));
-  ASSERT_TRUE(terminal.WaitUntil([&] { return Asking(terminal, text, kSupplyQuestion); }));
+  ASSERT_TRUE(terminal.WaitUntil([&] { return Asking(text, kSupplyQuestion); }));
   terminal.Send("1\x1b[?62;");
   terminal.WaitUntil([] { return false; }, 100ms);
   terminal.Send("4;22c2");
@@ -208,7 +197,7 @@ TEST_F(ProgramOnPty, AnUnterminatedPasteLetsBackspaceWorkASecondLater) {
   WaitForTitle();
   terminal.Send("\r");
   ASSERT_TRUE(Answered(terminal, text, kDesignTypeQuestion, "N\r"));
-  ASSERT_TRUE(terminal.WaitUntil([&] { return Asking(terminal, text, kSupplyQuestion); }));
+  ASSERT_TRUE(terminal.WaitUntil([&] { return Asking(text, kSupplyQuestion); }));
   terminal.Send("\x1b[200~123");
   ASSERT_TRUE(terminal.WaitUntil([&] { return text.Text(11, 48, 3) == "123"; }));
   terminal.WaitUntil([] { return false; }, 1s);
@@ -216,7 +205,7 @@ TEST_F(ProgramOnPty, AnUnterminatedPasteLetsBackspaceWorkASecondLater) {
   ASSERT_TRUE(terminal.WaitUntil([&] { return text.Text(11, 48, 3) == "12 "; }))
       << terminal.ScreenDump();
   terminal.Send("\r");
-  ASSERT_TRUE(terminal.WaitUntil([&] { return Asking(terminal, text, kPulseQuestion); }))
+  ASSERT_TRUE(terminal.WaitUntil([&] { return Asking(text, kPulseQuestion); }))
       << terminal.ScreenDump();
 }
 

@@ -63,7 +63,7 @@ TEST(StopAndContinue, TheTerminalIsGivenBackWhileStoppedAndTakenAgainAfter) {
   EXPECT_TRUE(terminal.cursorVisible());  // the line editor's cursor is shown again
   // Enter arrives as Enter again: the dialog goes on.
   terminal.Send("\r");
-  ASSERT_TRUE(terminal.WaitUntil([&] { return Asking(terminal, text, kSupplyQuestion); }))
+  ASSERT_TRUE(terminal.WaitUntil([&] { return Asking(text, kSupplyQuestion); }))
       << terminal.ScreenDump();
   terminal.Send("q\r");
   const auto status = terminal.WaitForExit();
@@ -157,7 +157,7 @@ bool StuckInAPicture(PtyTerminal& terminal) {
   if (!AnswerQuestion(terminal, text, kDesignTypeQuestion, "N\r") ||
       !AnswerQuestion(terminal, text, kSupplyQuestion, "12\r") ||
       !AnswerQuestion(terminal, text, kPulseQuestion, "0.001\r") ||
-      !terminal.WaitUntil([&] { return Asking(terminal, text, kToleranceQuestion); })) {
+      !terminal.WaitUntil([&] { return Asking(text, kToleranceQuestion); })) {
     return false;
   }
   // Nothing is read from now on.

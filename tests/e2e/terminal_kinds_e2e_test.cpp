@@ -111,23 +111,39 @@ TEST(CursorStyle, ReportedStyleIsRestoredAsReported) {
   ExpectTerminalRestored(terminal);
 }
 
-TEST(CursorStyle, UnreportedStyleIsLeftAloneUnlessChanged) {
+// urxvt and GNU screen say nothing about their cursor: its shape is never
+// touched, and the editing cursor is a cell of its own, underlined to
+// overwrite, reversed to insert, that leaves nothing behind when it moves.
+TEST(CursorStyle, UnreportedStyleIsNeverChangedAndTheCursorIsDrawn) {
   PtyTerminal::Options silent;
-  silent.queryAnswer = "";
-  {
-    // Ended by a signal while it still waits for answers: the shape was never set.
-    PtyTerminal terminal(KELVORAN_BINARY, silent);
-    ASSERT_TRUE(
-        terminal.WaitUntil([&] { return terminal.output().find("\x1b[c") != std::string::npos; }));
-    terminal.Signal(SIGTERM);
-    ASSERT_TRUE(terminal.WaitForExit());
-    EXPECT_EQ(LastCursorShape(terminal.output()), "");
-  }
+  silent.queryAnswer = "\x1b[?62;c";  // device attributes only
   PtyTerminal terminal(KELVORAN_BINARY, silent);
+  const ScreenView text(terminal, kTextRows);
   ASSERT_TRUE(terminal.WaitForText(kTitlePrompt)) << terminal.ScreenDump();
+  terminal.Send("\r");
+  ASSERT_TRUE(Answered(terminal, text, kDesignTypeQuestion, "N\r"));
+  ASSERT_TRUE(Answered(terminal, text, kSupplyQuestion, "12"));
+  const auto drawnAt = [&](int column, bool insert) {
+    return terminal.WaitUntil([&] {
+      const int row = text.top() + kSupplyQuestion.row;
+      const int at = text.left() + column;
+      return !terminal.cursorVisible() && text.EditCursor() == std::make_pair(11, column) &&
+             terminal.screen().Underlined(row, at) == !insert &&
+             terminal.screen().Reversed(row, at) == insert;
+    });
+  };
+  ASSERT_TRUE(drawnAt(50, false)) << terminal.ScreenDump();
+  terminal.Send("\x1b[D\x1b[2~");  // Left, Insert
+  ASSERT_TRUE(drawnAt(49, true)) << terminal.ScreenDump();
+  // The cell it left shows its digit as the screen holds it.
+  const int row = text.top() + kSupplyQuestion.row;
+  EXPECT_FALSE(terminal.screen().Underlined(row, text.left() + 50));
+  EXPECT_FALSE(terminal.screen().Reversed(row, text.left() + 50));
+  EXPECT_EQ(text.Text(11, 48, 2), "12");
   terminal.Signal(SIGTERM);
   ASSERT_TRUE(terminal.WaitForExit());
-  EXPECT_EQ(LastCursorShape(terminal.output()), "\x1b[0 q");
+  EXPECT_EQ(LastCursorShape(terminal.output()), "");
+  ExpectTerminalRestored(terminal);
 }
 
 // st sends ESC [ P for Delete and ESC [ 4 h for Insert unless keypad-transmit
@@ -166,7 +182,7 @@ TEST(KeypadTransmit, BothFormsOfTheEditingKeysEdit) {
     ASSERT_TRUE(Answered(terminal, text, kDesignTypeQuestion, "N\r"));
     ASSERT_TRUE(Answered(terminal, text, kSupplyQuestion, std::string(c.keys) + "\r"));
     // 12 is a supply the dialog takes: it asks the next question.
-    EXPECT_TRUE(terminal.WaitUntil([&] { return Asking(terminal, text, kPulseQuestion); }))
+    EXPECT_TRUE(terminal.WaitUntil([&] { return Asking(text, kPulseQuestion); }))
         << terminal.ScreenDump();
   }
 }

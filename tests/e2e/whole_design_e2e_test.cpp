@@ -65,7 +65,7 @@ TEST_F(DesignOnPty, TheWorkedExampleFromTitleToAnotherDesignAndQuit) {
   // Keys other than Y and N leave the question waiting.
   terminal.Send("x\r\x1bOP");
   terminal.Send("y");
-  ASSERT_TRUE(terminal.WaitUntil([&] { return Asking(terminal, text, kDesignTypeQuestion); }))
+  ASSERT_TRUE(terminal.WaitUntil([&] { return Asking(text, kDesignTypeQuestion); }))
       << terminal.ScreenDump();
   // A fresh dialog: nothing of the last design is left.
   EXPECT_EQ(text.Text(8, 46, 5), "     ");

@@ -50,15 +50,14 @@ int ScreenView::CellCount(std::string_view text) {
   return count;
 }
 
-bool Asking(const PtyTerminal& terminal, const ScreenView& text, const Question& question) {
-  return terminal.cursorVisible() &&
-         text.Cursor() == std::make_pair(question.row, question.column) &&
+bool Asking(const ScreenView& text, const Question& question) {
+  return text.EditCursor() == std::make_pair(question.row, question.column) &&
          text.Text(question.row, 19, static_cast<int>(question.prompt.size())) == question.prompt;
 }
 
 bool AnswerQuestion(PtyTerminal& terminal, const ScreenView& text, const Question& question,
                     std::string_view keys, std::chrono::milliseconds timeout) {
-  if (!terminal.WaitUntil([&] { return Asking(terminal, text, question); }, timeout)) return false;
+  if (!terminal.WaitUntil([&] { return Asking(text, question); }, timeout)) return false;
   terminal.Send(keys);
   return true;
 }

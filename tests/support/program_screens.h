@@ -47,6 +47,13 @@ class ScreenView {
     const auto [row, column] = terminal_.Cursor();
     return {row - top(), column - left()};
   }
+  // Where typing goes (VirtualTerminal::EditCursor) in the screen's rows and
+  // columns.
+  std::optional<std::pair<int, int>> EditCursor() const {
+    const auto cursor = terminal_.EditCursor();
+    if (!cursor) return std::nullopt;
+    return std::make_pair(cursor->first - top(), cursor->second - left());
+  }
   // Every cell's character and the exact colours it shows (a blank only its
   // background), to compare one drawing of the screen with another.
   std::string Picture() const;
@@ -81,7 +88,7 @@ inline constexpr std::string_view kAnotherDesignQuestion = "Do you wish to do an
 
 // Whether the dialog is asking the question now: its prompt line in place
 // and the cursor shown at the start of its field.
-bool Asking(const PtyTerminal& terminal, const ScreenView& text, const Question& question);
+bool Asking(const ScreenView& text, const Question& question);
 
 // Waits until the dialog asks the question, then types the keys. False when
 // the question did not come in time.

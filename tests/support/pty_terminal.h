@@ -105,6 +105,7 @@ class PtyTerminal {
   std::string ScreenDump() const { return screen_.ScreenDump(); }
   std::pair<int, int> Cursor() const { return screen_.Cursor(); }
   bool cursorVisible() const { return screen_.cursorVisible(); }
+  std::optional<std::pair<int, int>> EditCursor() const { return screen_.EditCursor(); }
   bool alternateScreen() const { return screen_.alternateScreen(); }
   bool penIsDefault() const { return screen_.penIsDefault(); }
   // The last setting of each private mode (CSI ? n h / l) seen in the output.

@@ -95,6 +95,24 @@ bool VirtualTerminal::Bold(int row, int column) const {
   return CellAt(screen_, row, column).attrs.bold != 0;
 }
 
+bool VirtualTerminal::Underlined(int row, int column) const {
+  return CellAt(screen_, row, column).attrs.underline != 0;
+}
+
+bool VirtualTerminal::Reversed(int row, int column) const {
+  return CellAt(screen_, row, column).attrs.reverse != 0;
+}
+
+std::optional<std::pair<int, int>> VirtualTerminal::EditCursor() const {
+  if (cursorVisible()) return Cursor();
+  for (int row = 1; row <= rows_; ++row) {
+    for (int column = 1; column <= columns_; ++column) {
+      if (Underlined(row, column) || Reversed(row, column)) return std::make_pair(row, column);
+    }
+  }
+  return std::nullopt;
+}
+
 bool VirtualTerminal::DefaultColours(int row, int column) const {
   const VTermScreenCell cell = CellAt(screen_, row, column);
   return VTERM_COLOR_IS_DEFAULT_FG(&cell.fg) && VTERM_COLOR_IS_DEFAULT_BG(&cell.bg);

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -37,6 +38,8 @@ class VirtualTerminal {
   platform::Rgb Background(int row, int column) const;
   bool Blinks(int row, int column) const;
   bool Bold(int row, int column) const;
+  bool Underlined(int row, int column) const;
+  bool Reversed(int row, int column) const;
   // Whether the cell shows the terminal's own default colours.
   bool DefaultColours(int row, int column) const;
   // The row as UTF-8 text.
@@ -51,6 +54,10 @@ class VirtualTerminal {
   std::string ScreenDump() const;
   // Cursor position.
   std::pair<int, int> Cursor() const;
+  // Where typing goes: the terminal's cursor where it is shown, else the
+  // cell a program drew as its cursor (underlined or reversed); nothing when
+  // neither is there.
+  std::optional<std::pair<int, int>> EditCursor() const;
   bool cursorVisible() const { return flags_.cursorVisible; }
   bool alternateScreen() const { return flags_.alternateScreen; }
   int cursorShape() const { return flags_.cursorShape; }  // VTERM_PROP_CURSORSHAPE_*

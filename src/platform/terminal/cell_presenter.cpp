@@ -41,17 +41,22 @@ void CellPresenter::BridgeGap(const ScreenMemory& screen, int row, int column, T
   }
 }
 
-void CellPresenter::Draw(const ScreenMemory& screen, TerminalCell origin, FrameWriter& writer) {
+void CellPresenter::Draw(const ScreenMemory& screen, const ScreenLayout& layout,
+                         FrameWriter& writer) {
   if (rows_ != screen.rows()) {
     rows_ = screen.rows();
     shown_.assign(static_cast<std::size_t>(rows_ * kColumns), TextCell{});
     known_ = false;
   }
-  for (int row = 0; row < rows_; ++row) {
+  for (std::size_t line = 0; line < layout.rows.size(); ++line) {
+    const int row = layout.rows[line];
+    // The screen's row as though it stood at `origin`, for the gap bridging.
+    const TerminalCell origin{layout.origin.row + static_cast<int>(line) - row,
+                              layout.origin.column};
     for (int column = 0; column < kColumns; ++column) {
       const TextCell wanted = CellAt(screen, row, column);
-      TextCell& shown = shown_[static_cast<std::size_t>(row * kColumns + column)];
-      if (known_ && shown == wanted) continue;
+      TextCell& shown = shown_[Index(row, column)];
+      if (known_ && shown == wanted && forgotten_ != Index(row, column)) continue;
       BridgeGap(screen, row, column, origin, writer);
       writer.MoveTo({origin.row + row, origin.column + column});
       writer.SetPen(PenOf(wanted));
@@ -60,6 +65,7 @@ void CellPresenter::Draw(const ScreenMemory& screen, TerminalCell origin, FrameW
     }
   }
   known_ = true;
+  forgotten_.reset();
 }
 
 }  // namespace kelvoran::platform::terminal

@@ -71,9 +71,13 @@ void AppendPenChange(std::string& out, const std::optional<Pen>& from, const Pen
     out += '0';
     if (bright(to)) AppendParameter(out, 1);
     if (to.blink) AppendParameter(out, 5);
+    if (to.underline) AppendParameter(out, 4);
+    if (to.reverse) AppendParameter(out, 7);
   } else {
     if (bright(*from) != bright(to)) AppendParameter(out, bright(to) ? 1 : 22);
     if (from->blink != to.blink) AppendParameter(out, to.blink ? 5 : 25);
+    if (from->underline != to.underline) AppendParameter(out, to.underline ? 4 : 24);
+    if (from->reverse != to.reverse) AppendParameter(out, to.reverse ? 7 : 27);
   }
   const bool sameForeground =
       from && (mode == ColourMode::linuxConsole ? (from->foreground & 7) == (to.foreground & 7)

@@ -10,10 +10,13 @@
 namespace kelvoran::platform::terminal {
 
 // The colours and blink a character is written with: palette numbers 0-15.
+// Underlined or reversed only where the program draws its own cursor.
 struct Pen {
   std::uint8_t foreground = 7;
   std::uint8_t background = 0;
   bool blink = false;
+  bool underline = false;
+  bool reverse = false;
   constexpr bool operator==(const Pen&) const = default;
 };
 

@@ -1,8 +1,11 @@
 #include "platform/terminal/run_in_terminal.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
+#include <string>
 
+#include "platform/terminal/graphics_choice.h"
 #include "platform/terminal/terminal_machine.h"
 #include "platform/utf8.h"
 
@@ -14,9 +17,17 @@ int RunInTerminal(const std::function<ProgramEnd(Machine&)>& program,
     std::fputs("kelvoran: standard input and output must be a terminal\n", stderr);
     return 2;
   }
+  const char* graphics = std::getenv(kGraphicsVariable);
+  const std::string_view graphicsValue = graphics ? graphics : "";
+  const auto choice = ParseGraphicsChoice(graphicsValue);
+  if (!choice) {
+    std::fprintf(stderr, "kelvoran: %s=%s is not one of %s\n", kGraphicsVariable,
+                 std::string(graphicsValue).c_str(), std::string(kGraphicsChoices).c_str());
+    return 2;
+  }
   ProgramEnd end;
   try {
-    TerminalMachine machine(makeGraphicsPresenter);
+    TerminalMachine machine(makeGraphicsPresenter, *choice);
     end = program(machine);
   } catch (const std::exception& failure) {
     // Only reached for a fault of the frontend itself; the terminal is back.

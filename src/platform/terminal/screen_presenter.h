@@ -9,6 +9,7 @@
 #include "platform/palette.h"
 #include "platform/screen_memory.h"
 #include "platform/terminal/frame_writer.h"
+#include "platform/terminal/screen_layout.h"
 #include "platform/terminal/terminal_size.h"
 
 namespace kelvoran::platform::terminal {
@@ -26,10 +27,18 @@ class ScreenPresenter {
   // The terminal was given up and taken again: besides the area, anything it
   // held for this presenter is gone too.
   virtual void Lost() { Forget(); }
-  // Brings the area whose top-left cell is `origin` up to `screen`, writing
-  // only what changed since the last Draw. A presenter that writes bytes with
-  // unknown effects on the cursor or the pen tells the writer so.
-  virtual void Draw(const ScreenMemory& screen, TerminalCell origin, FrameWriter& writer) = 0;
+  // Brings the area the layout gives up to `screen`, writing only what
+  // changed since the last Draw. A presenter that writes bytes with unknown
+  // effects on the cursor or the pen tells the writer so.
+  virtual void Draw(const ScreenMemory& screen, const ScreenLayout& layout,
+                    FrameWriter& writer) = 0;
+  // A presenter of pixels: the cells its picture takes in a terminal of
+  // `terminal` cells, nothing where the picture cannot stand there at its own
+  // pixels or more. A presenter of characters has no picture; the renderer
+  // lays its rows out.
+  virtual std::optional<TerminalSize> PictureCells(TerminalSize /*terminal*/) const {
+    return std::nullopt;
+  }
   // Another presenter takes the area over: remove what clearing the terminal
   // does not remove by itself.
   virtual void Leave(FrameWriter& /*writer*/) {}
@@ -59,14 +68,20 @@ struct GraphicsOutput {
     braille,     // any other terminal: braille cells
   };
   Kind kind = Kind::braille;
-  CellSize cell;
+  std::optional<CellSize> cell;   // the terminal's cell size in pixels, where it is known
   bool throughTmux = false;       // kitty pictures go through tmux's passthrough
   std::optional<Rgb> background;  // the terminal's own background, where it said
 };
 
-// Makes the presenter of the graphics screen; the program's entry point hands
+// The presenters of the graphics screen: the picture where the terminal shows
+// pixels and has room for it, else the cells.
+struct GraphicsPresenters {
+  std::unique_ptr<ScreenPresenter> picture;  // none: the terminal shows no pixels
+  std::unique_ptr<ScreenPresenter> cells;
+};
+
+// Makes the presenters of the graphics screen; the program's entry point hands
 // the terminal frontend the one that knows the pixel and character encoders.
-using GraphicsPresenterMaker =
-    std::function<std::unique_ptr<ScreenPresenter>(const GraphicsOutput& output)>;
+using GraphicsPresenterMaker = std::function<GraphicsPresenters(const GraphicsOutput& output)>;
 
 }  // namespace kelvoran::platform::terminal

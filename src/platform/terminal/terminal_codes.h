@@ -48,7 +48,5 @@ inline constexpr std::string_view kLeaveModes =
     "\x1b[?1049l"    // main screen
     "\x1b[0m"        // attributes reset again
     "\x1b[?25h";     // cursor shown
-// The terminal's own cursor shape, where it did not say which one it uses.
-inline constexpr std::string_view kCursorShapeDefault = "\x1b[0 q";
 
 }  // namespace kelvoran::platform::terminal::codes

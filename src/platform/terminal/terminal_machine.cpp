@@ -43,40 +43,88 @@ std::chrono::milliseconds CeilMilliseconds(std::chrono::steady_clock::duration d
 
 }  // namespace
 
-TerminalMachine::TerminalMachine(const GraphicsPresenterMaker& makeGraphicsPresenter)
+TerminalMachine::TerminalMachine(const GraphicsPresenterMaker& makeGraphicsPresenters,
+                                 GraphicsChoice choice)
     : drive_(Drive::BesideExecutable()),
-      renderer_(ChooseColourMode(Environment("TERM"), Environment("COLORTERM")), session_.Size()) {
-  std::unique_ptr<ScreenPresenter> presenter = makeGraphicsPresenter(ChooseGraphicsOutput());
-  graphicsPresenter_ = presenter.get();
-  session_.SetFarewell(presenter->Farewell());
-  renderer_.SetGraphicsPresenter(std::move(presenter));
+      renderer_(ChooseColourMode(Environment("TERM"), Environment("COLORTERM")), session_.Size()),
+      makeGraphicsPresenters_(makeGraphicsPresenters) {
+  UsePresenters(ChooseGraphicsOutput(choice));
 }
 
-GraphicsOutput TerminalMachine::ChooseGraphicsOutput() {
-  const FrontTerminal front = ChooseFrontTerminal(Environment("TERM"), !Environment("TMUX").empty(),
-                                                  !Environment("STY").empty());
-  const GraphicsSupport support = DetectGraphics(front);
+void TerminalMachine::UsePresenters(const GraphicsOutput& output) {
+  output_ = output;
+  GraphicsPresenters presenters = makeGraphicsPresenters_(output);
+  session_.SetFarewell(presenters.picture ? presenters.picture->Farewell() : std::string());
+  renderer_.SetGraphicsPresenters(std::move(presenters));
+}
+
+GraphicsOutput TerminalMachine::ChooseGraphicsOutput(GraphicsChoice choice) {
+  front_ = ChooseFrontTerminal(Environment("TERM"), !Environment("TMUX").empty(),
+                               !Environment("STY").empty());
+  const GraphicsSupport support = DetectGraphics(front_);
   detectedCellSize_ = support.cellSize;
-  cursorStyleRestore_ = support.cursorStyle.value_or(std::string(codes::kCursorShapeDefault));
-  const std::optional<CellSize> cell = CellSizeFromWindow();
+  cursorStyleRestore_ = support.cursorStyle.value_or(std::string());
+  // A terminal that does not say how its cursor looks keeps it as it is.
+  renderer_.DrawCursor(!support.cursorStyle);
   GraphicsOutput output;
   output.background = support.background;
-  if (support.kitty) {
-    output.kind = GraphicsOutput::Kind::kitty;
-    output.throughTmux = front == FrontTerminal::tmux;
-  } else if (support.sixel && cell) {
-    output.kind = GraphicsOutput::Kind::sixel;
-    output.cell = *cell;
-  } else if (front == FrontTerminal::linuxConsole) {
+  output.cell = CellSizeFromWindow();
+  output.throughTmux = front_ == FrontTerminal::tmux;
+  ConsoleFontGlyphs glyphs;
+  if (front_ == FrontTerminal::linuxConsole) {
     // Its fonts have no braille: blocks, and an ohm sign the font has.
-    const ConsoleFontGlyphs glyphs = ReadConsoleFontGlyphs(STDOUT_FILENO);
-    output.kind =
-        glyphs.halfBlocks ? GraphicsOutput::Kind::halfBlocks : GraphicsOutput::Kind::shades;
+    glyphs = ReadConsoleFontGlyphs(STDOUT_FILENO);
     if (glyphs.ohmSign != kCp437ToUnicode[kOhmSignCode]) {
       renderer_.Substitute(kCp437ToUnicode[kOhmSignCode], glyphs.ohmSign);
     }
   }
+  const auto blocks =
+      glyphs.halfBlocks ? GraphicsOutput::Kind::halfBlocks : GraphicsOutput::Kind::shades;
+  switch (choice) {
+    case GraphicsChoice::automatic:
+      output.kind = AnsweredKind(support);
+      if (output.kind == GraphicsOutput::Kind::braille && front_ == FrontTerminal::linuxConsole) {
+        output.kind = blocks;
+      }
+      // A terminal that shows pixels may say so after the wait.
+      if (output.kind != GraphicsOutput::Kind::kitty &&
+          output.kind != GraphicsOutput::Kind::sixel && front_ != FrontTerminal::linuxConsole) {
+        lateSupport_ = support;
+      }
+      break;
+    case GraphicsChoice::kitty:
+      output.kind = GraphicsOutput::Kind::kitty;
+      break;
+    case GraphicsChoice::sixel:
+      output.kind = GraphicsOutput::Kind::sixel;
+      break;
+    case GraphicsChoice::blocks:
+      output.kind =
+          front_ == FrontTerminal::linuxConsole ? blocks : GraphicsOutput::Kind::halfBlocks;
+      break;
+    case GraphicsChoice::braille:
+      output.kind = GraphicsOutput::Kind::braille;
+      break;
+  }
   return output;
+}
+
+GraphicsOutput::Kind TerminalMachine::AnsweredKind(const GraphicsSupport& support) const {
+  if (support.kitty) return GraphicsOutput::Kind::kitty;
+  if (support.sixel && CellSizeFromWindow()) return GraphicsOutput::Kind::sixel;
+  return GraphicsOutput::Kind::braille;
+}
+
+void TerminalMachine::TakeLateReply(const TerminalReply& reply) {
+  TakeGraphicsReply(reply, *lateSupport_);
+  if (lateSupport_->cellSize) detectedCellSize_ = lateSupport_->cellSize;
+  const GraphicsOutput::Kind kind = AnsweredKind(*lateSupport_);
+  if (kind == GraphicsOutput::Kind::braille) return;
+  output_.kind = kind;
+  output_.cell = CellSizeFromWindow();
+  if (lateSupport_->background) output_.background = lateSupport_->background;
+  lateSupport_.reset();
+  outputChanged_ = true;
 }
 
 // One burst of queries, then the replies until the device attributes, which
@@ -135,11 +183,11 @@ std::optional<CellSize> TerminalMachine::CellSizeFromWindow() const {
 // comes, so the wait wakes the process for nothing.
 std::optional<PcKey> TerminalMachine::PollKey() {
   const IdlePoll now{screen_.version(), screen_.cursor};
-  if (keys_.empty()) {
+  if (!KeyReady()) {
     const bool idle = lastEmptyPoll_ == now;
     Gather(idle ? std::nullopt : std::optional(Clock::now() + kPollRest), true);
   }
-  if (keys_.empty()) {
+  if (!KeyReady()) {
     lastEmptyPoll_ = now;
     return std::nullopt;
   }
@@ -150,7 +198,7 @@ std::optional<PcKey> TerminalMachine::PollKey() {
 }
 
 PcKey TerminalMachine::WaitKey() {
-  if (keys_.empty()) Gather(std::nullopt, true);
+  if (!KeyReady()) Gather(std::nullopt, true);
   const PcKey key = keys_.front();
   keys_.pop_front();
   return key;
@@ -188,8 +236,12 @@ void TerminalMachine::Flush() {
   } else if (resized) {
     renderer_.Resize(session_.Size());
   }
+  if (outputChanged_) {
+    outputChanged_ = false;
+    UsePresenters(output_);
+  }
   if (resized) {
-    if (const auto cell = CellSizeFromWindow()) graphicsPresenter_->SetCellSize(*cell);
+    if (const auto cell = CellSizeFromWindow()) renderer_.SetCellSize(*cell);
   }
   // Most waits find the screen as it was last shown: nothing to work out.
   if (!resized && pending_.empty() && shownVersion_ == screen_.version() &&
@@ -221,7 +273,7 @@ void TerminalMachine::Gather(std::optional<Clock::time_point> deadline, bool unt
   for (;;) {
     Flush();
     if (session_.hungUp()) throw ProgramEnd{128 + SIGHUP, {}};
-    if (untilKey && !keys_.empty()) return;
+    if (untilKey && KeyReady()) return;
     const Clock::time_point now = Clock::now();
     if (deadline && now >= *deadline) return;
     std::optional<std::chrono::milliseconds> timeout;
@@ -253,8 +305,10 @@ void TerminalMachine::Take(std::vector<InputEvent> events) {
       Bell();
     } else if (collectingReplies_ && replies_.size() < kMaxReplies) {
       replies_.push_back(std::move(std::get<TerminalReply>(event)));
+    } else if (lateSupport_) {
+      TakeLateReply(std::get<TerminalReply>(event));
     }
-    // Any other reply (a mouse report, a late answer) is dropped as it comes.
+    // Any other reply (a mouse report) is dropped as it comes.
   }
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/machine.h"
+#include "platform/terminal/graphics_choice.h"
 #include "platform/terminal/graphics_detection.h"
 #include "platform/terminal/input_event.h"
 #include "platform/terminal/key_decoder.h"
@@ -21,9 +22,10 @@ namespace kelvoran::platform::terminal {
 // switches the display mode; waiting sleeps in poll(2), never spins.
 class TerminalMachine final : public Machine {
  public:
-  // Takes the terminal over and shows the graphics screen with the presenter
-  // made for what the terminal can show; TerminalSession::Available() must hold.
-  explicit TerminalMachine(const GraphicsPresenterMaker& makeGraphicsPresenter);
+  // Takes the terminal over and shows the graphics screen with the presenters
+  // made for what the terminal can show, or what the user chose;
+  // TerminalSession::Available() must hold.
+  TerminalMachine(const GraphicsPresenterMaker& makeGraphicsPresenters, GraphicsChoice choice);
   ~TerminalMachine() override = default;
 
   ScreenMemory& screen() override { return screen_; }
@@ -44,9 +46,19 @@ class TerminalMachine final : public Machine {
   using Clock = std::chrono::steady_clock;
 
   void Flush();
+  // Whether a key can be handed to the program: one is queued and the
+  // terminal is large enough to show what it acts on.
+  bool KeyReady() const { return !keys_.empty() && !renderer_.tooSmall(); }
   // Asks the terminal what pixel graphics it has: kitty, sixel, or character
-  // cells (blocks on the Linux console, braille elsewhere).
-  GraphicsOutput ChooseGraphicsOutput();
+  // cells (blocks on the Linux console, braille elsewhere), unless the user
+  // chose.
+  GraphicsOutput ChooseGraphicsOutput(GraphicsChoice choice);
+  // What the terminal's answers tell: pixels where it has them.
+  GraphicsOutput::Kind AnsweredKind(const GraphicsSupport& support) const;
+  void UsePresenters(const GraphicsOutput& output);
+  // An answer that came after the start-up's wait: a terminal that turns
+  // out to show pixels shows them from the next frame on.
+  void TakeLateReply(const TerminalReply& reply);
   GraphicsSupport DetectGraphics(FrontTerminal front);
   // Reads the terminal's replies, each handed to `last`, until `last` says
   // it was the last one awaited or a time limit has passed. Keys typed
@@ -73,7 +85,13 @@ class TerminalMachine final : public Machine {
   // What was last rendered: the screen's version and its cursor.
   std::optional<std::uint64_t> shownVersion_;
   Cursor shownCursor_;
-  ScreenPresenter* graphicsPresenter_ = nullptr;  // owned by renderer_
+  GraphicsPresenterMaker makeGraphicsPresenters_;
+  FrontTerminal front_ = FrontTerminal::plain;
+  GraphicsOutput output_;
+  // While the terminal might still answer the start-up's queries: what its
+  // answers told so far.
+  std::optional<GraphicsSupport> lateSupport_;
+  bool outputChanged_ = false;  // a late answer changed output_
   std::optional<CellSize> detectedCellSize_;
   std::string cursorStyleRestore_;
   Clock::time_point lastInput_ = Clock::now();

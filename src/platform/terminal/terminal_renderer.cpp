@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "platform/cp437.h"
 #include "platform/terminal/terminal_codes.h"
 
 namespace kelvoran::platform::terminal {
@@ -11,8 +12,9 @@ namespace {
 
 constexpr int kColumns = ScreenMemory::kColumns;
 
-std::string TooSmallNotice(int rows) {
-  return "Terminal too small: needs " + std::to_string(kColumns) + " x " + std::to_string(rows);
+std::string TooSmallNotice() {
+  return "Terminal too small: needs " + std::to_string(kSmallestTerminal.columns) + " x " +
+         std::to_string(kSmallestTerminal.rows);
 }
 
 }  // namespace
@@ -29,19 +31,25 @@ void TerminalRenderer::Resize(TerminalSize size) {
 void TerminalRenderer::Retaken(TerminalSize size) {
   Resize(size);
   shown_ = nullptr;
-  if (graphicsPresenter_) graphicsPresenter_->Lost();
+  if (graphics_.picture) graphics_.picture->Lost();
+  if (graphics_.cells) graphics_.cells->Lost();
   cursorShown_.reset();
   cursorShape_.reset();
 }
 
-void TerminalRenderer::SetGraphicsPresenter(std::unique_ptr<ScreenPresenter> presenter) {
-  if (shown_ == graphicsPresenter_.get() || shown_ == &cellTextPresenter_) shown_ = nullptr;
-  graphicsPresenter_ = std::move(presenter);
+void TerminalRenderer::SetGraphicsPresenters(GraphicsPresenters presenters) {
+  if (shown_ != &textPresenter_) shown_ = nullptr;
+  graphics_ = std::move(presenters);
 }
 
-ScreenPresenter& TerminalRenderer::PresenterFor(ScreenMode mode) {
+void TerminalRenderer::SetCellSize(CellSize cell) {
+  if (graphics_.picture) graphics_.picture->SetCellSize(cell);
+}
+
+ScreenPresenter& TerminalRenderer::PresenterFor(ScreenMode mode, TerminalSize terminal) {
   if (mode == ScreenMode::text) return textPresenter_;
-  if (graphicsPresenter_) return *graphicsPresenter_;
+  if (graphics_.picture && graphics_.picture->PictureCells(terminal)) return *graphics_.picture;
+  if (graphics_.cells) return *graphics_.cells;
   return cellTextPresenter_;
 }
 
@@ -51,27 +59,38 @@ void TerminalRenderer::Render(const ScreenMemory& screen, std::string& out) {
   const TerminalSize effective{size_.rows > 0 ? size_.rows : rows,
                                size_.columns > 0 ? size_.columns : kColumns};
   writer_.Begin(out, effective);
-  const auto origin = PlaceScreen(effective, rows, kColumns);
-  if (!origin) {
-    ShowTooSmall(rows);
+  if (!Fits(effective)) {
+    ShowTooSmall();
     return;
   }
   noticeShown_ = false;
-  ScreenPresenter& presenter = PresenterFor(screen.mode());
-  if (&presenter != shown_ || redrawAll_) {
+  ScreenPresenter& presenter = PresenterFor(screen.mode(), effective);
+  const auto picture = presenter.PictureCells(effective);
+  const ScreenLayout layout =
+      picture ? PlacePicture(effective, *picture, rows) : LayOutRows(screen, effective);
+  if (&presenter != shown_ || redrawAll_ || layout != shownLayout_) {
     if (shown_ != nullptr && shown_ != &presenter) shown_->Leave(writer_);
     ClearTerminal(presenter.ClearsLineByLine());
     presenter.Forget();
     shown_ = &presenter;
+    shownLayout_ = layout;
     redrawAll_ = false;
+    drawnCursor_.reset();
   }
-  if (!screen.cursor.visible) HideCursor();
-  presenter.Draw(screen, *origin, writer_);
-  // A presenter that awaits the cursor needs it where its Draw left it.
-  if (screen.cursor.visible && !presenter.AwaitsCursor()) ShowCursor(screen.cursor, *origin);
+  const bool drawCursor = cursorDrawn_ && screen.cursor.visible && &presenter == &textPresenter_;
+  if (!screen.cursor.visible || drawCursor) HideCursor();
+  if (drawnCursor_) textPresenter_.ForgetCell(drawnCursor_->row, drawnCursor_->column);
+  drawnCursor_.reset();
+  presenter.Draw(screen, layout, writer_);
+  if (drawCursor) {
+    DrawCursorCell(screen, layout);
+  } else if (screen.cursor.visible && !presenter.AwaitsCursor()) {
+    // A presenter that awaits the cursor needs it where its Draw left it.
+    ShowCursor(screen.cursor, layout);
+  }
 }
 
-void TerminalRenderer::ShowTooSmall(int rows) {
+void TerminalRenderer::ShowTooSmall() {
   if (noticeShown_) return;
   noticeShown_ = true;
   if (shown_ != nullptr) shown_->Leave(writer_);
@@ -79,7 +98,7 @@ void TerminalRenderer::ShowTooSmall(int rows) {
   HideCursor();
   ClearTerminal();
   writer_.MoveTo({0, 0});
-  const std::string notice = TooSmallNotice(rows);
+  const std::string notice = TooSmallNotice();
   writer_.Append(std::string_view(notice).substr(0, static_cast<std::size_t>(size_.columns)));
   writer_.ForgetPosition();
 }
@@ -104,9 +123,15 @@ void TerminalRenderer::HideCursor() {
   cursorShown_ = false;
 }
 
-void TerminalRenderer::ShowCursor(const Cursor& cursor, TerminalCell origin) {
-  writer_.MoveTo({origin.row + cursor.row, origin.column + cursor.column});
-  if (cursorShape_ != cursor.shape) {
+void TerminalRenderer::ShowCursor(const Cursor& cursor, const ScreenLayout& layout) {
+  const auto row = layout.TerminalRow(cursor.row);
+  if (!row) {
+    HideCursor();
+    return;
+  }
+  writer_.MoveTo({*row, layout.origin.column + cursor.column});
+  // A terminal that does not tell its cursor's style keeps its shape.
+  if (!cursorDrawn_ && cursorShape_ != cursor.shape) {
     writer_.Append(cursor.shape == CursorShape::underline ? codes::kCursorShapeUnderline
                                                           : codes::kCursorShapeBlock);
     cursorShape_ = cursor.shape;
@@ -115,6 +140,28 @@ void TerminalRenderer::ShowCursor(const Cursor& cursor, TerminalCell origin) {
     writer_.Append(codes::kCursorShow);
     cursorShown_ = true;
   }
+}
+
+// The cell under the cursor written again in the cursor's own pen; the next
+// frame writes it as the screen holds it before anything else.
+void TerminalRenderer::DrawCursorCell(const ScreenMemory& screen, const ScreenLayout& layout) {
+  const Cursor& cursor = screen.cursor;
+  const auto row = layout.TerminalRow(cursor.row);
+  // Just past the last column (a row just filled) there is no cell to draw on.
+  if (!row || cursor.column < 0 || cursor.column >= kColumns) return;
+  const TextCell& cell = screen.textCell(cursor.row, cursor.column);
+  Pen pen = PenOf(cell);
+  pen.blink = false;
+  pen.underline = cursor.shape == CursorShape::underline;
+  pen.reverse = !pen.underline;
+  const TerminalCell at{*row, layout.origin.column + cursor.column};
+  writer_.MoveTo(at);
+  writer_.SetPen(pen);
+  writer_.PutCharacter(kCp437ToUnicode[cell.code]);
+  // The terminal's hidden cursor waits there too, for whatever follows it
+  // (a screen reader, a terminal that shows where input goes).
+  writer_.MoveTo(at);
+  drawnCursor_ = cursor;
 }
 
 }  // namespace kelvoran::platform::terminal

@@ -15,9 +15,11 @@ namespace kelvoran::platform::terminal {
 
 // Turns screen memory into the bytes that make the terminal show it, against
 // what the terminal shows already: only what changed, nothing when nothing
-// did. The screen stands centred in the terminal; a terminal too small for it
-// shows a short notice instead until it is resized. Pure: it writes nothing
-// itself.
+// did. The screen stands centred in the terminal; in a terminal of fewer rows
+// it leaves out rows it does not use, then follows the cursor (see
+// LayOutRows), and the graphics screen's picture stands there where its
+// pixels fit. A terminal smaller than 80 x 24 shows a short notice instead
+// until it is resized. Pure: it writes nothing itself.
 class TerminalRenderer {
  public:
   TerminalRenderer(ColourMode mode, TerminalSize size);
@@ -29,9 +31,15 @@ class TerminalRenderer {
   // holds nothing of ours, its cursor as taking it left it. Everything is
   // drawn again by the next Render.
   void Retaken(TerminalSize size);
-  // Graphics mode shown by `presenter` (pixels); without one it shows the
-  // text left in its cells.
-  void SetGraphicsPresenter(std::unique_ptr<ScreenPresenter> presenter);
+  // Graphics mode shown by the picture where it fits, else by the cells;
+  // without either it shows the text left in its cells.
+  void SetGraphicsPresenters(GraphicsPresenters presenters);
+  // The terminal's cells have a new size in pixels.
+  void SetCellSize(CellSize cell);
+  // Where the terminal does not say how it shows its cursor, its shape is
+  // left alone: the cursor is drawn as a cell of its own, reversed in insert
+  // mode, underlined in overwrite mode, the terminal's own one hidden.
+  void DrawCursor(bool drawn) { cursorDrawn_ = drawn; }
 
   // Writes `character` as `replacement` from now on (see FrameWriter).
   void Substitute(char32_t character, char32_t replacement) {
@@ -48,25 +56,31 @@ class TerminalRenderer {
   bool awaitsCursor() const { return shown_ != nullptr && shown_->AwaitsCursor(); }
   // Whether any frame has set the cursor's shape.
   bool cursorShapeChanged() const { return cursorShape_.has_value(); }
+  // Whether the terminal is too small to draw in: the screen waits.
+  bool tooSmall() const { return !Fits(size_); }
 
  private:
-  ScreenPresenter& PresenterFor(ScreenMode mode);
-  void ShowTooSmall(int rows);
+  ScreenPresenter& PresenterFor(ScreenMode mode, TerminalSize terminal);
+  void ShowTooSmall();
   void ClearTerminal(bool lineByLine = false);
   void HideCursor();
-  void ShowCursor(const Cursor& cursor, TerminalCell origin);
+  void ShowCursor(const Cursor& cursor, const ScreenLayout& layout);
+  void DrawCursorCell(const ScreenMemory& screen, const ScreenLayout& layout);
 
   FrameWriter writer_;
   TerminalSize size_;
   CellPresenter textPresenter_{CellPresenter::Source::textScreen};
   CellPresenter cellTextPresenter_{CellPresenter::Source::graphicsCellText};
-  std::unique_ptr<ScreenPresenter> graphicsPresenter_;
+  GraphicsPresenters graphics_;
   // The presenter whose drawing the terminal shows; none after a clear is due.
   ScreenPresenter* shown_ = nullptr;
+  ScreenLayout shownLayout_;
   bool redrawAll_ = false;  // the terminal changed its size: clear and draw everything
   bool noticeShown_ = false;
   std::optional<bool> cursorShown_;
   std::optional<CursorShape> cursorShape_;
+  bool cursorDrawn_ = false;
+  std::optional<Cursor> drawnCursor_;  // the cell a drawn cursor stands on
 };
 
 }  // namespace kelvoran::platform::terminal

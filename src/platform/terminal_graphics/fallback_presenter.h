@@ -18,7 +18,7 @@ class FallbackPresenter final : public terminal::ScreenPresenter {
   explicit FallbackPresenter(FallbackFrameOf frameOf = BrailleFrame) : frameOf_(frameOf) {}
 
   void Forget() override { known_ = false; }
-  void Draw(const ScreenMemory& screen, terminal::TerminalCell origin,
+  void Draw(const ScreenMemory& screen, const terminal::ScreenLayout& layout,
             terminal::FrameWriter& writer) override;
 
  private:

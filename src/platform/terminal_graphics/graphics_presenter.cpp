@@ -7,23 +7,28 @@
 
 namespace kelvoran::platform::terminal_graphics {
 
-std::unique_ptr<terminal::ScreenPresenter> MakeGraphicsPresenter(
-    const terminal::GraphicsOutput& output) {
+terminal::GraphicsPresenters MakeGraphicsPresenters(const terminal::GraphicsOutput& output) {
   using Kind = terminal::GraphicsOutput::Kind;
+  terminal::GraphicsPresenters presenters;
   switch (output.kind) {
     case Kind::kitty:
-      return std::make_unique<KittyPresenter>(output.throughTmux ? Passthrough::tmux
-                                                                 : Passthrough::none);
+      presenters.picture = std::make_unique<KittyPresenter>(
+          output.throughTmux ? Passthrough::tmux : Passthrough::none, output.cell);
+      break;
     case Kind::sixel:
-      return std::make_unique<SixelPresenter>(output.cell, output.background);
+      presenters.picture = std::make_unique<SixelPresenter>(output.cell, output.background);
+      break;
     case Kind::halfBlocks:
-      return std::make_unique<FallbackPresenter>(HalfBlockFrame);
+      presenters.cells = std::make_unique<FallbackPresenter>(HalfBlockFrame);
+      return presenters;
     case Kind::shades:
-      return std::make_unique<FallbackPresenter>(ShadeFrame);
+      presenters.cells = std::make_unique<FallbackPresenter>(ShadeFrame);
+      return presenters;
     case Kind::braille:
       break;
   }
-  return std::make_unique<FallbackPresenter>();
+  presenters.cells = std::make_unique<FallbackPresenter>();
+  return presenters;
 }
 
 }  // namespace kelvoran::platform::terminal_graphics

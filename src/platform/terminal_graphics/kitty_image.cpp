@@ -39,9 +39,10 @@ std::string Base64(std::string_view bytes) {
   return text;
 }
 
-// Where the picture goes: over the screen's cells from the cursor, which
-// stays where it is.
-std::string PlacementKeys() {
+// Where the picture goes: from the cursor, which stays where it is, over the
+// screen's cells or as many as its pixels take.
+std::string PlacementKeys(KittySize size) {
+  if (size == KittySize::ownPixels) return "p=1,C=1,";
   return "p=1,c=" + std::to_string(ScreenMemory::kColumns) +
          ",r=" + std::to_string(ScreenMemory::kGraphicsRows) + ",C=1,";
 }
@@ -78,8 +79,8 @@ std::string Transmission(const IndexedImage& image, std::uint32_t imageId, std::
 }  // namespace
 
 std::string KittyShowImage(const IndexedImage& image, std::uint32_t imageId,
-                           Passthrough passthrough) {
-  return Transmission(image, imageId, "a=T", PlacementKeys(), passthrough);
+                           Passthrough passthrough, KittySize size) {
+  return Transmission(image, imageId, "a=T", PlacementKeys(size), passthrough);
 }
 
 std::string KittyTransmitImage(const IndexedImage& image, std::uint32_t imageId,
@@ -87,10 +88,10 @@ std::string KittyTransmitImage(const IndexedImage& image, std::uint32_t imageId,
   return Transmission(image, imageId, "a=t", "", passthrough);
 }
 
-std::string KittyPlaceImage(std::uint32_t imageId, Passthrough passthrough) {
+std::string KittyPlaceImage(std::uint32_t imageId, Passthrough passthrough, KittySize size) {
   std::string out;
   AppendSequence(out,
-                 "\x1b_Ga=p,i=" + std::to_string(imageId) + "," + PlacementKeys() + "q=2\x1b\\",
+                 "\x1b_Ga=p,i=" + std::to_string(imageId) + "," + PlacementKeys(size) + "q=2\x1b\\",
                  passthrough);
   return out;
 }

@@ -1,5 +1,6 @@
 #include "platform/terminal_graphics/kitty_presenter.h"
 
+#include "platform/terminal_graphics/picture_cells.h"
 #include "platform/terminal_graphics/scale_to_cells.h"
 
 namespace kelvoran::platform::terminal_graphics {
@@ -8,24 +9,34 @@ namespace {
 
 constexpr std::uint32_t kImageId = 7;
 
-// The terminal scales the picture to the cells it is placed over by itself.
+// The picture goes at its own pixels; the terminal scales it to the cells it
+// is placed over by itself.
 constexpr CellSize kOneToOne{ScreenMemory::kCellWidth, ScreenMemory::kCellHeight};
 
 }  // namespace
 
-void KittyPresenter::Draw(const ScreenMemory& screen, terminal::TerminalCell origin,
+std::optional<terminal::TerminalSize> KittyPresenter::PictureCells(
+    terminal::TerminalSize terminal) const {
+  return terminal_graphics::PictureCells(cell_, terminal);
+}
+
+void KittyPresenter::Draw(const ScreenMemory& screen, const terminal::ScreenLayout& layout,
                           terminal::FrameWriter& writer) {
   const bool same = shown_.Same(screen);
   if (known_ && same) return;
+  // Whether the picture fills the screen's cells depends on their size alone.
+  const auto cells = PictureCells({});
+  const KittySize size =
+      cells && FillsScreenCells(*cells) ? KittySize::screenCells : KittySize::ownPixels;
   if (passthrough_ == Passthrough::tmux) {
-    DrawThroughTmux(screen, origin, writer);
+    DrawThroughTmux(screen, layout.origin, size, writer);
     return;
   }
-  writer.MoveTo(origin);
+  writer.MoveTo(layout.origin);
   if (held_ && same) {
-    writer.Append(KittyPlaceImage(kImageId));
+    writer.Append(KittyPlaceImage(kImageId, passthrough_, size));
   } else {
-    writer.Append(KittyShowImage(ScaleToCells(screen, kOneToOne), kImageId));
+    writer.Append(KittyShowImage(ScaleToCells(screen, kOneToOne), kImageId, passthrough_, size));
     held_ = true;
   }
   // Where a picture leaves the cursor differs from terminal to terminal.
@@ -41,7 +52,7 @@ void KittyPresenter::Draw(const ScreenMemory& screen, terminal::TerminalCell ori
 // the picture's corner, and the placement, one short string, follows once
 // tmux has read that far (AwaitsCursor).
 void KittyPresenter::DrawThroughTmux(const ScreenMemory& screen, terminal::TerminalCell origin,
-                                     terminal::FrameWriter& writer) {
+                                     KittySize size, terminal::FrameWriter& writer) {
   if (!awaitingCursor_) {
     writer.Append(KittyTransmitImage(ScaleToCells(screen, kOneToOne), kImageId, passthrough_));
     writer.MoveTo(origin);
@@ -50,7 +61,7 @@ void KittyPresenter::DrawThroughTmux(const ScreenMemory& screen, terminal::Termi
     return;
   }
   writer.MoveTo(origin);
-  writer.Append(KittyPlaceImage(kImageId, passthrough_));
+  writer.Append(KittyPlaceImage(kImageId, passthrough_, size));
   writer.ForgetPosition();
   awaitingCursor_ = false;
   known_ = true;

@@ -4,6 +4,7 @@
 #include <array>
 #include <string>
 
+#include "platform/terminal_graphics/picture_cells.h"
 #include "platform/terminal_graphics/scale_to_cells.h"
 #include "platform/terminal_graphics/sixel_encoder.h"
 
@@ -42,10 +43,21 @@ std::optional<std::uint8_t> UnusedColour(const IndexedImage& image) {
 
 }  // namespace
 
-void SixelPresenter::Draw(const ScreenMemory& screen, terminal::TerminalCell origin,
+std::optional<terminal::TerminalSize> SixelPresenter::PictureCells(
+    terminal::TerminalSize terminal) const {
+  return terminal_graphics::PictureCells(cell_, terminal);
+}
+
+void SixelPresenter::Draw(const ScreenMemory& screen, const terminal::ScreenLayout& layout,
                           terminal::FrameWriter& writer) {
   if (known_ && shown_.Same(screen)) return;
-  const IndexedImage picture = ScaleToCells(screen, cell_);
+  const terminal::TerminalCell origin = layout.origin;
+  // Cells too small for the picture take it at its own pixels.
+  const auto cells = PictureCells({});
+  const CellSize scale = cells && FillsScreenCells(*cells)
+                             ? cell_
+                             : CellSize{ScreenMemory::kCellWidth, ScreenMemory::kCellHeight};
+  const IndexedImage picture = ScaleToCells(screen, scale);
   writer.MoveTo(origin);
   if (origin.row > 0) {
     // The cursor moves below the picture, which stays clear of the last row here.

@@ -10,17 +10,21 @@
 namespace kelvoran::platform::terminal_graphics {
 
 // Shows the graphics screen as real pixels in sixel: one picture scaled to
-// 80 x 30 terminal cells of the size the terminal has, sent again only when
-// a pixel changed or the cells changed their size. A tmux that reports sixel
+// 80 x 30 terminal cells of the size the terminal has, or at its own pixels
+// where those cells are too small for them, sent again only when a pixel
+// changed or the cells changed their size. A tmux that reports sixel
 // draws sixel itself, so nothing goes through its passthrough.
 class SixelPresenter final : public terminal::ScreenPresenter {
  public:
-  SixelPresenter(CellSize cell, std::optional<Rgb> background)
-      : cell_(cell), background_(background) {}
+  // A terminal that does not tell its cell size is taken to have the PC's.
+  SixelPresenter(std::optional<CellSize> cell, std::optional<Rgb> background)
+      : cell_(cell.value_or(CellSize{})), background_(background) {}
 
   void Forget() override { known_ = false; }
-  void Draw(const ScreenMemory& screen, terminal::TerminalCell origin,
+  void Draw(const ScreenMemory& screen, const terminal::ScreenLayout& layout,
             terminal::FrameWriter& writer) override;
+  std::optional<terminal::TerminalSize> PictureCells(
+      terminal::TerminalSize terminal) const override;
   void SetCellSize(CellSize cell) override;
 
  private:

@@ -216,7 +216,7 @@ TEST_F(SmallTerminal, ShowsANoticeUntilResized) {
   Fill(0x1F);
   screen.cursor = {true, CursorShape::underline, 24, 54};
   Frame();
-  EXPECT_EQ(terminal.RowText(1).substr(0, 33), "Terminal too small: needs 80 x 25");
+  EXPECT_EQ(terminal.RowText(1).substr(0, 33), "Terminal too small: needs 80 x 24");
   EXPECT_FALSE(terminal.cursorVisible());
   screen.textCell(0, 0) = {'x', 0x1F};
   EXPECT_EQ(Frame(), "");
@@ -274,7 +274,7 @@ class RecordingPresenter final : public ScreenPresenter {
  public:
   explicit RecordingPresenter(int& leaves) : leaves_(leaves) {}
   void Forget() override {}
-  void Draw(const ScreenMemory& /*screen*/, TerminalCell /*origin*/,
+  void Draw(const ScreenMemory& /*screen*/, const ScreenLayout& /*layout*/,
             FrameWriter& /*out*/) override {}
   void Leave(FrameWriter& /*out*/) override { ++leaves_; }
 
@@ -285,7 +285,7 @@ class RecordingPresenter final : public ScreenPresenter {
 class GraphicsPresenterChanges : public Rendering {
  protected:
   GraphicsPresenterChanges() : Rendering(ColourMode::trueColour, {30, 80}) {
-    renderer.SetGraphicsPresenter(std::make_unique<RecordingPresenter>(leaves));
+    renderer.SetGraphicsPresenters({nullptr, std::make_unique<RecordingPresenter>(leaves)});
     screen.SwitchMode(ScreenMode::graphics);
     Frame();
   }

@@ -24,7 +24,9 @@ using platform::terminal_graphics::FallbackPresenter;
 // The renderer with the braille presenter, its output fed to libvterm.
 class BrailleOnTerminal : public ::testing::Test {
  protected:
-  BrailleOnTerminal() { renderer.SetGraphicsPresenter(std::make_unique<FallbackPresenter>()); }
+  BrailleOnTerminal() {
+    renderer.SetGraphicsPresenters({nullptr, std::make_unique<FallbackPresenter>()});
+  }
 
   std::string Frame() {
     std::string out;

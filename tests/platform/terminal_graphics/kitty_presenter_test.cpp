@@ -20,7 +20,7 @@ class KittyPresenterTest : public ::testing::Test {
   std::string Draw(terminal::ScreenPresenter& presenter, TerminalCell origin) {
     std::string out;
     writer.Begin(out, {40, 100});
-    presenter.Draw(screen, origin, writer);
+    presenter.Draw(screen, {origin, {}}, writer);
     return out;
   }
 
@@ -29,7 +29,7 @@ class KittyPresenterTest : public ::testing::Test {
 };
 
 TEST_F(KittyPresenterTest, KittyPictureIsPlacedAgainAfterAResizeWithoutItsData) {
-  KittyPresenter presenter(Passthrough::none);
+  KittyPresenter presenter(Passthrough::none, std::nullopt);
   EXPECT_NE(Draw(presenter, {0, 0}).find("\x1b_Ga=T"), std::string::npos);
   EXPECT_EQ(Draw(presenter, {0, 0}), "");
   presenter.Forget();  // the terminal was resized and cleared
@@ -46,7 +46,7 @@ TEST_F(KittyPresenterTest, KittyPictureIsPlacedAgainAfterAResizeWithoutItsData) 
 // corner; then, once tmux has moved the cursor outside there too, the
 // placement.
 TEST_F(KittyPresenterTest, InsideTmuxTheKittyPictureIsPlacedARoundLaterAndSentAgainAfterAResize) {
-  KittyPresenter presenter(Passthrough::tmux);
+  KittyPresenter presenter(Passthrough::tmux, std::nullopt);
   EXPECT_TRUE(presenter.ClearsLineByLine());
   const auto rounds = [&](TerminalCell origin, std::string_view corner) {
     const std::string data = Draw(presenter, origin);
@@ -65,7 +65,7 @@ TEST_F(KittyPresenterTest, InsideTmuxTheKittyPictureIsPlacedARoundLaterAndSentAg
 }
 
 TEST_F(KittyPresenterTest, KittyPictureIsReplacedAndDeletedOnLeaving) {
-  KittyPresenter presenter(Passthrough::none);
+  KittyPresenter presenter(Passthrough::none, std::nullopt);
   EXPECT_NE(Draw(presenter, {0, 0}).find("\x1b_Ga=T"), std::string::npos);
   std::string out;
   writer.Begin(out, {40, 100});

@@ -18,7 +18,7 @@ class SixelPresenterTest : public ::testing::Test {
   std::string Draw(terminal::ScreenPresenter& presenter, TerminalCell origin) {
     std::string out;
     writer.Begin(out, {40, 100});
-    presenter.Draw(screen, origin, writer);
+    presenter.Draw(screen, {origin, {}}, writer);
     return out;
   }
 
@@ -27,7 +27,7 @@ class SixelPresenterTest : public ::testing::Test {
 };
 
 TEST_F(SixelPresenterTest, SixelIsSentOnlyWhenAPixelChanged) {
-  SixelPresenter presenter({8, 16}, std::nullopt);
+  SixelPresenter presenter(CellSize{8, 16}, std::nullopt);
   const std::string first = Draw(presenter, {5, 10});
   EXPECT_NE(first.find("\x1bP0;1;0q"), std::string::npos);
   EXPECT_EQ(first.find("\x1b[?80h"), std::string::npos);  // below the top row it may scroll
@@ -44,7 +44,7 @@ TEST_F(SixelPresenterTest, SixelIsSentOnlyWhenAPixelChanged) {
 }
 
 TEST_F(SixelPresenterTest, OnTheTopRowSixelIsDrawnFromTheCornerWithoutScrolling) {
-  SixelPresenter presenter({8, 16}, std::nullopt);
+  SixelPresenter presenter(CellSize{8, 16}, std::nullopt);
   const std::string out = Draw(presenter, {0, 2});
   ASSERT_NE(out.find("\x1b[?80h\x1bP"), std::string::npos);
   EXPECT_TRUE(out.ends_with("\x1b\\\x1b[?80l"));

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+namespace kelvoran::platform::terminal {
+
+// The environment variable that sets how the graphics screen is shown,
+// whatever the terminal says about itself.
+inline constexpr const char* kGraphicsVariable = "KELVORAN_GRAPHICS";
+
+enum class GraphicsChoice : std::uint8_t {
+  automatic,  // as the terminal's answers at start-up (and any later) tell
+  kitty,      // the kitty graphics protocol
+  sixel,      // sixel
+  blocks,     // half blocks (on the Linux console as its font has them)
+  braille,    // braille cells
+};
+
+// The choice a value of the variable names: empty (unset) or "auto" for the
+// automatic one; nothing for any other value.
+std::optional<GraphicsChoice> ParseGraphicsChoice(std::string_view value);
+
+// The values the variable takes, for a message about a wrong one.
+inline constexpr std::string_view kGraphicsChoices = "kitty, sixel, blocks, braille or auto";
+
+}  // namespace kelvoran::platform::terminal
