@@ -26,7 +26,7 @@ if [ "${1:-}" = "--test" ] || [ "${1:-}" = "--ci" ]; then
     man-db                    # the installed manual page looked up with man
     clang                     # the clang build and the fuzz preset
     "${web[@]}"
-    chromium chromium-driver python3-selenium  # the web page's test in headless Chromium
+    chromium chromium-driver python3-selenium  # headless Chromium: the web page's test and the timing diagram's
   )
 fi
 if [ "${1:-}" = "--web" ]; then

@@ -20,7 +20,7 @@ const std::string_view kUsageLine =
 
 namespace {
 
-constexpr std::array<OptionSpec, 9> kOptions{{
+constexpr std::array<OptionSpec, 10> kOptions{{
     {"json", 0, OptionName::json, "", "print the design as one JSON object instead of text"},
     {"png", 0, OptionName::png, "FILE",
      "save the design screen as a PNG picture, 640x480 pixels\n"
@@ -34,6 +34,10 @@ constexpr std::array<OptionSpec, 9> kOptions{{
      "simulate the circuit with ngspice and print its pulse,\n"
      "its peak voltages and currents and its resistors' powers\n"
      "beside the expected figures (needs the package ngspice)"},
+    {"plot", 0, OptionName::plot, "FILE",
+     "save the simulation's timing diagram as SVG, or as PNG\n"
+     "where FILE ends in .png (needs ngspice; a FILE of - is\n"
+     "standard output, in place of the text)"},
     {"as-computed", 0, OptionName::asComputed, "",
      "make the netlist and the simulation the circuit exactly\nas computed"},
     {"leakage", 0, OptionName::leakage, "",
@@ -244,6 +248,10 @@ void Apply(Options& options, const OptionSpec& rule, std::string_view value) {
     case OptionName::simulate:
       options.design.simulate = true;
       break;
+    case OptionName::plot:
+      if (value.empty()) throw CommandLineError("option '--plot' needs a file name", true);
+      options.design.plotPath = std::string(value);
+      break;
     case OptionName::leakage:
       options.design.worstCaseLeakage = true;
       break;
@@ -257,9 +265,10 @@ void RefuseSharedFiles(const DesignRequest& design) {
     std::string_view option;
     const std::optional<std::string>* path;
   };
-  const std::array<Named, 2> outputs{{
+  const std::array<Named, 3> outputs{{
       {"--png", &design.pngPath},
       {"--netlist", &design.netlistPath},
+      {"--plot", &design.plotPath},
   }};
   // What prints on standard output beside the design's text.
   const std::array<std::pair<std::string_view, bool>, 2> printed{{
@@ -399,10 +408,10 @@ Command ReadCommandLine(std::span<const std::string_view> arguments) {
   }
   const bool circuitOut = command.design.netlistPath || command.design.Simulates();
   if (command.design.asComputed && !circuitOut) {
-    throw CommandLineError("--as-computed goes with --netlist or --simulate", true);
+    throw CommandLineError("--as-computed goes with --netlist, --simulate or --plot", true);
   }
   if (command.design.worstCaseLeakage && !circuitOut) {
-    throw CommandLineError("--leakage goes with --netlist or --simulate", true);
+    throw CommandLineError("--leakage goes with --netlist, --simulate or --plot", true);
   }
   RefuseSharedFiles(command.design);
   ReadDesign(std::span(operands).subspan(1), command.design);

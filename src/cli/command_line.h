@@ -23,14 +23,27 @@ struct DesignRequest {
   bool worstCaseLeakage = false;
   // Simulate the circuit with ngspice and report what it shows.
   bool simulate = false;
+  // The timing diagram of that simulation: SVG, or PNG for a name ending in ".png".
+  std::optional<std::string> plotPath;
 
   // Whether anything asks for the simulation.
-  bool Simulates() const { return simulate; }
+  bool Simulates() const { return simulate || plotPath.has_value(); }
 };
 
 enum class CommandKind { fullScreen, help, version, design };
 
-enum class OptionName { help, version, json, png, scale, netlist, asComputed, simulate, leakage };
+enum class OptionName {
+  help,
+  version,
+  json,
+  png,
+  scale,
+  netlist,
+  asComputed,
+  simulate,
+  plot,
+  leakage
+};
 
 // One option of the command line, as --help lists it.
 struct OptionSpec {

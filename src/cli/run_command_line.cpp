@@ -15,6 +15,7 @@
 #include "cli/shortest_text.h"
 #include "cli/simulation.h"
 #include "cli/simulation_report.h"
+#include "cli/timing_plot.h"
 #include "design/compute_components.h"
 #include "design/spice_netlist.h"
 #include "kelvoran_version.h"
@@ -74,6 +75,10 @@ int MakeDesign(const DesignRequest& request, std::ostream& out, std::ostream& er
     };
     if (request.pngPath) {
       place(*request.pngPath, EncodeScreenPng(machine.screen(), request.pngScale));
+    }
+    if (request.plotPath) {
+      place(*request.plotPath,
+            TimingPlotFile(*request.plotPath, LayOutTimingPlot(outcome.design, *simulation)));
     }
     if (request.netlistPath) {
       place(*request.netlistPath, SpiceNetlist(outcome.design, netlist));

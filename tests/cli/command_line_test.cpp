@@ -176,9 +176,10 @@ TEST(RunCommandLine, AnswersEachRefusalOnStandardErrorWithStatusTwo) {
       {"--json", "options need the design command", true},
       {"plan n 12 1ms", "unknown command 'plan'", true},
       {"design n 12 1ms --scale 2", "--scale goes with --png", true},
-      {"design n 12 1ms --as-computed", "--as-computed goes with --netlist or --simulate", true},
-      {"design n 12 1ms --leakage --png a.png", "--leakage goes with --netlist or --simulate",
+      {"design n 12 1ms --as-computed", "--as-computed goes with --netlist, --simulate or --plot",
        true},
+      {"design n 12 1ms --leakage --png a.png",
+       "--leakage goes with --netlist, --simulate or --plot", true},
       // Named differently, neither existing yet.
       {"design n 12 1ms --png out --netlist nowhere/../out",
        "--png and --netlist name the same file 'nowhere/../out'", true},
@@ -189,6 +190,9 @@ TEST(RunCommandLine, AnswersEachRefusalOnStandardErrorWithStatusTwo) {
        true},
       {"design n 12 1ms --png - --simulate", "--png - and --simulate cannot share standard output",
        true},
+      {"design n 12 1ms --netlist a.cir --plot ./a.cir",
+       "--netlist and --plot name the same file './a.cir'", true},
+      {"design n 12 1ms --plot=", "option '--plot' needs a file name", true},
       {"design n 12 1ms --png a.png --scale 9", "scale '9' is not a whole number from 1 to 8",
        false},
   };

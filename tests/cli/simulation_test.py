@@ -1,9 +1,11 @@
 #!/usr/bin/env python3
-"""kelvoran design --simulate against ngspice run by hand on the same netlist.
+"""kelvoran design --simulate against ngspice run by hand on the same netlist,
+and its timing diagram (--plot) as headless Chromium draws it.
 
 usage: simulation_test.py KELVORAN_BINARY WORK_FOLDER
 
-Needs ngspice on PATH; the netlists and ngspice's output stay in WORK_FOLDER.
+Needs ngspice and chromium on PATH; the netlists, ngspice's output and the
+diagrams stay in WORK_FOLDER.
 """
 import json
 import os
@@ -12,6 +14,7 @@ import shutil
 import subprocess
 import sys
 import unittest
+import xml.etree.ElementTree as ElementTree
 
 BINARY = ""
 WORK = ""
@@ -151,14 +154,82 @@ class SimulateTest(unittest.TestCase):
         self.assertEqual(result.stdout, "")
 
 
+SVG = "{http://www.w3.org/2000/svg}"
+
+# Measures the pulse's marking as Chromium lays the diagram out: the marker
+# line's drawn extent in pixels, turned into seconds by the time axis the
+# diagram states.
+MEASURE_PAGE = """<!DOCTYPE html>
+<html><body>%s<pre id="measured"></pre>
+<script>
+const marker = document.getElementById("pulse-marker").getBoundingClientRect();
+const picture = document.querySelector("svg").getBoundingClientRect();
+const axis = document.getElementById("time-axis").dataset;
+const scale = picture.width / document.querySelector("svg").viewBox.baseVal.width;
+const perSecond = parseFloat(axis.pixelsPerSecond) * scale;
+document.getElementById("measured").textContent = JSON.stringify({
+  seconds: marker.width / perSecond,
+  start: (marker.left - picture.left - parseFloat(axis.zeroX) * scale) / perSecond,
+});
+</script></body></html>
+"""
+
+
+def measured_in_chromium(svg_file):
+    with open(svg_file, encoding="utf-8") as svg:
+        picture = re.sub(r"^<\?xml[^>]*>\s*", "", svg.read())
+    page = svg_file + ".html"
+    with open(page, "w", encoding="utf-8") as html:
+        html.write(MEASURE_PAGE % picture)
+    result = subprocess.run(["chromium", "--headless", "--no-sandbox", "--disable-gpu",
+                             "--dump-dom", "file://" + os.path.abspath(page)],
+                            capture_output=True, text=True, stdin=subprocess.DEVNULL,
+                            check=False, timeout=120)
+    found = re.search(r'<pre id="measured">(.*?)</pre>', result.stdout)
+    if not found:
+        raise AssertionError(f"Chromium measured nothing: {result.stderr[-2000:]}")
+    return json.loads(found.group(1))
+
+
+class PlotTest(unittest.TestCase):
+    def test_svg_shows_four_labelled_traces_and_marks_the_simulated_pulse(self):
+        for arguments in (["n", "12", "1ms", "5"], ["p", "-80", "1ms", "5", "--as-computed"]):
+            with self.subTest(design=" ".join(arguments)):
+                svg = netlist_path(arguments).replace(".cir", ".svg")
+                design = json.loads(design_output([*arguments, "--simulate", "--json",
+                                                   "--plot", svg]))
+                simulated = design["simulation"]["pulse_seconds"]
+                root = ElementTree.parse(svg).getroot()  # well-formed, or this raises
+                traces = [group for group in root.iter(SVG + "g")
+                          if group.get("id", "").startswith("trace-")]
+                self.assertEqual(len(traces), 4)
+                for trace in traces:
+                    texts = [text.text for text in trace.iter(SVG + "text")]
+                    self.assertIn(trace.get("data-label"), texts)
+                    self.assertTrue(any(text.endswith(" V") for text in texts), "volts labelled")
+                    self.assertEqual(len(list(trace.iter(SVG + "polyline"))), 1)
+                axis = next(g for g in root.iter(SVG + "g") if g.get("id") == "time-axis")
+                self.assertIn("time after the trigger", " ".join(
+                    text.text for text in axis.iter(SVG + "text")))
+
+                measured = measured_in_chromium(svg)
+                self.assertAlmostEqual(measured["seconds"] / simulated, 1, delta=0.01)
+                # t = 0 at the trigger: the pulse starts within a few percent of it.
+                self.assertLess(abs(measured["start"]), 0.05 * simulated)
+
+
 def main():
     global BINARY, WORK
     BINARY, WORK = sys.argv[1], sys.argv[2]
-    if shutil.which("ngspice") is None:
-        print("ngspice is missing: run scripts/install-dependencies.sh --test", file=sys.stderr)
-        return 1
+    for program in ("ngspice", "chromium"):
+        if shutil.which(program) is None:
+            print(f"{program} is missing: run scripts/install-dependencies.sh --test",
+                  file=sys.stderr)
+            return 1
     os.makedirs(WORK, exist_ok=True)
-    suite = unittest.defaultTestLoader.loadTestsFromTestCase(SimulateTest)
+    suite = unittest.TestSuite()
+    for case in (SimulateTest, PlotTest):
+        suite.addTests(unittest.defaultTestLoader.loadTestsFromTestCase(case))
     return 0 if unittest.TextTestRunner(verbosity=2).run(suite).wasSuccessful() else 1
 
 

@@ -1,0 +1,129 @@
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "cli/timing_plot.h"
+#include "platform/cp437.h"
+#include "platform/glyphs.h"
+#include "platform/png/palette_png.h"
+
+namespace kelvoran::cli {
+
+namespace {
+
+constexpr double kDash = 4;  // pixels on, then as many off
+// Text stands on its baseline; a glyph cell's baseline is this far down.
+constexpr int kGlyphBaseline = 12;
+
+class Raster {
+ public:
+  Raster(int width, int height)
+      : width_(width),
+        height_(height),
+        pixels_(static_cast<std::size_t>(width) * static_cast<std::size_t>(height),
+                Colour(PlotColour::paper)) {}
+
+  void Set(int x, int y, std::uint8_t colour) {
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+    pixels_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
+            static_cast<std::size_t>(x)] = colour;
+  }
+
+  // A straight line through pixel centres; a thick one is doubled below
+  // (or, where it runs steeply, to the right of) itself.
+  void Segment(PlotPoint from, PlotPoint to, const PlotPath& path, double& dashRun) {
+    const double dx = to.x - from.x;
+    const double dy = to.y - from.y;
+    const double length = std::hypot(dx, dy);
+    const int steps =
+        std::max(1, static_cast<int>(std::ceil(std::max(std::abs(dx), std::abs(dy)))));
+    const std::uint8_t colour = Colour(path.colour);
+    for (int step = 0; step <= steps; ++step) {
+      const double share = static_cast<double>(step) / steps;
+      const double along = dashRun + share * length;
+      if (path.dashed && std::fmod(along, 2 * kDash) >= kDash) continue;
+      const int x = static_cast<int>(std::lround(from.x + share * dx));
+      const int y = static_cast<int>(std::lround(from.y + share * dy));
+      Set(x, y, colour);
+      if (path.thick) {
+        if (std::abs(dx) >= std::abs(dy)) {
+          Set(x, y + 1, colour);
+        } else {
+          Set(x + 1, y, colour);
+        }
+      }
+    }
+    dashRun += length;
+  }
+
+  void Path(const PlotPath& path) {
+    double dashRun = 0;
+    for (std::size_t i = 1; i < path.points.size(); ++i) {
+      Segment(path.points[i - 1], path.points[i], path, dashRun);
+    }
+  }
+
+  void Text(const PlotText& text) {
+    const std::vector<std::uint8_t> codes = Cp437Codes(text.text);
+    const int width = static_cast<int>(codes.size()) * kPlotGlyphWidth;
+    int left = static_cast<int>(std::lround(text.at.x));
+    if (text.anchor == TextAnchor::middle) left -= width / 2;
+    if (text.anchor == TextAnchor::end) left -= width;
+    const int top = static_cast<int>(std::lround(text.at.y)) - kGlyphBaseline;
+    const std::uint8_t colour = Colour(text.colour);
+    for (std::size_t index = 0; index < codes.size(); ++index) {
+      const platform::Glyph& glyph = platform::kCp437Glyphs[codes[index]];
+      for (int line = 0; line < kPlotGlyphHeight; ++line) {
+        for (int bit = 0; bit < kPlotGlyphWidth; ++bit) {
+          if ((glyph[static_cast<std::size_t>(line)] & (0x80 >> bit)) == 0) continue;
+          Set(left + static_cast<int>(index) * kPlotGlyphWidth + bit, top + line, colour);
+        }
+      }
+    }
+  }
+
+  std::string Png() const { return platform::png::EncodePalettePng(width_, height_, pixels_); }
+
+ private:
+  static std::uint8_t Colour(PlotColour colour) {
+    return kPlotPalette[static_cast<std::size_t>(colour)];
+  }
+
+  // The text's characters as the glyph table numbers them; one it has no
+  // glyph for shows as '?'.
+  static std::vector<std::uint8_t> Cp437Codes(std::string_view utf8) {
+    std::vector<std::uint8_t> codes;
+    for (std::size_t i = 0; i < utf8.size();) {
+      const auto lead = static_cast<unsigned char>(utf8[i]);
+      const int length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+      char32_t character = length == 1 ? lead : lead & (0x3F >> (length - 1));
+      for (int k = 1; k < length && i + static_cast<std::size_t>(k) < utf8.size(); ++k) {
+        character = (character << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+      }
+      codes.push_back(platform::UnicodeToCp437(character).value_or('?'));
+      i += static_cast<std::size_t>(length);
+    }
+    return codes;
+  }
+
+  int width_;
+  int height_;
+  std::vector<std::uint8_t> pixels_;  // colour numbers, row by row
+};
+
+}  // namespace
+
+std::string TimingPlotPng(const TimingPlot& plot) {
+  Raster raster(plot.width, plot.height);
+  for (const PlotGroup& group : plot.groups) {
+    for (const PlotPath& path : group.paths) raster.Path(path);
+  }
+  for (const PlotGroup& group : plot.groups) {
+    for (const PlotText& text : group.texts) raster.Text(text);
+  }
+  return raster.Png();
+}
+
+}  // namespace kelvoran::cli
