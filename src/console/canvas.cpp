@@ -102,6 +102,14 @@ void Canvas::PlotPoint(int x, int y) {
   penColor_ = foreground_;
 }
 
+void Canvas::MarkArrowhead(int x, int y, platform::ArrowDirection direction) {
+  RequireGraphicsMode();
+  RequirePoint(x, y);
+  if (!platform::ScreenMemory::OnScreen(x, y)) return;
+  screen_.MarkArrow(y / platform::ScreenMemory::kCellHeight, x / platform::ScreenMemory::kCellWidth,
+                    {direction, foreground_});
+}
+
 void Canvas::DrawCircle(int x, int y, float radius) {
   RequireGraphicsMode();
   RequirePoint(x, y);

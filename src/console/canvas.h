@@ -42,6 +42,10 @@ class Canvas {
   void PlotPoint(int x, int y);
   void DrawCircle(int x, int y, float radius);
   void TurtleDraw(std::string_view commands);
+  // Tells frontends that show cells instead of pixels that the arrowhead
+  // whose point is at (x, y), in the foreground colour, points this way.
+  // Nothing is drawn.
+  void MarkArrowhead(int x, int y, platform::ArrowDirection direction);
 
   PixelPoint penPosition() const { return penPosition_; }
   std::uint8_t penColor() const { return penColor_; }

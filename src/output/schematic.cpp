@@ -8,10 +8,11 @@ namespace kelvoran {
 
 namespace {
 
-enum class Operation { box, fill, point, circle, pen };
+enum class Operation { box, fill, point, circle, pen, arrowhead };
 
 // One row of the drawing program: a canvas call with its numbers (none for
-// `pen`, which draws from wherever the pen stands), then each of the turtle
+// `pen`, which draws from wherever the pen stands; for `arrowhead` the point
+// and its ArrowDirection, which draws nothing), then each of the turtle
 // strings in its own TurtleDraw call.
 struct DrawStep {
   Operation operation;
@@ -99,22 +100,29 @@ constexpr DrawStep kJunctionsAndTerminals[] = {
 
 // NPN: an arrowhead at the outer end of each emitter leg, pointing away from
 // the base: a vertical barb, and single pixels filling it up to the circle.
+// Each arrowhead is marked for terminals that show the screen in character
+// cells, whose dots lose it, and with it the difference between the forms.
+constexpr auto kDownRight = static_cast<int>(platform::ArrowDirection::downRight);
+constexpr auto kDownLeft = static_cast<int>(platform::ArrowDirection::downLeft);
+constexpr auto kUpLeft = static_cast<int>(platform::ArrowDirection::upLeft);
+constexpr auto kUpRight = static_cast<int>(platform::ArrowDirection::upRight);
+
 constexpr DrawStep kNpnQ2Arrow[] = {
     {point, {505, 230}, {"U5"}},  // barb
     {point, {504, 228}},          // filling pixels
-    {point, {504, 227}},         {point, {503, 229}}, {point, {502, 229}},
+    {point, {504, 227}},         {point, {503, 229}},
+    {point, {502, 229}},         {arrowhead, {505, 230, kDownRight}},
 };
 constexpr DrawStep kNpnQ1Arrow[] = {
     {point, {245, 230}, {"U5"}},  // barb
     {point, {246, 228}},          // filling pixels
-    {point, {246, 227}},
-    {point, {248, 229}},
+    {point, {246, 227}},         {point, {248, 229}}, {arrowhead, {245, 230, kDownLeft}},
 };
 
 // PNP: a horizontal barb at the bar end of each emitter leg, which with the
 // base bar makes an arrowhead pointing at the base.
-constexpr DrawStep kPnpQ2Arrow[] = {{point, {490, 215}, {"R4"}}};
-constexpr DrawStep kPnpQ1Arrow[] = {{point, {260, 215}, {"L4"}}};
+constexpr DrawStep kPnpQ2Arrow[] = {{point, {490, 215}, {"R4"}}, {arrowhead, {490, 215, kUpLeft}}};
+constexpr DrawStep kPnpQ1Arrow[] = {{point, {260, 215}, {"L4"}}, {arrowhead, {260, 215, kUpRight}}};
 
 struct SchematicForm {
   std::span<const DrawStep> q2Arrow;
@@ -161,6 +169,9 @@ void RunSteps(console::Canvas& canvas, std::span<const DrawStep> steps) {
         canvas.DrawCircle(a, b, static_cast<float>(c));
         break;
       case pen:
+        break;
+      case arrowhead:
+        canvas.MarkArrowhead(a, b, static_cast<platform::ArrowDirection>(c));
         break;
     }
     for (const std::string_view commands : step.turtle) {

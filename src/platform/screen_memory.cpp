@@ -14,8 +14,14 @@ void ScreenMemory::SwitchMode(ScreenMode mode) {
   text_.fill(TextCell{});
   std::fill(pixels_.begin(), pixels_.end(), 0);
   cellText_.fill(CellText{});
+  arrows_.fill(CellArrow{});
   cursor.row = 0;
   cursor.column = 0;
+}
+
+void ScreenMemory::MarkArrow(int row, int column, CellArrow arrow) {
+  ++version_;
+  arrows_[Index(row, column)] = arrow;
 }
 
 void ScreenMemory::SetPixel(int x, int y, std::uint8_t colour) {
@@ -51,6 +57,8 @@ void ScreenMemory::FillRows(int first, int last, std::uint8_t attribute) {
             0);
   std::fill(cellText_.begin() + static_cast<std::ptrdiff_t>(Index(first, 0)),
             cellText_.begin() + static_cast<std::ptrdiff_t>(Index(last + 1, 0)), CellText{});
+  std::fill(arrows_.begin() + static_cast<std::ptrdiff_t>(Index(first, 0)),
+            arrows_.begin() + static_cast<std::ptrdiff_t>(Index(last + 1, 0)), CellArrow{});
 }
 
 void ScreenMemory::ScrollUp(int first, int last, std::uint8_t attribute) {

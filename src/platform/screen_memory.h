@@ -35,6 +35,16 @@ struct CellText {
   constexpr bool operator==(const CellText&) const = default;
 };
 
+// The way an arrowhead drawn in a graphics cell points, for frontends whose
+// cells cannot show so small a shape (none: the cell holds no arrowhead).
+enum class ArrowDirection : std::uint8_t { none, upLeft, upRight, downRight, downLeft };
+
+struct CellArrow {
+  ArrowDirection direction = ArrowDirection::none;
+  std::uint8_t colour = 0;
+  constexpr bool operator==(const CellArrow&) const = default;
+};
+
 // Cell coordinates here are counted from 0.
 struct Cursor {
   bool visible = false;
@@ -85,6 +95,10 @@ class ScreenMemory {
   // of the cell in colour 0, and records the character there.
   void WriteGlyphCell(int row, int column, std::uint8_t code, std::uint8_t colour);
   const CellText& cellText(int row, int column) const { return cellText_[Index(row, column)]; }
+  // Records that the cell's pixels hold an arrowhead (the pixels themselves
+  // are drawn as any others); kept until the cell's rows are cleared.
+  void MarkArrow(int row, int column, CellArrow arrow);
+  const CellArrow& cellArrow(int row, int column) const { return arrows_[Index(row, column)]; }
 
   // Fills rows first..last (inclusive) of the current mode with blanks in the
   // attribute (text mode) or with colour 0 (graphics mode).
@@ -111,6 +125,7 @@ class ScreenMemory {
   std::array<TextCell, kColumns * kTextRows> text_{};
   std::vector<std::uint8_t> pixels_;
   std::array<CellText, kColumns * kGraphicsRows> cellText_{};
+  std::array<CellArrow, kColumns * kGraphicsRows> arrows_{};
 };
 
 }  // namespace kelvoran::platform

@@ -11,6 +11,7 @@
 #include "e2e/e2e_fixture.h"
 #include "platform/palette.h"
 #include "platform/terminal_graphics/braille_frame.h"
+#include "platform/terminal_graphics/fallback_presenter.h"
 #include "support/memory_machine.h"
 
 namespace kelvoran::testing {
@@ -134,7 +135,9 @@ void ExpectCheckLines(const PtyTerminal& terminal, const std::vector<std::string
 // Every cell of the terminal as the in-memory design screen shows in the
 // braille fallback: nothing but the check's lines is new on the screen.
 void ExpectEveryCellAsInMemory(const PtyTerminal& terminal, std::string_view keys) {
-  const auto frame = platform::terminal_graphics::BrailleFrame(InMemoryDesignScreen(keys));
+  const platform::ScreenMemory screen = InMemoryDesignScreen(keys);
+  auto frame = platform::terminal_graphics::BrailleFrame(screen);
+  platform::terminal_graphics::ShowArrowheads(screen, frame);
   for (int row = 1; row <= 30; ++row) {
     for (int column = 1; column <= 80; ++column) {
       const auto& cell = frame[static_cast<std::size_t>((row - 1) * 80 + column - 1)];

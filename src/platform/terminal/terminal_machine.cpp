@@ -70,6 +70,7 @@ GraphicsOutput TerminalMachine::ChooseGraphicsOutput(GraphicsChoice choice) {
   output.background = support.background;
   output.cell = CellSizeFromWindow();
   output.throughTmux = front_ == FrontTerminal::tmux;
+  output.diagonalArrows = front_ != FrontTerminal::linuxConsole;
   ConsoleFontGlyphs glyphs;
   if (front_ == FrontTerminal::linuxConsole) {
     // Its fonts have no braille: blocks, and an ohm sign the font has.

@@ -2,9 +2,42 @@
 
 namespace kelvoran::platform::terminal_graphics {
 
+namespace {
+
+constexpr char32_t ArrowCharacter(ArrowDirection direction) {
+  switch (direction) {
+    case ArrowDirection::upLeft:
+      return U'\u2196';
+    case ArrowDirection::upRight:
+      return U'\u2197';
+    case ArrowDirection::downRight:
+      return U'\u2198';
+    case ArrowDirection::downLeft:
+      return U'\u2199';
+    case ArrowDirection::none:
+      break;
+  }
+  return U' ';
+}
+
+}  // namespace
+
+void ShowArrowheads(const ScreenMemory& screen, FallbackFrame& frame) {
+  for (int row = 0; row < ScreenMemory::kGraphicsRows; ++row) {
+    for (int column = 0; column < ScreenMemory::kColumns; ++column) {
+      const CellArrow& arrow = screen.cellArrow(row, column);
+      if (arrow.direction == ArrowDirection::none || screen.cellText(row, column).present) continue;
+      FallbackCell& cell = frame[static_cast<std::size_t>(row * ScreenMemory::kColumns + column)];
+      cell = {ArrowCharacter(arrow.direction), static_cast<std::uint8_t>(arrow.colour & 15),
+              cell.background};
+    }
+  }
+}
+
 void FallbackPresenter::Draw(const ScreenMemory& screen, const terminal::ScreenLayout& layout,
                              terminal::FrameWriter& writer) {
-  const FallbackFrame wanted = frameOf_(screen);
+  FallbackFrame wanted = frameOf_(screen);
+  if (arrowheads_ == Arrowheads::asArrows) ShowArrowheads(screen, wanted);
   const terminal::TerminalCell origin = layout.origin;
   for (std::size_t line = 0; line < layout.rows.size(); ++line) {
     const int row = layout.rows[line];

@@ -9,13 +9,24 @@ namespace kelvoran::platform::terminal_graphics {
 // of characters in two colours per cell that a function makes of it.
 using FallbackFrameOf = FallbackFrame (*)(const ScreenMemory& screen);
 
+// Where a cell holds an arrowhead (ScreenMemory::MarkArrow), its character
+// is a diagonal arrow in the arrowhead's colour instead, where the font has
+// those arrows: the dots would lose the arrowhead.
+enum class Arrowheads : std::uint8_t { asArrows, asDrawn };
+
+// Puts the screen's arrowheads into the frame as arrows, on the ground of
+// their cells.
+void ShowArrowheads(const ScreenMemory& screen, FallbackFrame& frame);
+
 // Shows the graphics screen in a terminal without pixel graphics: every cell a
 // character in its two colours (braille dots, or blocks on the Linux console),
 // or the text written there. Only cells that changed since the last Draw are
 // written.
 class FallbackPresenter final : public terminal::ScreenPresenter {
  public:
-  explicit FallbackPresenter(FallbackFrameOf frameOf = BrailleFrame) : frameOf_(frameOf) {}
+  explicit FallbackPresenter(FallbackFrameOf frameOf = BrailleFrame,
+                             Arrowheads arrowheads = Arrowheads::asArrows)
+      : frameOf_(frameOf), arrowheads_(arrowheads) {}
 
   void Forget() override { known_ = false; }
   void Draw(const ScreenMemory& screen, const terminal::ScreenLayout& layout,
@@ -23,6 +34,7 @@ class FallbackPresenter final : public terminal::ScreenPresenter {
 
  private:
   FallbackFrameOf frameOf_;
+  Arrowheads arrowheads_;
   bool known_ = false;
   FallbackFrame shown_{};  // what the terminal shows
 };

@@ -10,6 +10,7 @@ namespace kelvoran::platform::terminal_graphics {
 terminal::GraphicsPresenters MakeGraphicsPresenters(const terminal::GraphicsOutput& output) {
   using Kind = terminal::GraphicsOutput::Kind;
   terminal::GraphicsPresenters presenters;
+  const Arrowheads arrowheads = output.diagonalArrows ? Arrowheads::asArrows : Arrowheads::asDrawn;
   switch (output.kind) {
     case Kind::kitty:
       presenters.picture = std::make_unique<KittyPresenter>(
@@ -19,15 +20,15 @@ terminal::GraphicsPresenters MakeGraphicsPresenters(const terminal::GraphicsOutp
       presenters.picture = std::make_unique<SixelPresenter>(output.cell, output.background);
       break;
     case Kind::halfBlocks:
-      presenters.cells = std::make_unique<FallbackPresenter>(HalfBlockFrame);
+      presenters.cells = std::make_unique<FallbackPresenter>(HalfBlockFrame, arrowheads);
       return presenters;
     case Kind::shades:
-      presenters.cells = std::make_unique<FallbackPresenter>(ShadeFrame);
+      presenters.cells = std::make_unique<FallbackPresenter>(ShadeFrame, arrowheads);
       return presenters;
     case Kind::braille:
       break;
   }
-  presenters.cells = std::make_unique<FallbackPresenter>();
+  presenters.cells = std::make_unique<FallbackPresenter>(BrailleFrame, arrowheads);
   return presenters;
 }
 

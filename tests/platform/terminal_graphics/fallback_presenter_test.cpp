@@ -50,6 +50,13 @@ class BrailleOnTerminal : public ::testing::Test {
     }
   }
 
+  // The braille frame with the arrowheads as arrows.
+  FallbackFrame Expected() const {
+    FallbackFrame frame = BrailleFrame(screen);
+    platform::terminal_graphics::ShowArrowheads(screen, frame);
+    return frame;
+  }
+
   ScreenMemory screen = FinishedDesignScreen();
   TerminalRenderer renderer{ColourMode::trueColour, {30, 80}};
   VirtualTerminal terminal{30, 80};
@@ -57,7 +64,7 @@ class BrailleOnTerminal : public ::testing::Test {
 
 TEST_F(BrailleOnTerminal, DesignScreenArrivesCellForCell) {
   const std::string first = Frame();
-  ExpectTerminalShows(BrailleFrame(screen));
+  ExpectTerminalShows(Expected());
   EXPECT_TRUE(terminal.ScreenContains("Trigger"));
   EXPECT_EQ(terminal.Background(26, 40), PaletteRgb(1));  // the frame's blue
   EXPECT_LE(first.size(), 40u * 1024u);
@@ -73,7 +80,7 @@ TEST_F(BrailleOnTerminal, ChangedPixelRewritesOnlyItsCell) {
   EXPECT_TRUE(update.ends_with("m\u2801")) << ::testing::PrintToString(update);
   EXPECT_LE(update.size(), 48u) << ::testing::PrintToString(update);
   EXPECT_EQ(terminal.Character(21, 41), U'\u2801');
-  ExpectTerminalShows(BrailleFrame(screen));
+  ExpectTerminalShows(Expected());
 }
 
 }  // namespace
