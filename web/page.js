@@ -1,11 +1,14 @@
-// The page around kelvoran's canvas: keyboard and paste into a queue the
-// program takes its keys from, frames onto the canvas at whole-number
-// scale, the bell, the ended notice, and the value files of drive C: read
-// from the page's own folder.
+// The page around kelvoran's canvas: keyboard, paste and a touch screen's
+// keyboard into a queue the program takes its keys from, frames onto the
+// canvas at whole-number scale (or below 1x where the window is too small),
+// the bell, the ended notice, and the value files of drive C: read from the
+// page's own folder.
 "use strict";
 
 const kelvoranPage = (() => {
   const canvas = document.getElementById("canvas");
+  const save = document.getElementById("save");
+  const touchKeys = document.getElementById("touch-keys");
   const context = canvas.getContext("2d", { alpha: false });
   const ended = document.getElementById("ended");
   const endedDetail = document.getElementById("ended-detail");
@@ -19,6 +22,10 @@ const kelvoranPage = (() => {
 
   const kPasteChunk = 256;  // characters per queued paste event
   const kScaleBasis = { width: 640, height: 480 };  // both screens get the same scale
+  const kSmallestScale = 0.1;
+  const kSideRoom = 8;  // CSS pixels left beside the canvas for its focus outline
+  // What the touch field holds between keys: a character for Backspace to delete.
+  const kTouchRest = " ";
 
   function push(input) {
     queue.push(input);
@@ -43,12 +50,16 @@ const kelvoranPage = (() => {
     });
   }
 
+  // The largest whole-number scale that fits the window; a window too small
+  // for 1x gets the fraction that fits rather than a screen cut off.
   function fit() {
     const ratio = window.devicePixelRatio || 1;
     const help = document.getElementById("help").offsetHeight + 24;
-    const scale = Math.max(1, Math.floor(Math.min(
-        (window.innerWidth * ratio) / kScaleBasis.width,
-        ((window.innerHeight - help) * ratio) / kScaleBasis.height)));
+    const room = Math.min(
+        ((document.documentElement.clientWidth - kSideRoom) * ratio) / kScaleBasis.width,
+        ((window.innerHeight - help) * ratio) / kScaleBasis.height);
+    const scale = room >= 1 ? Math.floor(room) : Math.max(room, kSmallestScale);
+    canvas.classList.toggle("reduced", scale < 1);
     canvas.style.width = `${(canvas.width * scale) / ratio}px`;
     canvas.style.height = `${(canvas.height * scale) / ratio}px`;
   }
@@ -164,8 +175,23 @@ const kelvoranPage = (() => {
   const kModifierKeys = new Set(["Shift", "Control", "Alt", "AltGraph", "Meta", "CapsLock",
                                  "NumLock", "ScrollLock", "OS", "Hyper", "Super"]);
 
+  function pushKey(text, code = "") {
+    stats.lastKey = performance.now();
+    push({ pasted: false, text, code, ctrl: false, alt: false, shift: false });
+  }
+
+  // Keys the page leaves to the browser: Tab and Shift+Tab move between the
+  // screen and the link, and the link takes its own Enter and Space. A touch
+  // screen's keyboard names no key; what it types arrives in the touch field.
+  function leftToBrowser(event) {
+    if (event.key === "Tab" && !event.ctrlKey && !event.altKey) return true;
+    if (event.target === save && (event.key === "Enter" || event.key === " ")) return true;
+    return event.key === "Unidentified" || event.key === "Process";
+  }
+
   window.addEventListener("keydown", (event) => {
     if (event.metaKey || event.isComposing || kModifierKeys.has(event.key)) return;
+    if (leftToBrowser(event)) return;
     wakeAudio();
     if (isPaste(event)) return;
     event.preventDefault();
@@ -173,6 +199,41 @@ const kelvoranPage = (() => {
     push({ pasted: false, text: event.key, code: event.code, ctrl: event.ctrlKey,
            alt: event.altKey, shift: event.shiftKey });
   });
+
+  function restTouchKeys() {
+    touchKeys.value = kTouchRest;
+    touchKeys.setSelectionRange(kTouchRest.length, kTouchRest.length);
+  }
+
+  // What a touch keyboard typed into the field since it was last emptied:
+  // its characters, a deleted rest as Backspace, a line break as Enter.
+  function takeTouchKeys(inputType) {
+    const value = touchKeys.value;
+    if (inputType === "insertLineBreak") {
+      pushKey("Enter", "Enter");
+    } else if (!value.startsWith(kTouchRest)) {
+      pushKey("Backspace", "Backspace");
+    } else {
+      for (const character of Array.from(value.slice(kTouchRest.length))) {
+        pushKey(character === "\n" ? "Enter" : character);
+      }
+    }
+    restTouchKeys();
+  }
+
+  // A tap on the screen brings up the touch screen's keyboard. The tap's
+  // mouse events are held back: they would give the focus back to the canvas.
+  canvas.addEventListener("touchend", (event) => {
+    event.preventDefault();
+    wakeAudio();
+    restTouchKeys();
+    touchKeys.focus({ preventScroll: true });
+  });
+  // A word being composed is taken once it is done.
+  touchKeys.addEventListener("input", (event) => {
+    if (!event.isComposing) takeTouchKeys(event.inputType);
+  });
+  touchKeys.addEventListener("compositionend", () => takeTouchKeys(""));
 
   window.addEventListener("paste", (event) => {
     const text = event.clipboardData ? event.clipboardData.getData("text") : "";
@@ -191,7 +252,7 @@ const kelvoranPage = (() => {
     fetch("kelvoran.wasm").catch((error) => showStopped(`kelvoran.wasm is out of reach (${error})`));
   }
   window.addEventListener("resize", fit);
-  document.getElementById("save").addEventListener("click", (event) => {
+  save.addEventListener("click", (event) => {
     event.currentTarget.href = canvas.toDataURL("image/png");
   });
   fit();

@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """kelvoran's web page in headless Chromium, driven through WebDriver.
 
-usage: page_test.py PAGE_DIR SCREEN_TO_PNG
+usage: page_test.py PAGE_DIR SCREEN_TO_PNG [PageTest.test_name...]
 
 Serves PAGE_DIR from a local static server, types sessions into the page and
 compares the canvas with the screens SCREEN_TO_PNG (the native build's tool)
@@ -72,6 +72,47 @@ function pixels(source) {
     }
   }
   return {differing, total};
+})().then(done, (error) => done({error: String(error)}));
+"""
+
+
+# Compares two screenshots (PNG, base64) pixel for pixel outside a rectangle
+# given in CSS pixels; answers the number of differing pixels, or a size
+# that differs.
+COMPARE_OUTSIDE_SCRIPT = """
+const [before, after, rect, done] = arguments;
+function load(png) {
+  return new Promise((resolve, reject) => {
+    const image = new Image();
+    image.onload = () => resolve(image);
+    image.onerror = () => reject(new Error("a screenshot did not decode"));
+    image.src = "data:image/png;base64," + png;
+  });
+}
+function pixels(image) {
+  const scratch = document.createElement("canvas");
+  scratch.width = image.width;
+  scratch.height = image.height;
+  const context = scratch.getContext("2d");
+  context.drawImage(image, 0, 0);
+  return context.getImageData(0, 0, image.width, image.height).data;
+}
+(async () => {
+  const [a, b] = await Promise.all([load(before), load(after)]);
+  if (a.width !== b.width || a.height !== b.height) return {size: [b.width, b.height]};
+  const ratio = window.devicePixelRatio || 1;
+  const [left, top, right, bottom] = rect.map((v) => v * ratio);
+  const pa = pixels(a), pb = pixels(b);
+  let differing = 0, outside = 0;
+  for (let y = 0; y < a.height; ++y) {
+    for (let x = 0; x < a.width; ++x) {
+      if (x >= left && x < right && y >= top && y < bottom) continue;
+      outside += 1;
+      const i = (y * a.width + x) * 4;
+      if (pa[i] !== pb[i] || pa[i + 1] !== pb[i + 1] || pa[i + 2] !== pb[i + 2]) differing += 1;
+    }
+  }
+  return {differing, outside};
 })().then(done, (error) => done({error: String(error)}));
 """
 
@@ -217,9 +258,28 @@ class PageTest(unittest.TestCase):
         self.assert_screen(WORKED_EXAMPLE)
         self.type("Y" + PNP_DESIGN)
         self.assert_screen(WORKED_EXAMPLE + "Y" + PNP_DESIGN)
+        screen = self.driver.find_element("id", "screen")
+        before = screen.screenshot_as_base64
         self.type("N")
         self.assert_ended()
         self.assertEqual(self.driver.find_element("id", "ended-detail").text, "")
+        # The last screen stays under the notice, on the canvas and as seen.
+        self.assert_screen(WORKED_EXAMPLE + "Y" + PNP_DESIGN)
+        notice = self.driver.execute_script("""
+            const screen = document.getElementById("screen").getBoundingClientRect();
+            return Array.from(document.querySelectorAll("#ended p"))
+                .filter((p) => p.offsetHeight > 0)
+                .map((p) => p.getBoundingClientRect())
+                .reduce((box, r) => [Math.min(box[0], r.left - screen.left),
+                                     Math.min(box[1], r.top - screen.top),
+                                     Math.max(box[2], r.right - screen.left),
+                                     Math.max(box[3], r.bottom - screen.top)],
+                        [1e9, 1e9, -1e9, -1e9]);
+        """)
+        result = self.driver.execute_async_script(
+            COMPARE_OUTSIDE_SCRIPT, before, screen.screenshot_as_base64, notice)
+        self.assertEqual(result.get("differing"), 0, result)
+        self.assertGreater(result.get("outside"), 640 * 400, result)
         self.type("\r")
         self.wait_for(lambda: self.ended_text() is None, "the notice to go")
         self.assert_screen("")
@@ -258,6 +318,91 @@ class PageTest(unittest.TestCase):
         self.assertEqual(self.compare(WORKED_EXAMPLE, url).get("total"), 0)
         self.type("YQ\r")
         self.assert_ended()
+
+    def test_a_narrow_window_shows_the_whole_screen_below_1x(self):
+        self.driver.set_window_size(500, 700)
+        try:
+            self.open_page()
+            fit = self.driver.execute_script("""
+                const box = document.getElementById("canvas").getBoundingClientRect();
+                const page = document.documentElement;
+                return {left: box.left, right: box.right, top: box.top, bottom: box.bottom,
+                        width: page.clientWidth, height: window.innerHeight,
+                        scrollWidth: page.scrollWidth};
+            """)
+            self.assertGreaterEqual(fit["left"], 0, fit)
+            self.assertLessEqual(fit["right"], fit["width"], fit)
+            self.assertGreaterEqual(fit["top"], 0, fit)
+            self.assertLessEqual(fit["bottom"], fit["height"], fit)
+            self.assertLessEqual(fit["scrollWidth"], fit["width"], fit)
+            self.assertGreater(fit["right"] - fit["left"], 400, "scaled far below what fits")
+            self.type("\r")  # the program still runs and draws at that scale
+            self.assert_screen("\r", cursor_allowed=True)
+        finally:
+            self.driver.set_window_size(1400, 1100)
+
+    def test_tab_reaches_the_link_and_shift_tab_comes_back_with_a_focus_outline(self):
+        self.open_page()
+
+        def focused():
+            return self.driver.execute_script("""
+                const element = document.activeElement;
+                return [element.id, getComputedStyle(element).outlineStyle];
+            """)
+
+        self.assertEqual(focused()[0], "canvas")
+        ActionChains(self.driver).send_keys(Keys.TAB).perform()
+        self.wait_for(lambda: focused()[0] == "save", "the link to take the focus")
+        self.assertNotEqual(focused()[1], "none", "the link shows no focus outline")
+        ActionChains(self.driver).key_down(Keys.SHIFT).send_keys(Keys.TAB).key_up(
+            Keys.SHIFT).perform()
+        self.wait_for(lambda: focused()[0] == "canvas", "the screen to take the focus back")
+        self.assertNotEqual(focused()[1], "none", "the screen shows no focus outline")
+        # Neither Tab reached the program: Enter still leaves the title screen.
+        self.type(WORKED_EXAMPLE)
+        self.assert_screen(WORKED_EXAMPLE)
+
+    def test_a_tap_brings_up_a_text_field_whose_typing_reaches_the_program(self):
+        self.open_page()
+        box = self.driver.execute_script("""
+            const box = document.getElementById("canvas").getBoundingClientRect();
+            return [box.left + box.width / 2, box.top + box.height / 2];
+        """)
+        point = [{"x": box[0], "y": box[1]}]
+        self.driver.execute_cdp_cmd("Emulation.setTouchEmulationEnabled",
+                                    {"enabled": True, "maxTouchPoints": 1})
+        self.driver.execute_cdp_cmd("Input.dispatchTouchEvent",
+                                    {"type": "touchStart", "touchPoints": point})
+        self.driver.execute_cdp_cmd("Input.dispatchTouchEvent",
+                                    {"type": "touchEnd", "touchPoints": []})
+        self.wait_for(lambda: self.driver.execute_script(
+            "return document.activeElement.id;") == "touch-keys", "the text field to be focused")
+
+        def touch_type(text):
+            # As a touch keyboard types: text into the field, no key names.
+            self.driver.execute_cdp_cmd("Input.insertText", {"text": text})
+
+        def touch_backspace():
+            self.driver.execute_script("""
+                const field = document.getElementById("touch-keys");
+                field.value = "";
+                field.dispatchEvent(new InputEvent("input", {inputType: "deleteContentBackward"}));
+            """)
+
+        def touch_enter():
+            ActionChains(self.driver).send_keys(Keys.ENTER).perform()
+
+        touch_enter()
+        for answer in ("N", "13", "", ".001", "5"):
+            if answer == "13":
+                touch_type(answer)
+                touch_backspace()
+                touch_type("2")
+            elif answer:
+                touch_type(answer)
+            if answer != "":
+                touch_enter()
+        self.assert_screen(WORKED_EXAMPLE)
 
     def test_value_files_are_read_from_the_page_for_every_design(self):
         with tempfile.TemporaryDirectory() as folder:
@@ -319,7 +464,7 @@ class PageTest(unittest.TestCase):
 
 def main():
     global PAGE_DIR, SCREEN_TO_PNG
-    if len(sys.argv) != 3:
+    if len(sys.argv) < 3:
         print(__doc__, file=sys.stderr)
         return 2
     PAGE_DIR, SCREEN_TO_PNG = sys.argv[1], sys.argv[2]
@@ -327,7 +472,8 @@ def main():
         if not os.path.exists(needed):
             print(f"page_test: {needed} is missing; build it first", file=sys.stderr)
             return 1
-    result = unittest.main(argv=[sys.argv[0], "-v"], exit=False).result
+    # Names of tests behind the two folders run those alone.
+    result = unittest.main(argv=[sys.argv[0], "-v", *sys.argv[3:]], exit=False).result
     return 0 if result.wasSuccessful() else 1
 
 

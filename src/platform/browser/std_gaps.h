@@ -97,6 +97,11 @@ constexpr auto find(Range&& range, const Value& value, Projection projection = {
       std::forward<Range>(range), [&value](const auto& item) { return item == value; }, projection);
 }
 
+template <class Range, class Predicate, class Projection = identity_projection>
+constexpr bool any_of(Range&& range, Predicate predicate, Projection projection = {}) {
+  return ranges::find_if(std::forward<Range>(range), predicate, projection) != std::end(range);
+}
+
 }  // namespace ranges
 
 }  // namespace std

@@ -22,6 +22,7 @@ constexpr double kIdleRest = 60000;
 BrowserMachine::BrowserMachine(std::filesystem::path driveRoot) : drive_(std::move(driveRoot)) {}
 
 Drive& BrowserMachine::drive() {
+  KeepShownFrame();  // the page shows "COMPUTING VALUES" while the files load
   page::LoadDrive(drive_.root().string());
   return drive_;
 }
@@ -31,6 +32,7 @@ void BrowserMachine::Present() {
     page::SoundBell();
     bellPending_ = false;
   }
+  if (held_) return;
   const BlinkPhase phase = BlinkPhaseFor(screen_, page::Now());
   if (shownVersion_ == screen_.version() && shownCursor_ == screen_.cursor &&
       shownPhase_ == phase) {
@@ -38,6 +40,7 @@ void BrowserMachine::Present() {
   }
   PaintFrame(screen_, phase, frame_);
   page::ShowFrame(frame_);
+  paintedSinceRest_ = true;
   shownVersion_ = screen_.version();
   shownCursor_ = screen_.cursor;
   shownPhase_ = phase;
@@ -98,9 +101,22 @@ void BrowserMachine::Pause(std::chrono::milliseconds duration) {
   Present();
 }
 
+// The page draws what the canvas holds only while the program rests.
+void BrowserMachine::KeepShownFrame() {
+  if (!paintedSinceRest_) return;
+  restedFrame_ = frame_;
+  paintedSinceRest_ = false;
+}
+
 void BrowserMachine::Rest(double deadline) {
+  KeepShownFrame();
   const double now = page::Now();
   if (deadline > now) page::WaitForInput(deadline - now);
+}
+
+void BrowserMachine::HoldLastShownScreen() {
+  if (!restedFrame_.pixels.empty()) page::ShowFrame(restedFrame_);
+  held_ = true;
 }
 
 void BrowserMachine::TakePageInput() {

@@ -31,12 +31,19 @@ class BrowserMachine final : public Machine {
   void Bell() override { bellPending_ = true; }
   void Pause(std::chrono::milliseconds duration) override;
 
+  // Puts back on the canvas the screen as the page last showed it while the
+  // program waited, and keeps it there: an ending program clears its screen,
+  // and the page keeps the last one the user saw under its ended notice.
+  void HoldLastShownScreen();
+
  private:
   // Moves what the page has queued into the keys; characters without a
   // code ring the bell.
   void TakePageInput();
   // Rests until input arrives or the deadline passes.
   void Rest(double deadline);
+  // Keeps a copy of what the canvas holds as the page is about to draw it.
+  void KeepShownFrame();
   // Shows the screen and rests until a key is queued, waking only to blink.
   void AwaitKeys();
 
@@ -52,6 +59,11 @@ class BrowserMachine final : public Machine {
   // The screen and cursor at the last poll that found no key: a poll that
   // finds them the same has nothing to wait for but a key.
   std::optional<std::pair<std::uint64_t, Cursor>> lastEmptyPoll_;
+  // The frame the page showed at the last rest, whether one was painted
+  // since, and whether the canvas is held as it is.
+  Frame restedFrame_;
+  bool paintedSinceRest_ = false;
+  bool held_ = false;
 };
 
 }  // namespace kelvoran::platform::browser

@@ -31,7 +31,7 @@ void RunInBrowser(const std::function<ProgramEnd(Machine&)>& program) {
       detail = std::string("kelvoran: ") + failure.what();
       std::fprintf(stderr, "%s\n", detail.c_str());
     }
-    machine.Present();
+    machine.HoldLastShownScreen();
     page::ShowEnded(detail);
     machine.DiscardKeys();
     while (machine.WaitKey() != kEnter) {
