@@ -33,9 +33,13 @@ double CpuNanoseconds(pid_t pid) {
   return onCpu;
 }
 
-// Bytes written for one typed character echoed on the title screen (goal: 16 at most).
-void BM_EchoOfOneCharacter(benchmark::State& state) {
-  PtyTerminal terminal(KELVORAN_BINARY);
+// Bytes written for one typed character echoed on the title screen (goal: 16
+// at most), with the terminal's own cursor, or with the one the program draws
+// where the terminal does not report its cursor style.
+void BM_EchoOfOneCharacter(benchmark::State& state, bool drawnCursor) {
+  PtyTerminal::Options options;
+  if (drawnCursor) options.queryAnswer = "\x1b[?62;c";
+  PtyTerminal terminal(KELVORAN_BINARY, options);
   WaitForTitle(state, terminal);
   int column = 55;
   std::size_t bytes = 0, most = 0;
@@ -43,7 +47,7 @@ void BM_EchoOfOneCharacter(benchmark::State& state) {
     const std::size_t before = terminal.output().size();
     terminal.Send("x");
     ++column;
-    terminal.WaitUntil([&] { return terminal.Cursor() == std::make_pair(25, column); });
+    terminal.WaitUntil([&] { return terminal.EditCursor() == std::make_pair(25, column); });
     const std::size_t written = terminal.output().size() - before;
     bytes += written;
     most = std::max(most, written);
@@ -52,7 +56,8 @@ void BM_EchoOfOneCharacter(benchmark::State& state) {
       static_cast<double>(bytes) / static_cast<double>(state.iterations());
   state.counters["most_bytes"] = static_cast<double>(most);
 }
-BENCHMARK(BM_EchoOfOneCharacter)->Iterations(20);
+BENCHMARK_CAPTURE(BM_EchoOfOneCharacter, own_cursor, false)->Iterations(20);
+BENCHMARK_CAPTURE(BM_EchoOfOneCharacter, drawn_cursor, true)->Iterations(20);
 
 // Bytes from start-up to the title screen drawn, taking over the terminal included
 // (goal: 6 KB at most).

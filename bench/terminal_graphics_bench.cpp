@@ -144,12 +144,14 @@ void BrailleFrame(benchmark::State& state) {
   state.counters["bytes"] = static_cast<double>(bytes);
 }
 
-// The frame the terminal frontend writes for the design screen in the fallback.
-void BraillePresenterFrame(benchmark::State& state) {
+// The frame the terminal frontend writes for the design screen in the
+// fallback, in a terminal of 30 rows, or of 24, where the rows it leaves out
+// are worked out first.
+void BraillePresenterFrame(benchmark::State& state, int rows) {
   std::size_t bytes = 0;
   for (auto _ : state) {
     kelvoran::platform::terminal::TerminalRenderer renderer(
-        kelvoran::platform::terminal::ColourMode::trueColour, {30, 80});
+        kelvoran::platform::terminal::ColourMode::trueColour, {rows, 80});
     renderer.SetGraphicsPresenters({nullptr, std::make_unique<graphics::FallbackPresenter>()});
     std::string out;
     renderer.Render(DesignScreen(), out);
@@ -176,7 +178,8 @@ BENCHMARK_CAPTURE(KittyStream, pnp, kelvoran::testing::kWorkedPnpKeys)
 BENCHMARK_CAPTURE(KittyStream, full_check, kelvoran::testing::kFullCheckKeys)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BrailleFrame)->Unit(benchmark::kMillisecond);
-BENCHMARK(BraillePresenterFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BraillePresenterFrame, rows30, 30)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BraillePresenterFrame, rows24, 24)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
