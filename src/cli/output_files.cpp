@@ -2,26 +2,39 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string_view>
-#include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
+
+#include "cli/signal_cleanup.h"
 
 namespace kelvoran::cli {
 
 namespace {
 
 namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+// How long a pipe may go without a reader before the write is refused.
+constexpr auto kReaderWait = 1s;
+
+[[noreturn]] void CannotWrite(const fs::path& path, std::string_view reason) {
+  throw std::runtime_error("cannot write '" + path.string() + "': " + std::string(reason));
+}
 
 [[noreturn]] void CannotWrite(const fs::path& path, int error) {
-  throw std::runtime_error("cannot write '" + path.string() + "': " + std::strerror(error));
+  CannotWrite(path, std::strerror(error));
 }
 
 // False, with errno set, when the bytes could not all be written.
@@ -37,96 +50,283 @@ bool WriteAll(int descriptor, std::string_view bytes) {
   return true;
 }
 
-// Where the bytes end up: through a symbolic link, the file it names, so
-// that the link is kept.
-fs::path PlaceOf(const fs::path& path) {
-  std::error_code error;
-  if (fs::is_symlink(path, error)) {
-    fs::path target = fs::canonical(path, error);
-    if (!error) return target;
+class Descriptor {
+ public:
+  explicit Descriptor(int fd = -1) : fd_(fd) {}
+  Descriptor(Descriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+  Descriptor& operator=(Descriptor&& other) noexcept {
+    std::swap(fd_, other.fd_);
+    return *this;
   }
-  return path;
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  ~Descriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  int get() const { return fd_; }
+  // Closes it; false, with errno set, when the close reports a failed write.
+  bool Close() { return ::close(std::exchange(fd_, -1)) == 0; }
+
+ private:
+  int fd_;
+};
+
+// Opens what stands at the path for writing as the shell's `>` would, with
+// the kernel's rules for links (fs.protected_symlinks among them),
+// permissions, folders and devices, but creating and cutting short nothing.
+// A pipe is waited for a reader a moment. -1, errno set, where it fails;
+// ENOENT where nothing stands there, or a link to nothing.
+int OpenAsItIs(const fs::path& path) {
+  constexpr int kFlags = O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+  const auto deadline = std::chrono::steady_clock::now() + kReaderWait;
+  for (;;) {
+    const int fd = ::open(path.c_str(), kFlags);
+    if (fd >= 0) {
+      // Opened again as the shell opens it, now that nothing is made by it:
+      // the kernel's rules for an existing file in a sticky folder
+      // (fs.protected_regular, fs.protected_fifos) are for this form only.
+      const int asTheShell = ::open(path.c_str(), kFlags | O_CREAT, 0666);
+      const int error = errno;
+      ::close(fd);
+      errno = error;
+      return asTheShell;
+    }
+    if (errno != ENXIO) return -1;
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0 || !S_ISFIFO(status.st_mode) ||
+        std::chrono::steady_clock::now() >= deadline) {
+      errno = ENXIO;
+      return -1;
+    }
+    std::this_thread::sleep_for(10ms);
+  }
 }
 
-// The permissions a new file gets: those of the file it replaces, or what
-// the process's file mode mask leaves of read and write for everyone.
-mode_t ModeFor(const std::optional<struct stat>& replaced) {
-  if (replaced) return replaced->st_mode & 07777;
+bool SameFile(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Whether the file is one of the process's standard streams, which hold it
+// open and would go on writing to the file a rename replaced.
+bool IsStandardStream(const struct stat& file) {
+  for (int stream : {STDOUT_FILENO, STDERR_FILENO}) {
+    struct stat status {};
+    if (::fstat(stream, &status) == 0 && SameFile(status, file)) return true;
+  }
+  return false;
+}
+
+// Whether a new file renamed over this one leaves the same result as writing
+// it in place: the only name of a file of this user, without extended
+// attributes (an access list, a security label) a new file would not have,
+// in a folder the user may change, found again at its real path.
+bool Replaceable(int fd, const struct stat& file, const fs::path& place) {
+  struct stat found {};
+  const ssize_t attributes = ::flistxattr(fd, nullptr, 0);
+  return file.st_nlink == 1 && file.st_uid == ::geteuid() && !IsStandardStream(file) &&
+         (attributes == 0 || (attributes < 0 && errno == ENOTSUP)) &&
+         ::lstat(place.c_str(), &found) == 0 && SameFile(found, file) &&
+         ::faccessat(AT_FDCWD, place.parent_path().c_str(), W_OK | X_OK, AT_EACCESS) == 0;
+}
+
+// The permissions a new file gets: what the process's file mode mask leaves
+// of read and write for everyone, as the shell's `>` gives it.
+mode_t NewFileMode() {
   const mode_t mask = ::umask(0);
   ::umask(mask);
   return 0666 & ~mask;
 }
 
-// A file written beside its place under a name of its own, removed unless
-// it is moved into place.
-class StagedFile {
+// A file the program made, removed again (also by a signal that ends the
+// process) unless Keep is called; one made empty is removed only while it
+// still is.
+class MadeFile {
  public:
-  StagedFile(const OutputFile& file, fs::path place, const std::optional<struct stat>& replaced)
-      : path_(file.path), place_(std::move(place)) {
-    const fs::path folder = place_.has_parent_path() ? place_.parent_path() : fs::path(".");
-    std::string name = (folder / ".kelvoran-XXXXXX").string();
-    const int descriptor = ::mkstemp(name.data());
-    if (descriptor < 0) CannotWrite(path_, errno);
-    const bool written =
-        ::fchmod(descriptor, ModeFor(replaced)) == 0 && WriteAll(descriptor, file.bytes);
-    const int writeError = errno;
-    if (::close(descriptor) != 0 || !written) {
-      const int error = written ? errno : writeError;
-      ::unlink(name.c_str());
-      CannotWrite(path_, error);
-    }
-    staged_ = std::move(name);
-  }
-  StagedFile(const StagedFile&) = delete;
-  StagedFile& operator=(const StagedFile&) = delete;
-  StagedFile(StagedFile&& other) noexcept
-      : path_(std::move(other.path_)),
-        place_(std::move(other.place_)),
-        staged_(std::exchange(other.staged_, {})) {}
-  StagedFile& operator=(StagedFile&&) = delete;
-  ~StagedFile() {
-    if (!staged_.empty()) ::unlink(staged_.c_str());
-  }
+  MadeFile(SignalCleanup& cleanup, bool onlyWhileEmpty)
+      : cleanup_(cleanup), onlyWhileEmpty_(onlyWhileEmpty) {}
+  MadeFile(const MadeFile&) = delete;
+  MadeFile& operator=(const MadeFile&) = delete;
+  ~MadeFile() { Remove(); }
 
-  void MoveIntoPlace() {
-    if (::rename(staged_.c_str(), place_.c_str()) != 0) CannotWrite(path_, errno);
-    staged_.clear();
+  // Called with signals blocked, right after the file was made.
+  void Set(std::string path) {
+    path_ = std::move(path);
+    cleanup_.Add(path_);
+  }
+  const std::string& path() const { return path_; }
+  void Keep() {
+    if (!path_.empty()) cleanup_.Remove(std::exchange(path_, {}));
+  }
+  void Remove() {
+    if (path_.empty()) return;
+    struct stat status {};
+    if (!onlyWhileEmpty_ || (::lstat(path_.c_str(), &status) == 0 && status.st_size == 0)) {
+      ::unlink(path_.c_str());
+    }
+    Keep();
   }
 
  private:
-  fs::path path_;  // as the user named it
-  fs::path place_;
-  std::string staged_;
+  SignalCleanup& cleanup_;
+  bool onlyWhileEmpty_;
+  std::string path_;
 };
 
-void WriteInPlace(const OutputFile& file) {
-  const int descriptor = ::open(file.path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-  if (descriptor < 0) CannotWrite(file.path, errno);
-  const bool written = WriteAll(descriptor, file.bytes);
-  const int writeError = errno;
-  if (::close(descriptor) != 0 || !written) CannotWrite(file.path, written ? errno : writeError);
-}
+// One file to write, from the moment it is found until its bytes are in
+// place. Nothing visible changes until Commit, except an empty file a link
+// to nothing names, made as the shell makes it and removed again on failure.
+class Destination {
+ public:
+  Destination(const OutputFile& file, SignalCleanup& cleanup)
+      : file_(file), cleanup_(cleanup), staged_(cleanup, false), created_(cleanup, true) {
+    Descriptor fd(OpenAsItIs(file.path));
+    struct stat entry {};
+    if (fd.get() < 0 && errno == ENOENT) {
+      if (::lstat(file.path.c_str(), &entry) != 0 || !S_ISLNK(entry.st_mode)) {
+        place_ = file.path;
+        Stage(std::nullopt);
+        return;
+      }
+      fd = Descriptor(CreateThroughLink());
+    }
+    if (fd.get() < 0) {
+      if (errno == ENXIO) CannotWrite(file.path, "no program is reading the pipe");
+      CannotWrite(file.path, errno);
+    }
+    if (::fstat(fd.get(), &status_) != 0) CannotWrite(file.path, errno);
+    if (S_ISREG(status_.st_mode)) {
+      char* real = ::realpath(file.path.c_str(), nullptr);
+      if (real != nullptr) place_ = real;
+      std::free(real);
+      if (!place_.empty() && Replaceable(fd.get(), status_, place_) && Stage(status_)) return;
+      ReserveInPlace(fd.get());
+    } else {
+      // A pipe or a device: written as it stands, waiting for it as the shell would.
+      ::fcntl(fd.get(), F_SETFL, ::fcntl(fd.get(), F_GETFL) & ~O_NONBLOCK);
+    }
+    inPlace_ = std::make_unique<Descriptor>(std::move(fd));
+  }
+  Destination(const Destination&) = delete;
+  Destination& operator=(const Destination&) = delete;
+  Destination(Destination&&) = delete;
+  Destination& operator=(Destination&&) = delete;
+  // The file's identity where one stood before; none for a new file.
+  const std::optional<struct stat>& existing() const { return existing_; }
+  const fs::path& path() const { return file_.path; }
+  bool inPlace() const { return inPlace_ != nullptr; }
+
+  void Commit() {
+    if (inPlace_) {
+      WriteInPlace();
+      return;
+    }
+    cleanup_.Block();
+    const bool moved = ::rename(staged_.path().c_str(), place_.c_str()) == 0;
+    const int error = errno;
+    if (moved) {
+      staged_.Keep();
+      created_.Keep();
+    }
+    cleanup_.Unblock();
+    if (!moved) CannotWrite(file_.path, error);
+  }
+
+ private:
+  // The shell's `>` through a link to nothing makes the file it names, with
+  // the kernel's rules for following the link; the new file is then replaced
+  // whole. -1, errno set, where the file cannot be made.
+  int CreateThroughLink() {
+    cleanup_.Block();
+    const int fd = ::open(file_.path.c_str(), O_WRONLY | O_CREAT | O_NOCTTY | O_CLOEXEC, 0666);
+    const int error = errno;
+    char* real = fd >= 0 ? ::realpath(file_.path.c_str(), nullptr) : nullptr;
+    if (real != nullptr) created_.Set(real);
+    std::free(real);
+    cleanup_.Unblock();
+    errno = error;
+    return fd;
+  }
+
+  // Writes the bytes to a new file beside the place; false where the file
+  // would not get the group of the one it replaces.
+  bool Stage(const std::optional<struct stat>& replaced) {
+    existing_ = replaced;
+    const fs::path folder = place_.has_parent_path() ? place_.parent_path() : fs::path(".");
+    std::string name = (folder / ".kelvoran-XXXXXX").string();
+    cleanup_.Block();
+    const int made = ::mkstemp(name.data());
+    const int makeError = errno;
+    if (made >= 0) staged_.Set(name);
+    cleanup_.Unblock();
+    if (made < 0) CannotWrite(file_.path, makeError);
+    Descriptor fd(made);
+    if (replaced && ::fchown(fd.get(), static_cast<uid_t>(-1), replaced->st_gid) != 0) {
+      staged_.Remove();
+      return false;
+    }
+    const bool written =
+        ::fchmod(fd.get(), replaced ? replaced->st_mode & 07777 : NewFileMode()) == 0 &&
+        WriteAll(fd.get(), file_.bytes);
+    const int writeError = errno;
+    if (!fd.Close() || !written) CannotWrite(file_.path, written ? errno : writeError);
+    return true;
+  }
+
+  // Space for the bytes is taken before anything of the file changes, so a
+  // full disk or a size limit refuses the file while it is still whole.
+  void ReserveInPlace(int fd) {
+    existing_ = status_;
+    const auto size = static_cast<off_t>(file_.bytes.size());
+    if (size > 0 && ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, size) != 0 && errno != EOPNOTSUPP &&
+        errno != ENOSYS) {
+      CannotWrite(file_.path, errno);
+    }
+  }
+
+  void WriteInPlace() {
+    const int fd = inPlace_->get();
+    const bool regular = S_ISREG(status_.st_mode);
+    const bool written = (!regular || ::lseek(fd, 0, SEEK_SET) == 0) &&
+                         WriteAll(fd, file_.bytes) &&
+                         (!regular || ::ftruncate(fd, static_cast<off_t>(file_.bytes.size())) == 0);
+    const int writeError = errno;
+    if (!inPlace_->Close() || !written) CannotWrite(file_.path, written ? errno : writeError);
+  }
+
+  const OutputFile& file_;
+  SignalCleanup& cleanup_;
+  struct stat status_ {};
+  std::optional<struct stat> existing_;
+  fs::path place_;       // where the staged file is moved to
+  MadeFile staged_;   // the new file beside it
+  MadeFile created_;  // the empty file made through a link to nothing
+  std::unique_ptr<Descriptor> inPlace_;
+};
 
 }  // namespace
 
 void WriteFiles(std::span<const OutputFile> files) {
-  std::vector<StagedFile> staged;
-  staged.reserve(files.size());
-  std::vector<const OutputFile*> inPlace;
+  SignalCleanup cleanup;
+  std::vector<std::unique_ptr<Destination>> destinations;
   for (const OutputFile& file : files) {
-    fs::path place = PlaceOf(file.path);
-    struct stat status {};
-    std::optional<struct stat> replaced;
-    if (::stat(place.c_str(), &status) == 0) replaced = status;
-    if (replaced && S_ISDIR(replaced->st_mode)) CannotWrite(file.path, EISDIR);
-    if (replaced && !S_ISREG(replaced->st_mode)) {
-      inPlace.push_back(&file);
-    } else {
-      staged.emplace_back(file, std::move(place), replaced);
+    auto destination = std::make_unique<Destination>(file, cleanup);
+    for (const auto& earlier : destinations) {
+      if (destination->existing() && earlier->existing() &&
+          SameFile(*destination->existing(), *earlier->existing()) &&
+          S_ISREG(destination->existing()->st_mode)) {
+        CannotWrite(file.path, "the same file as '" + earlier->path().string() + "'");
+      }
     }
+    destinations.push_back(std::move(destination));
   }
-  for (const OutputFile* file : inPlace) WriteInPlace(*file);
-  for (StagedFile& file : staged) file.MoveIntoPlace();
+  // What is written where it stands cannot be taken back: it goes first, and
+  // a failure there leaves every other file as it was.
+  for (const auto& destination : destinations) {
+    if (destination->inPlace()) destination->Commit();
+  }
+  for (const auto& destination : destinations) {
+    if (!destination->inPlace()) destination->Commit();
+  }
 }
 
 void WriteFileBytes(const fs::path& path, const std::string& bytes) {

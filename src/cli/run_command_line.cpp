@@ -1,6 +1,9 @@
 #include "cli/run_command_line.h"
 
+#include <cerrno>
+#include <cstring>
 #include <exception>
+#include <new>
 #include <optional>
 #include <string>
 #include <vector>
@@ -28,6 +31,7 @@ namespace {
 constexpr std::string_view kProgramName = "kelvoran";
 constexpr int kWrongCommandLine = 2;
 constexpr int kOutputFailed = 1;
+constexpr int kStandardOutputFailed = 3;
 
 void Complain(std::ostream& err, std::string_view message) {
   err << kProgramName << ": " << message << '\n';
@@ -84,6 +88,8 @@ int MakeDesign(const DesignRequest& request, std::ostream& out, std::ostream& er
       place(*request.netlistPath, SpiceNetlist(outcome.design, netlist));
     }
     WriteFiles(files);
+  } catch (const std::bad_alloc&) {
+    throw;  // no file was written; the top says why
   } catch (const std::exception& failure) {
     Complain(err, failure.what());
     return kOutputFailed;
@@ -129,10 +135,14 @@ std::optional<int> RunCommandLine(std::span<const std::string_view> arguments, s
       status = MakeDesign(command.design, out, err, driveRoot);
       break;
   }
+  errno = 0;
   out.flush();
   if (!out && status == 0) {
-    Complain(err, "write error on standard output");
-    return kOutputFailed;
+    // The files, if any, are written: a status of its own says so.
+    const int error = errno;
+    Complain(err, error == 0 ? std::string("write error on standard output")
+                             : "write error on standard output: " + std::string(std::strerror(error)));
+    return kStandardOutputFailed;
   }
   return status;
 }

@@ -1,6 +1,8 @@
 // The program's entry point: the emulated PC in the terminal it was started
 // from, or, given arguments, the command line.
+#include <cstdio>
 #include <iostream>
+#include <new>
 #include <string_view>
 #include <vector>
 
@@ -10,7 +12,13 @@
 #include "platform/terminal/run_in_terminal.h"
 #include "platform/terminal_graphics/graphics_presenter.h"
 
-int main(int argc, char** argv) {
+namespace {
+
+// Out of memory, in either form of the program; its files are written all or
+// none and its terminal is given back on the way here.
+constexpr int kOutOfMemory = 4;
+
+int Run(int argc, char** argv) {
   if (argc > 1) {
     const std::vector<std::string_view> arguments(argv + 1, argv + argc);
     if (const auto status = kelvoran::cli::RunCommandLine(
@@ -20,4 +28,16 @@ int main(int argc, char** argv) {
   }
   return kelvoran::platform::terminal::RunInTerminal(
       kelvoran::RunProgram, kelvoran::platform::terminal_graphics::MakeGraphicsPresenters);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    return Run(argc, argv);
+  } catch (const std::bad_alloc&) {
+    // Standard error is unbuffered: the message needs no memory.
+    std::fputs("kelvoran: out of memory\n", stderr);
+    return kOutOfMemory;
+  }
 }

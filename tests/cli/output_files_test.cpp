@@ -2,8 +2,11 @@
 // short, and an earlier file kept whole when the new one cannot be written.
 #include "cli/output_files.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <filesystem>
@@ -11,6 +14,7 @@
 #include <iterator>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/temporary_folder.h"
@@ -116,6 +120,194 @@ TEST(WriteFiles, KeepsLinksAndPermissionsAndWritesDevicesWhereTheyStand) {
   EXPECT_EQ(Failure({{"/dev/null", "picture"}}), "");
   EXPECT_EQ(Failure({{"/dev/full", "picture"}}),
             "cannot write '/dev/full': No space left on device");
+}
+
+// The folder, made for a user other than root to work in: it and the folder
+// around it may be entered by everyone.
+fs::path SharedFolder(const TemporaryFolder& folder) {
+  const fs::path shared = folder.path() / "shared";
+  fs::create_directory(shared);
+  fs::permissions(folder.path(), fs::perms::all & ~fs::perms::others_write & ~fs::perms::group_write);
+  fs::permissions(shared, fs::perms::all);
+  return shared;
+}
+
+constexpr uid_t kNobody = 65534;
+
+// Where the test runs as root, the effective user is `nobody` while this
+// lives, so the kernel's permission checks apply as they do to a user;
+// otherwise the test's own user is one already.
+class AsAUser {
+ public:
+  AsAUser() : root_(::geteuid() == 0) {
+    if (root_) {
+      EXPECT_EQ(::setegid(kNobody), 0);
+      EXPECT_EQ(::seteuid(kNobody), 0);
+    }
+  }
+  AsAUser(const AsAUser&) = delete;
+  AsAUser& operator=(const AsAUser&) = delete;
+  ~AsAUser() {
+    if (root_) {
+      EXPECT_EQ(::seteuid(0), 0);
+      EXPECT_EQ(::setegid(0), 0);
+    }
+  }
+
+ private:
+  bool root_;
+};
+
+// What cannot be written as the shell's `>` could not is refused with the
+// shell's reason, and left as it was.
+TEST(WriteFiles, RefusesWhatTheShellCouldNotWrite) {
+  TemporaryFolder folder;
+  const fs::path shared = SharedFolder(folder);
+  const fs::path readOnly = shared / "read-only.png";
+  const fs::path loop = shared / "loop.png";
+  {
+    const AsAUser user;
+    WriteBytes(readOnly, "kept");
+    fs::permissions(readOnly, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    fs::create_symlink("loop-back.png", loop);
+    fs::create_symlink("loop.png", shared / "loop-back.png");
+    EXPECT_EQ(Failure({{readOnly, "new"}}),
+              "cannot write '" + readOnly.string() + "': Permission denied");
+    EXPECT_EQ(Failure({{loop, "new"}}),
+              "cannot write '" + loop.string() + "': Too many levels of symbolic links");
+  }
+  EXPECT_EQ(Contents(readOnly), "kept");
+  EXPECT_TRUE(fs::is_symlink(loop));
+  EXPECT_EQ(Names(shared), (std::vector<std::string>{"loop-back.png", "loop.png", "read-only.png"}));
+}
+
+// A writable file in a folder the user may not change: the shell writes it,
+// and so does the program, in place.
+TEST(WriteFiles, WritesAWritableFileInAFolderThatCannotBeChanged) {
+  TemporaryFolder folder;
+  const fs::path shared = SharedFolder(folder);
+  const fs::path picture = shared / "design.png";
+  {
+    const AsAUser user;
+    WriteBytes(picture, "the earlier, longer picture");
+  }
+  fs::permissions(shared, fs::perms::all & ~fs::perms::owner_write & ~fs::perms::group_write &
+                              ~fs::perms::others_write);
+  {
+    const AsAUser user;
+    EXPECT_EQ(Failure({{picture, "new"}}), "");
+  }
+  EXPECT_EQ(Contents(picture), "new");
+  EXPECT_EQ(Names(shared), std::vector<std::string>{"design.png"});
+}
+
+// Other names of the file see the new bytes; a link to nothing makes the
+// file it names, as the shell does.
+TEST(WriteFiles, WritesTheFileEveryNameAndLinkStandsFor) {
+  TemporaryFolder folder;
+  const fs::path picture = folder.path() / "design.png";
+  const fs::path otherName = folder.path() / "also.png";
+  WriteBytes(picture, "old");
+  fs::create_hard_link(picture, otherName);
+  EXPECT_EQ(Failure({{picture, "new"}}), "");
+  EXPECT_EQ(Contents(otherName), "new");
+  EXPECT_EQ(fs::hard_link_count(picture), 2u);
+  EXPECT_EQ(Failure({{picture, "png"}, {otherName, "netlist"}}),
+            "cannot write '" + otherName.string() + "': the same file as '" + picture.string() +
+                "'");
+
+  const fs::path dangling = folder.path() / "dangling.cir";
+  fs::create_symlink("made.cir", dangling);
+  EXPECT_EQ(Failure({{dangling, "netlist"}}), "");
+  EXPECT_TRUE(fs::is_symlink(dangling));
+  EXPECT_EQ(Contents(folder.path() / "made.cir"), "netlist");
+  // Made through a link it could not be written: nothing stays of it.
+  const FileSizeLimit limit(3);
+  EXPECT_EQ(Failure({{folder.path() / "second.cir", "x"}}), "");
+  fs::create_symlink("never.cir", folder.path() / "to-never.cir");
+  EXPECT_EQ(Failure({{folder.path() / "to-never.cir", "too long"}}),
+            "cannot write '" + (folder.path() / "to-never.cir").string() + "': File too large");
+  EXPECT_FALSE(fs::exists(folder.path() / "never.cir"));
+  EXPECT_EQ(Names(folder.path()), (std::vector<std::string>{"also.png", "dangling.cir", "design.png",
+                                                            "made.cir", "second.cir",
+                                                            "to-never.cir"}));
+}
+
+TEST(WriteFiles, AnotherUsersFileWrittenByRootKeepsItsOwner) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root can write another user's file";
+  TemporaryFolder folder;
+  const fs::path picture = folder.path() / "theirs.png";
+  WriteBytes(picture, "old");
+  ASSERT_EQ(::chown(picture.c_str(), kNobody, kNobody), 0);
+  EXPECT_EQ(Failure({{picture, "new"}}), "");
+  struct stat status {};
+  ASSERT_EQ(::stat(picture.c_str(), &status), 0);
+  EXPECT_EQ(status.st_uid, kNobody);
+  EXPECT_EQ(status.st_gid, kNobody);
+  EXPECT_EQ(Contents(picture), "new");
+}
+
+// Sets a value of /proc/sys while it lives.
+class KernelSetting {
+ public:
+  KernelSetting(const fs::path& file, const std::string& value) : file_(file) {
+    std::ifstream in(file);
+    std::getline(in, saved_);
+    std::ofstream out(file);
+    out << value << '\n';
+    out.flush();
+    set_ = static_cast<bool>(out);
+  }
+  KernelSetting(const KernelSetting&) = delete;
+  KernelSetting& operator=(const KernelSetting&) = delete;
+  ~KernelSetting() {
+    if (set_) std::ofstream(file_) << saved_ << '\n';
+  }
+  bool set() const { return set_; }
+
+ private:
+  fs::path file_;
+  std::string saved_;
+  bool set_ = false;
+};
+
+// A link another user planted in a sticky folder everyone may write, to a
+// file of root's: with fs.protected_symlinks (Debian's default) the kernel
+// does not follow it, and the file stays as it was.
+TEST(WriteFiles, APlantedLinkInAStickyFolderIsNotFollowed) {
+  if (::geteuid() != 0) {
+    GTEST_SKIP() << "needs root to set fs.protected_symlinks and to give the link another owner";
+  }
+  const KernelSetting protectedLinks("/proc/sys/fs/protected_symlinks", "1");
+  ASSERT_TRUE(protectedLinks.set()) << "fs.protected_symlinks could not be set";
+  TemporaryFolder folder;
+  const fs::path sticky = SharedFolder(folder);
+  fs::permissions(sticky, fs::perms::all | fs::perms::sticky_bit);
+  const fs::path precious = folder.path() / "precious";
+  WriteBytes(precious, "root's own");
+  const fs::path planted = sticky / "design.png";
+  fs::create_symlink(precious, planted);
+  ASSERT_EQ(::lchown(planted.c_str(), kNobody, kNobody), 0);
+  EXPECT_EQ(Failure({{planted, "picture"}}),
+            "cannot write '" + planted.string() + "': Permission denied");
+  EXPECT_EQ(Contents(precious), "root's own");
+  EXPECT_EQ(Names(folder.path()), (std::vector<std::string>{"precious", "shared"}));
+  EXPECT_EQ(Names(sticky), std::vector<std::string>{"design.png"});
+}
+
+// A pipe gets the bytes once a program reads it; with nobody reading it
+// the write is refused after a moment.
+TEST(WriteFiles, WritesAPipeThatIsReadAndRefusesOneNobodyReads) {
+  TemporaryFolder folder;
+  const fs::path pipe = folder.path() / "pipe";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  EXPECT_EQ(Failure({{pipe, "picture"}}),
+            "cannot write '" + pipe.string() + "': no program is reading the pipe");
+  std::string read;
+  std::thread reader([&] { read = Contents(pipe); });
+  EXPECT_EQ(Failure({{pipe, "picture"}}), "");
+  reader.join();
+  EXPECT_EQ(read, "picture");
 }
 
 }  // namespace

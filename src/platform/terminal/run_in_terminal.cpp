@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <new>
 #include <string>
 
 #include "platform/terminal/graphics_choice.h"
@@ -29,6 +30,8 @@ int RunInTerminal(const std::function<ProgramEnd(Machine&)>& program,
   try {
     TerminalMachine machine(makeGraphicsPresenter, *choice);
     end = program(machine);
+  } catch (const std::bad_alloc&) {
+    throw;  // the terminal is back; the top says so
   } catch (const std::exception& failure) {
     // Only reached for a fault of the frontend itself; the terminal is back.
     std::fprintf(stderr, "kelvoran: %s\n", failure.what());

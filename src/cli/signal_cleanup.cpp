@@ -1,0 +1,116 @@
+#include "cli/signal_cleanup.h"
+
+#include <limits.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <array>
+#include <atomic>
+#include <cstring>
+#include <stdexcept>
+
+namespace kelvoran::cli {
+
+namespace {
+
+// Every signal whose default action ends the process, the real-time ones
+// aside (they are added one by one).
+constexpr std::array kEndingSignals = {
+    SIGHUP,  SIGINT,  SIGQUIT, SIGILL,  SIGTRAP,   SIGABRT, SIGBUS, SIGFPE,  SIGUSR1,  SIGSEGV,
+    SIGUSR2, SIGALRM, SIGTERM, SIGSTKFLT, SIGXCPU, SIGVTALRM, SIGPROF, SIGIO, SIGPWR, SIGSYS,
+};
+constexpr std::array kErrorSignals = {SIGPIPE, SIGXFSZ};
+constexpr std::size_t kMaxPaths = 8;
+constexpr std::size_t kMaxTaken = 96;
+
+struct Taken {
+  int signal;
+  struct sigaction previous;
+};
+
+std::atomic<bool> gClaimed{false};
+char gPaths[kMaxPaths][PATH_MAX];
+std::array<Taken, kMaxTaken> gTaken;
+std::size_t gTakenCount = 0;
+
+void OnEndingSignal(int signal) {
+  for (const char* path : gPaths) {
+    if (path[0] != '\0') unlink(path);
+  }
+  // SA_RESETHAND put the default action back: the signal raised again ends
+  // the process as soon as this handler returns.
+  raise(signal);
+}
+
+void Take(int signal, void (*handler)(int)) {
+  struct sigaction current {};
+  if (sigaction(signal, nullptr, &current) != 0 || current.sa_handler != SIG_DFL ||
+      (current.sa_flags & SA_SIGINFO) != 0 || gTakenCount == kMaxTaken) {
+    return;
+  }
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigfillset(&action.sa_mask);
+  action.sa_flags = handler == SIG_IGN ? 0 : SA_RESETHAND;
+  // A signal another tool keeps for itself (valgrind) is refused: left alone.
+  if (sigaction(signal, &action, nullptr) == 0) gTaken[gTakenCount++] = {signal, current};
+}
+
+}  // namespace
+
+SignalCleanup::SignalCleanup() {
+  bool unclaimed = false;
+  if (!gClaimed.compare_exchange_strong(unclaimed, true)) {
+    throw std::logic_error("signal cleanup already has an owner");
+  }
+  for (char* path : gPaths) path[0] = '\0';
+  gTakenCount = 0;
+  for (int signal : kEndingSignals) Take(signal, OnEndingSignal);
+  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) Take(signal, OnEndingSignal);
+  for (int signal : kErrorSignals) Take(signal, SIG_IGN);
+}
+
+SignalCleanup::~SignalCleanup() {
+  Block();
+  while (gTakenCount > 0) {
+    const Taken& taken = gTaken[--gTakenCount];
+    sigaction(taken.signal, &taken.previous, nullptr);
+  }
+  for (char* path : gPaths) path[0] = '\0';
+  Unblock();
+  gClaimed = false;
+}
+
+void SignalCleanup::Add(const std::string& path) {
+  if (path.size() >= PATH_MAX) throw std::length_error("path too long: " + path);
+  Block();
+  char* free = nullptr;
+  for (char* slot : gPaths) {
+    if (slot[0] == '\0') free = slot;
+  }
+  if (free != nullptr) std::memcpy(free, path.c_str(), path.size() + 1);
+  Unblock();
+  if (free == nullptr) throw std::length_error("too many files to clean up");
+}
+
+void SignalCleanup::Remove(const std::string& path) {
+  Block();
+  for (char* slot : gPaths) {
+    if (path == slot) slot[0] = '\0';
+  }
+  Unblock();
+}
+
+void SignalCleanup::Block() {
+  if (depth_++ > 0) return;
+  sigset_t all;
+  sigfillset(&all);
+  sigprocmask(SIG_BLOCK, &all, &saved_);
+}
+
+void SignalCleanup::Unblock() {
+  if (--depth_ > 0) return;
+  sigprocmask(SIG_SETMASK, &saved_, nullptr);
+}
+
+}  // namespace kelvoran::cli
