@@ -286,8 +286,7 @@ class Destination {
   void WriteInPlace() {
     const int fd = inPlace_->get();
     const bool regular = S_ISREG(status_.st_mode);
-    const bool written = (!regular || ::lseek(fd, 0, SEEK_SET) == 0) &&
-                         WriteAll(fd, file_.bytes) &&
+    const bool written = (!regular || ::lseek(fd, 0, SEEK_SET) == 0) && WriteAll(fd, file_.bytes) &&
                          (!regular || ::ftruncate(fd, static_cast<off_t>(file_.bytes.size())) == 0);
     const int writeError = errno;
     if (!inPlace_->Close() || !written) CannotWrite(file_.path, written ? errno : writeError);
@@ -297,7 +296,7 @@ class Destination {
   SignalCleanup& cleanup_;
   struct stat status_ {};
   std::optional<struct stat> existing_;
-  fs::path place_;       // where the staged file is moved to
+  fs::path place_;    // where the staged file is moved to
   MadeFile staged_;   // the new file beside it
   MadeFile created_;  // the empty file made through a link to nothing
   std::unique_ptr<Descriptor> inPlace_;

@@ -140,8 +140,9 @@ std::optional<int> RunCommandLine(std::span<const std::string_view> arguments, s
   if (!out && status == 0) {
     // The files, if any, are written: a status of its own says so.
     const int error = errno;
-    Complain(err, error == 0 ? std::string("write error on standard output")
-                             : "write error on standard output: " + std::string(std::strerror(error)));
+    Complain(err, error == 0
+                      ? std::string("write error on standard output")
+                      : "write error on standard output: " + std::string(std::strerror(error)));
     return kStandardOutputFailed;
   }
   return status;

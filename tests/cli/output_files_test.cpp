@@ -127,7 +127,8 @@ TEST(WriteFiles, KeepsLinksAndPermissionsAndWritesDevicesWhereTheyStand) {
 fs::path SharedFolder(const TemporaryFolder& folder) {
   const fs::path shared = folder.path() / "shared";
   fs::create_directory(shared);
-  fs::permissions(folder.path(), fs::perms::all & ~fs::perms::others_write & ~fs::perms::group_write);
+  fs::permissions(folder.path(),
+                  fs::perms::all & ~fs::perms::others_write & ~fs::perms::group_write);
   fs::permissions(shared, fs::perms::all);
   return shared;
 }
@@ -168,7 +169,8 @@ TEST(WriteFiles, RefusesWhatTheShellCouldNotWrite) {
   {
     const AsAUser user;
     WriteBytes(readOnly, "kept");
-    fs::permissions(readOnly, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    fs::permissions(readOnly,
+                    fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     fs::create_symlink("loop-back.png", loop);
     fs::create_symlink("loop.png", shared / "loop-back.png");
     EXPECT_EQ(Failure({{readOnly, "new"}}),
@@ -178,7 +180,8 @@ TEST(WriteFiles, RefusesWhatTheShellCouldNotWrite) {
   }
   EXPECT_EQ(Contents(readOnly), "kept");
   EXPECT_TRUE(fs::is_symlink(loop));
-  EXPECT_EQ(Names(shared), (std::vector<std::string>{"loop-back.png", "loop.png", "read-only.png"}));
+  EXPECT_EQ(Names(shared),
+            (std::vector<std::string>{"loop-back.png", "loop.png", "read-only.png"}));
 }
 
 // A writable file in a folder the user may not change: the shell writes it,
@@ -212,9 +215,9 @@ TEST(WriteFiles, WritesTheFileEveryNameAndLinkStandsFor) {
   EXPECT_EQ(Failure({{picture, "new"}}), "");
   EXPECT_EQ(Contents(otherName), "new");
   EXPECT_EQ(fs::hard_link_count(picture), 2u);
-  EXPECT_EQ(Failure({{picture, "png"}, {otherName, "netlist"}}),
-            "cannot write '" + otherName.string() + "': the same file as '" + picture.string() +
-                "'");
+  EXPECT_EQ(
+      Failure({{picture, "png"}, {otherName, "netlist"}}),
+      "cannot write '" + otherName.string() + "': the same file as '" + picture.string() + "'");
 
   const fs::path dangling = folder.path() / "dangling.cir";
   fs::create_symlink("made.cir", dangling);
@@ -228,9 +231,9 @@ TEST(WriteFiles, WritesTheFileEveryNameAndLinkStandsFor) {
   EXPECT_EQ(Failure({{folder.path() / "to-never.cir", "too long"}}),
             "cannot write '" + (folder.path() / "to-never.cir").string() + "': File too large");
   EXPECT_FALSE(fs::exists(folder.path() / "never.cir"));
-  EXPECT_EQ(Names(folder.path()), (std::vector<std::string>{"also.png", "dangling.cir", "design.png",
-                                                            "made.cir", "second.cir",
-                                                            "to-never.cir"}));
+  EXPECT_EQ(Names(folder.path()),
+            (std::vector<std::string>{"also.png", "dangling.cir", "design.png", "made.cir",
+                                      "second.cir", "to-never.cir"}));
 }
 
 TEST(WriteFiles, AnotherUsersFileWrittenByRootKeepsItsOwner) {

@@ -1,0 +1,179 @@
+// kelvoran design's files under faults the program can catch: a signal while
+// it writes, a file size limit, a pipe whose reader goes, a full standard
+// output, memory that runs out. Each leaves nothing half written behind.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/process_run.h"
+#include "support/temporary_folder.h"
+
+namespace kelvoran::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+// A picture larger than the pipe the tests make, so its write waits.
+const std::vector<std::string> kDesign = {"design", "n", "12", "1ms", "--scale", "8"};
+
+std::vector<std::string> DesignWriting(const fs::path& picture, const fs::path& netlist) {
+  std::vector<std::string> command{KELVORAN_BINARY};
+  command.insert(command.end(), kDesign.begin(), kDesign.end());
+  command.insert(command.end(), {"--png", picture.string(), "--netlist", netlist.string()});
+  return command;
+}
+
+// The command run by sh after its own `setup` (a ulimit, a redirection).
+std::vector<std::string> InShell(const std::string& setup, std::vector<std::string> command) {
+  command.insert(command.begin(), {"/bin/sh", "-c", setup + "; exec \"$@\"", "sh"});
+  return command;
+}
+
+std::vector<std::string> Names(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST(OutputFilesUnderFaults, AFileSizeLimitIsAnErrorThatLeavesNoFile) {
+  TemporaryFolder folder;
+  const fs::path picture = folder.path() / "design.png";
+  const ProcessOutput run =
+      RunWithoutTerminal(InShell("ulimit -f 20", DesignWriting(picture, folder.path() / "d.cir")));
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.err, "kelvoran: cannot write '" + picture.string() + "': File too large\n");
+  EXPECT_EQ(Names(folder.path()), std::vector<std::string>{});
+}
+
+// Standard output that cannot be written after the files are: a status of
+// its own, with the reason.
+TEST(OutputFilesUnderFaults, AFullStandardOutputHasAStatusOfItsOwn) {
+  TemporaryFolder folder;
+  const fs::path picture = folder.path() / "design.png";
+  const ProcessOutput run = RunWithoutTerminal(
+      InShell("exec >/dev/full", DesignWriting(picture, folder.path() / "design.cir")));
+  EXPECT_EQ(run.exitCode, 3);
+  EXPECT_EQ(run.err, "kelvoran: write error on standard output: No space left on device\n");
+  EXPECT_EQ(Names(folder.path()), (std::vector<std::string>{"design.cir", "design.png"}));
+}
+
+// Under smaller and smaller limits of memory, the program either does its
+// work or says that memory ran out: never a message of the library.
+TEST(OutputFilesUnderFaults, MemoryRunningOutIsAClearMessageAndAStatus) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer needs more address space than any limit that would leave "
+                  "the program short";
+#else
+  TemporaryFolder folder;
+  const fs::path picture = folder.path() / "design.png";
+  int outOfMemory = 0;
+  for (int megabytes = 64; megabytes >= 8; megabytes -= 2) {
+    SCOPED_TRACE(megabytes);
+    const ProcessOutput run = RunWithoutTerminal(InShell(
+        "ulimit -v " + std::to_string(megabytes * 1024), DesignWriting(picture, "/dev/null")));
+    if (run.exitCode == 4) {
+      ++outOfMemory;
+      EXPECT_EQ(run.err, "kelvoran: out of memory\n");
+      EXPECT_EQ(Names(folder.path()), std::vector<std::string>{});
+    }
+    EXPECT_EQ(run.err.find("std::"), std::string::npos) << run.err;
+    fs::remove(picture);
+  }
+  EXPECT_GT(outOfMemory, 0) << "no limit left the program short of memory";
+#endif
+}
+
+// The program started with its standard streams on /dev/null.
+pid_t Start(const std::vector<std::string>& command) {
+  const pid_t child = fork();
+  if (child == 0) {
+    const int nothing = open("/dev/null", O_RDWR);
+    for (int stream : {0, 1, 2}) dup2(nothing, stream);
+    std::vector<char*> argv;
+    for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
+    argv.push_back(nullptr);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  return child;
+}
+
+// Waits until the process sleeps in write(2), as /proc tells.
+bool WaitsInAWrite(pid_t pid) {
+  for (int attempt = 0; attempt < 500; ++attempt) {
+    std::ifstream file("/proc/" + std::to_string(pid) + "/syscall");
+    long number = -1;
+    file >> number;
+    if (number == 1) return true;
+    std::this_thread::sleep_for(10ms);
+  }
+  return false;
+}
+
+// The picture goes into a pipe whose reader takes nothing (its room made
+// small, so the write waits) while the netlist stands staged beside its
+// place; then the reader goes away, or a signal comes.
+class PictureIntoAPipe : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(mkfifo(pipe_.c_str(), 0600), 0);
+    pid_ = Start(DesignWriting(pipe_, netlist_));
+    reader_ = open(pipe_.c_str(), O_RDONLY);
+    ASSERT_GE(reader_, 0);
+    fcntl(reader_, F_SETPIPE_SZ, 4096);
+    ASSERT_TRUE(WaitsInAWrite(pid_));
+  }
+  void TearDown() override {
+    if (reader_ >= 0) close(reader_);
+    if (pid_ > 0 && waitpid(pid_, nullptr, WNOHANG) == 0) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+
+  int Wait() {
+    int status = 0;
+    waitpid(pid_, &status, 0);
+    pid_ = -1;
+    return status;
+  }
+
+  TemporaryFolder folder_;
+  const fs::path pipe_ = folder_.path() / "picture";
+  const fs::path netlist_ = folder_.path() / "design.cir";
+  pid_t pid_ = -1;
+  int reader_ = -1;
+};
+
+TEST_F(PictureIntoAPipe, ASignalEndsTheProgramAsItWouldAndLeavesNoFile) {
+  kill(pid_, SIGTERM);
+  const int status = Wait();
+  ASSERT_TRUE(WIFSIGNALED(status));
+  EXPECT_EQ(WTERMSIG(status), SIGTERM);
+  EXPECT_EQ(Names(folder_.path()), std::vector<std::string>{"picture"});
+}
+
+TEST_F(PictureIntoAPipe, AReaderThatGoesIsAnErrorThatLeavesNoFile) {
+  close(std::exchange(reader_, -1));
+  const int status = Wait();
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_EQ(Names(folder_.path()), std::vector<std::string>{"picture"});
+}
+
+}  // namespace
+}  // namespace kelvoran::testing
