@@ -39,13 +39,14 @@ std::string SiText(double value, std::string_view unit, SiStyle style) {
   const double rounded = std::round(magnitude / step) * step;
   const Prefix* prefix = &kPrefixes.back();
   for (const Prefix& candidate : kPrefixes) {
+    if (candidate.exponent > style.largestExponent) continue;
     if (rounded >= std::pow(10.0, candidate.exponent) * (1 - 1e-12)) {
       prefix = &candidate;
       break;
     }
   }
   const double scaled = rounded / std::pow(10.0, prefix->exponent);
-  const int integerDigits = scaled >= 100 ? 3 : scaled >= 10 ? 2 : 1;
+  const int integerDigits = std::max(1, static_cast<int>(std::floor(std::log10(scaled))) + 1);
   const int decimals = std::max(0, style.significant - integerDigits);
   std::array<char, 32> text{};
   std::snprintf(text.data(), text.size(), "%.*f", decimals, value < 0 ? -scaled : scaled);
@@ -55,6 +56,10 @@ std::string SiText(double value, std::string_view unit, SiStyle style) {
     if (number.back() == '.') number.pop_back();
   }
   return number + " " + std::string(prefix->symbol) + std::string(unit);
+}
+
+std::string SecondsText(double seconds) {
+  return SiText(seconds, "s", {.largestExponent = 0});
 }
 
 std::string WattsRatingText(double watts) {

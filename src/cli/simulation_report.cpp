@@ -60,8 +60,12 @@ std::string SimulationText(const MonostableDesign& design, const Simulation& sim
   const DesignCheck check = CheckDesign(design);
   std::string text = "\nSimulated by ngspice, " + Circuit(simulation) + ":\n";
   text += Row("", {"simulated", "expected"});
-  text += Row("Pulse", {simulation.pulseSeconds ? SiText(*simulation.pulseSeconds, "s") : "none",
-                        SiText(check.expectedPulseSeconds, "s")});
+  text += Row("Pulse", {simulation.pulseSeconds ? SecondsText(*simulation.pulseSeconds) : "none",
+                        SecondsText(check.expectedPulseSeconds)});
+  if (!simulation.pulseSeconds && !simulation.waves.seconds.empty()) {
+    text += "  (the output gave no whole pulse in the " +
+            SecondsText(simulation.waves.seconds.back()) + " simulated)\n";
+  }
   if (!simulation.netlist.fitBaseRemedy && check.baseRemedyAdvised) {
     text += "  (the expected pulse is the one with the base remedy fitted)\n";
   }

@@ -240,7 +240,7 @@ PlotGroup PulseGroup(const Simulation& simulation, const TimingPlot& plot, doubl
   group.paths.push_back(
       Polyline({{x2 - kArrowSize, y - kArrowSize}, {x2, y}, {x2 - kArrowSize, y + kArrowSize}}));
   // Over the arrow where it fits between the two lines, else beside them.
-  std::string label = "pulse " + SiText(*simulation.pulseSeconds, "s");
+  std::string label = "pulse " + SecondsText(*simulation.pulseSeconds);
   const double labelWidth = static_cast<double>(label.size()) * kPlotGlyphWidth;
   PlotText text{{(x1 + x2) / 2, y - kArrowSize - 2}, std::move(label)};
   text.anchor = TextAnchor::middle;

@@ -27,6 +27,7 @@ TEST(SiText, PicksThePrefixAfterRounding) {
       {4700, "Ω", {.significant = 3, .trailingZeros = false}, "4.7 kΩ"},
       {1e-7, "F", {.significant = 3, .trailingZeros = false}, "100 nF"},
       {1.02e6, "Ω", {.significant = 3, .trailingZeros = false}, "1.02 MΩ"},
+      {105263, "s", {.largestExponent = 0}, "105000 s"},
   };
   for (const Shown& shown : cases) {
     EXPECT_EQ(SiText(shown.value, shown.unit, shown.style), shown.text) << shown.value;

@@ -137,6 +137,13 @@ class SimulateTest(unittest.TestCase):
         self.assertAlmostEqual(ngspice_measures(netlist)["pulse_width"],
                                drawn["simulation"]["pulse_seconds"], delta=1e-6)
 
+    def test_a_circuit_that_does_not_time_has_no_simulated_pulse(self):
+        arguments = ["n", "3", "1ns"]
+        design = json.loads(design_output([*arguments, "--simulate", "--json"]))
+        self.assertIsNone(design["simulation"]["pulse_seconds"])
+        rows = simulated_rows(design_output([*arguments, "--simulate"]))
+        self.assertEqual(rows["Pulse"][0], "none")
+
     def test_worst_case_leakage_shortens_a_long_pulse(self):
         arguments = ["n", "12", "100", "5"]
         plain = json.loads(design_output([*arguments, "--simulate", "--json"]))
