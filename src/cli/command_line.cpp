@@ -20,7 +20,7 @@ const std::string_view kUsageLine =
 
 namespace {
 
-constexpr std::array<OptionSpec, 10> kOptions{{
+constexpr std::array<OptionSpec, 11> kOptions{{
     {"json", 0, OptionName::json, "", "print the design as one JSON object instead of text"},
     {"png", 0, OptionName::png, "FILE",
      "save the design screen as a PNG picture, 640x480 pixels\n"
@@ -42,6 +42,10 @@ constexpr std::array<OptionSpec, 10> kOptions{{
      "make the netlist and the simulation the circuit exactly\nas computed"},
     {"leakage", 0, OptionName::leakage, "",
      "give an electrolytic C1 its worst-case leakage in the\nnetlist and the simulation"},
+    {"bom", 0, OptionName::bom, "FILE",
+     "save the parts list of the circuit as advised as CSV,\n"
+     "with each part's tolerance and rating (a FILE of - is\n"
+     "standard output, in place of the text)"},
     {"help", 'h', OptionName::help, "", "display this help and exit"},
     {"version", 'V', OptionName::version, "", "output version information and exit"},
 }};
@@ -257,6 +261,10 @@ void Apply(Options& options, const OptionSpec& rule, std::string_view value) {
     case OptionName::leakage:
       options.design.worstCaseLeakage = true;
       break;
+    case OptionName::bom:
+      if (value.empty()) throw CommandLineError("option '--bom' needs a file name", true);
+      options.design.bomPath = std::string(value);
+      break;
   }
 }
 
@@ -267,10 +275,11 @@ void RefuseSharedFiles(const DesignRequest& design) {
     std::string_view option;
     const std::optional<std::string>* path;
   };
-  const std::array<Named, 3> outputs{{
+  const std::array<Named, 4> outputs{{
       {"--png", &design.pngPath},
       {"--netlist", &design.netlistPath},
       {"--plot", &design.plotPath},
+      {"--bom", &design.bomPath},
   }};
   // What prints on standard output beside the design's text.
   const std::array<std::pair<std::string_view, bool>, 2> printed{{

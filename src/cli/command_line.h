@@ -25,6 +25,8 @@ struct DesignRequest {
   bool simulate = false;
   // The timing diagram of that simulation: SVG, or PNG for a name ending in ".png".
   std::optional<std::string> plotPath;
+  // The parts list of the circuit as advised, as CSV.
+  std::optional<std::string> bomPath;
 
   // Whether anything asks for the simulation.
   bool Simulates() const { return simulate || plotPath.has_value(); }
@@ -42,7 +44,8 @@ enum class OptionName {
   asComputed,
   simulate,
   plot,
-  leakage
+  leakage,
+  bom
 };
 
 // One option of the command line, as --help lists it.

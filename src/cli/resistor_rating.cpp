@@ -1,5 +1,7 @@
 #include "cli/resistor_rating.h"
 
+#include "cli/si_text.h"
+
 namespace kelvoran::cli {
 
 namespace {
@@ -16,6 +18,11 @@ std::optional<double> RatedWatts(const DesignCheck& check, std::string_view resi
     return finding.limit;
   }
   return kPlainResistorWatts;
+}
+
+std::string RatedWattsText(const DesignCheck& check, std::string_view resistor) {
+  const std::optional<double> watts = RatedWatts(check, resistor);
+  return watts ? WattsRatingText(*watts) : "over 50 W";
 }
 
 }  // namespace kelvoran::cli

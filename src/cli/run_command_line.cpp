@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/bill_of_materials.h"
 #include "cli/command_line.h"
 #include "cli/command_line_error.h"
 #include "cli/design_report.h"
@@ -80,6 +81,7 @@ int MakeDesign(const DesignRequest& request, std::ostream& out, std::ostream& er
     if (request.pngPath) {
       place(*request.pngPath, EncodeScreenPng(machine.screen(), request.pngScale));
     }
+    if (request.bomPath) place(*request.bomPath, PartsListCsv(outcome.design));
     if (request.plotPath) {
       place(*request.plotPath,
             TimingPlotFile(*request.plotPath, LayOutTimingPlot(outcome.design, *simulation)));

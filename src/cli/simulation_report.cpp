@@ -50,10 +50,6 @@ std::string Volts(double volts) {
   return SiText(volts, "V");
 }
 
-std::string RatingText(std::optional<double> watts) {
-  return watts ? WattsRatingText(*watts) : "over 50 W";
-}
-
 }  // namespace
 
 std::string SimulationText(const MonostableDesign& design, const Simulation& simulation) {
@@ -88,7 +84,7 @@ std::string SimulationText(const MonostableDesign& design, const Simulation& sim
   text += Row("", {"at rest", "peak", "rated"});
   for (const ResistorPower& resistor : simulation.resistors) {
     text += Row(resistor.name, {SiText(resistor.restWatts, "W"), SiText(resistor.peakWatts, "W"),
-                                RatingText(RatedWatts(check, resistor.name))});
+                                RatedWattsText(check, resistor.name)});
   }
   return text;
 }

@@ -1,0 +1,157 @@
+#include "cli/bill_of_materials.h"
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+
+#include "cli/resistor_rating.h"
+#include "cli/shortest_text.h"
+#include "cli/si_text.h"
+#include "design/compute_components.h"
+#include "design/design_check.h"
+#include "design/transistor_ratings.h"
+
+namespace kelvoran::cli {
+
+namespace {
+
+// What C1 is made of, by its value: C0G ceramic for the smallest, film up to
+// the electrolytic bands (1000 uF and more, as the design check has them).
+struct CapacitorKind {
+  float fromFarads;
+  std::string_view dielectric;
+  std::string_view tolerance;
+  bool polarised;
+};
+
+constexpr std::array<CapacitorKind, 3> kCapacitorKinds{{
+    {0, "C0G ceramic", "10 %", false},
+    {1e-8f, "film", "10 %", false},
+    {1e-3f, "electrolytic", "-20/+80 %", true},
+}};
+
+// Capacitors' common voltage ratings, smallest first.
+constexpr std::array<double, 10> kCapacitorVolts{6.3, 10, 16, 25, 35, 50, 63, 100, 160, 250};
+// C1 sees up to about the supply; its rating keeps this much above it.
+constexpr double kCapacitorVoltsMargin = 1.2;
+
+constexpr std::string_view kBaseDiodePart = "1N4148";
+constexpr std::string_view kBaseDiodeRating = "100 V";
+constexpr double kBaseEmitterOhms = 22000;
+
+// The remedy the design check advises, as the parts list needs it.
+struct AdvisedParts {
+  std::string transistorPart;
+  bool baseRemedy = false;
+  double baseEmitterOhms = 0;
+};
+
+AdvisedParts AdvisedPartsOf(const MonostableDesign& design, const DesignCheck& check) {
+  AdvisedParts parts;
+  parts.transistorPart = design.transistorPart;
+  parts.baseRemedy = check.baseRemedyAdvised;
+  parts.baseEmitterOhms = check.baseRemedyAdvised ? kBaseEmitterOhms : 0;
+  return parts;
+}
+
+const CapacitorKind& CapacitorKindOf(float farads) {
+  const CapacitorKind* kind = kCapacitorKinds.data();
+  for (const CapacitorKind& candidate : kCapacitorKinds) {
+    if (farads >= candidate.fromFarads) kind = &candidate;
+  }
+  return *kind;
+}
+
+std::string CapacitorVolts(double supplyVolts) {
+  const double needed = kCapacitorVoltsMargin * supplyVolts;
+  const auto* rating = std::ranges::find_if(kCapacitorVolts, [&](double v) { return v >= needed; });
+  const double volts = rating != kCapacitorVolts.end() ? *rating : kCapacitorVolts.back();
+  return SiText(volts, "V", {.significant = 3, .trailingZeros = false});
+}
+
+std::string Ohms(double ohms) {
+  return SiText(ohms, "Ω", {.significant = 3, .trailingZeros = false});
+}
+
+// Microfarads from 1 uF up, as catalogues list electrolytics: "10000 µF".
+std::string Farads(double farads) {
+  return SiText(farads, "F", {.significant = 3, .trailingZeros = false, .largestExponent = -6});
+}
+
+// Adds the part to the row of its kind, or a new row.
+void Add(std::vector<PartsListRow>& rows, std::string_view reference, std::string part,
+         std::string tolerance, std::string rating) {
+  for (PartsListRow& row : rows) {
+    if (row.part == part && row.tolerance == tolerance && row.rating == rating) {
+      row.references.append(" ").append(reference);
+      ++row.quantity;
+      return;
+    }
+  }
+  rows.push_back(
+      {std::string(reference), std::move(part), std::move(tolerance), std::move(rating), 1});
+}
+
+// A CSV field, quoted where it holds a comma, a quote or a line break.
+std::string CsvField(std::string_view field) {
+  if (field.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(field);
+  std::string quoted = "\"";
+  for (char c : field) {
+    if (c == '"') quoted += '"';
+    quoted += c;
+  }
+  return quoted + "\"";
+}
+
+}  // namespace
+
+std::vector<PartsListRow> PartsList(const MonostableDesign& design) {
+  const DesignCheck check = CheckDesign(design);
+  const AdvisedParts advised = AdvisedPartsOf(design, check);
+  const bool pnp = design.isPnp == 1;
+  std::vector<PartsListRow> rows;
+
+  std::string transistorRating = pnp ? "PNP" : "NPN";
+  if (const TransistorRatings* ratings = RatingsOf(advised.transistorPart)) {
+    transistorRating += ", Vceo " + SiText(ratings->collectorEmitterVolts, "V",
+                                           {.significant = 3, .trailingZeros = false});
+  }
+  for (std::string_view reference : {"Q1", "Q2"}) {
+    Add(rows, reference, advised.transistorPart, "", transistorRating);
+  }
+
+  const std::string tolerance =
+      ShortestText(SeriesFor(design.tolerancePercent).tolerancePercent) + " %";
+  for (std::string_view reference : {"R1", "R3", "R4"}) {
+    Add(rows, reference, Ohms(design.standardCollectorResistor), tolerance,
+        RatedWattsText(check, reference));
+  }
+  Add(rows, "R2", Ohms(design.standardTimingResistor), tolerance, RatedWattsText(check, "R2"));
+  if (advised.baseRemedy) {
+    Add(rows, "RBE", Ohms(advised.baseEmitterOhms), tolerance, RatedWattsText(check, "RBE"));
+    // The diode's anode goes towards the timing node in the NPN form.
+    Add(rows, "DB", std::string(kBaseDiodePart), "",
+        std::string(kBaseDiodeRating) + (pnp ? ", cathode to the timing node, anode to Q2's base"
+                                             : ", anode to the timing node, cathode to Q2's base"));
+  }
+
+  const CapacitorKind& kind = CapacitorKindOf(design.timingCapacitor);
+  std::string capacitorRating =
+      CapacitorVolts(design.supplyVolts) + " " + std::string(kind.dielectric);
+  if (kind.polarised) {
+    capacitorRating += pnp ? ", + to the timing node" : ", + to Q1's collector";
+  }
+  Add(rows, "C1", Farads(design.timingCapacitor), std::string(kind.tolerance), capacitorRating);
+  return rows;
+}
+
+std::string PartsListCsv(const MonostableDesign& design) {
+  std::string csv = "Reference,Part or value,Tolerance,Rating,Quantity\r\n";
+  for (const PartsListRow& row : PartsList(design)) {
+    csv += CsvField(row.references) + "," + CsvField(row.part) + "," + CsvField(row.tolerance) +
+           "," + CsvField(row.rating) + "," + std::to_string(row.quantity) + "\r\n";
+  }
+  return csv;
+}
+
+}  // namespace kelvoran::cli
