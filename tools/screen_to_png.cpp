@@ -5,10 +5,16 @@
 //                                     typed keys run out: a key script of the
 //                                     tests ("N\r", "{Left}", ...) in which \r
 //                                     is Enter, \e Esc and \\ a backslash
+//   screen_to_png docs FOLDER         every picture of the program's screens
+//                                     that the README shows, into FOLDER
+//                                     (`screen_to_png docs docs` makes them
+//                                     anew after the screens change)
 //
 // e.g. screen_to_png keys '\rN\r12\r.001\r5\r' design.png
+#include <array>
 #include <cstdio>
 #include <exception>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -24,6 +30,21 @@
 namespace {
 
 using kelvoran::platform::MemoryMachine;
+
+// The README's pictures of the program's screens, each the screen a session
+// stops at after its keys.
+struct DocPicture {
+  std::string_view file;
+  std::string_view keys;
+};
+
+constexpr std::array<DocPicture, 5> kDocPictures{{
+    {"title-screen.png", ""},
+    {"entry-dialog.png", "\rN\r2\r"},  // a supply voltage rejected
+    {"design-npn.png", "\rN\r12\r.001\r5\r"},
+    {"design-pnp.png", "\rP\r-12\r.001\r10\r"},
+    {"design-check.png", "\rP\r-80\r1\r5\r"},  // the design check's lines at their fullest
+}};
 
 std::string Unescape(std::string_view text) {
   std::string keys;
@@ -54,7 +75,7 @@ void DrawForm(MemoryMachine& machine, bool pnp) {
 }
 
 void RunSession(MemoryMachine& machine, std::string_view keys) {
-  kelvoran::testing::TypeScript(machine, Unescape(keys));
+  kelvoran::testing::TypeScript(machine, keys);
   try {
     const auto end = kelvoran::RunProgram(machine);
     std::fprintf(stderr, "the program ended with exit code %d before the keys ran out\n",
@@ -65,9 +86,26 @@ void RunSession(MemoryMachine& machine, std::string_view keys) {
 }
 
 int Usage() {
-  std::fputs("usage: screen_to_png npn|pnp OUT.png\n       screen_to_png keys TEXT OUT.png\n",
-             stderr);
+  std::fputs(
+      "usage: screen_to_png npn|pnp OUT.png\n       screen_to_png keys TEXT OUT.png\n"
+      "       screen_to_png docs FOLDER\n",
+      stderr);
   return 2;
+}
+
+int WriteDocPictures(const std::filesystem::path& folder) {
+  for (const DocPicture& picture : kDocPictures) {
+    MemoryMachine machine(KELVORAN_DRIVE_DIR);
+    RunSession(machine, picture.keys);
+    try {
+      kelvoran::cli::WriteFileBytes(folder / picture.file,
+                                    kelvoran::cli::EncodeScreenPng(machine.screen()));
+    } catch (const std::exception& error) {
+      std::fprintf(stderr, "%s\n", error.what());
+      return 1;
+    }
+  }
+  return 0;
 }
 
 }  // namespace
@@ -75,13 +113,14 @@ int Usage() {
 int main(int argc, char** argv) {
   if (argc < 3) return Usage();
   const std::string_view what = argv[1];
+  if (what == "docs" && argc == 3) return WriteDocPictures(argv[2]);
   MemoryMachine machine(KELVORAN_DRIVE_DIR);
   const char* out = nullptr;
   if ((what == "npn" || what == "pnp") && argc == 3) {
     DrawForm(machine, what == "pnp");
     out = argv[2];
   } else if (what == "keys" && argc == 4) {
-    RunSession(machine, argv[2]);
+    RunSession(machine, Unescape(argv[2]));
     out = argv[3];
   } else {
     return Usage();
