@@ -3,7 +3,8 @@
 // same picture, the kitty stream beside the base64 of the program's own PNG
 // of the screen, and the braille frame as a naive full-frame renderer would
 // write it. Each picture benchmark reports its bytes, the bytes it is
-// measured against and their ratio; the time is the encoding's.
+// measured against (img2sixel's or the PNG's) and their ratio; the time is
+// the encoding's.
 
 #include <benchmark/benchmark.h>
 
@@ -43,10 +44,18 @@ const ScreenMemory& DesignScreen(std::string_view keys = kelvoran::testing::kWor
   return found->second;
 }
 
-void ReportBytes(benchmark::State& state, std::size_t bytes, std::size_t against) {
+// The base64 of the PNG `kelvoran design --png` writes of the screen.
+std::size_t PngBase64Bytes(const ScreenMemory& screen) {
+  return (kelvoran::cli::EncodeScreenPng(screen).size() + 2) / 3 * 4;
+}
+
+// The picture's bytes, what they are measured against, and their ratio.
+void ReportBytes(benchmark::State& state, std::size_t bytes, const char* against,
+                 std::size_t againstBytes) {
   state.counters["bytes"] = static_cast<double>(bytes);
-  state.counters["against"] = static_cast<double>(against);
-  state.counters["ratio"] = against == 0 ? 0.0 : static_cast<double>(bytes) / against;
+  state.counters[against] = static_cast<double>(againstBytes);
+  state.counters["ratio"] =
+      againstBytes == 0 ? 0.0 : static_cast<double>(bytes) / static_cast<double>(againstBytes);
 }
 
 // The bytes img2sixel -E size writes for the screen saved as PNG; at another
@@ -87,12 +96,12 @@ void SixelEncode(benchmark::State& state, std::string_view keys, graphics::CellS
     bytes = sixel.size();
     benchmark::DoNotOptimize(sixel.data());
   }
-  ReportBytes(state, bytes, libsixel);
+  ReportBytes(state, bytes, "img2sixel", libsixel);
+  if (cell == graphics::CellSize{8, 16})
+    state.counters["png_base64"] = static_cast<double>(PngBase64Bytes(DesignScreen(keys)));
 }
 
-// Against the PNG `kelvoran design --png` writes of the same screen, in base64.
 void KittyStream(benchmark::State& state, std::string_view keys) {
-  const std::size_t png = kelvoran::cli::EncodeScreenPng(DesignScreen(keys)).size();
   std::size_t bytes = 0;
   for (auto _ : state) {
     const std::string stream =
@@ -100,7 +109,7 @@ void KittyStream(benchmark::State& state, std::string_view keys) {
     bytes = stream.size();
     benchmark::DoNotOptimize(stream.data());
   }
-  ReportBytes(state, bytes, (png + 2) / 3 * 4);
+  ReportBytes(state, bytes, "png_base64", PngBase64Bytes(DesignScreen(keys)));
 }
 
 void AppendColour(std::string& out, const char* introducer, Rgb colour) {

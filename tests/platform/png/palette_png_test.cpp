@@ -16,12 +16,11 @@ namespace {
 using platform::png::EncodePalettePng;
 
 // Pixels of `colours` colour numbers spread over 0-15, at random.
-std::vector<std::uint8_t> Noise(int width, int height, int colours, unsigned seed) {
-  std::mt19937 random(seed);
-  std::vector<std::uint8_t> pixels;
-  for (int i = 0; i < width * height; ++i)
-    pixels.push_back(
-        static_cast<std::uint8_t>((random() % colours) * 15 / std::max(1, colours - 1)));
+std::vector<std::uint8_t> Noise(int width, int height, int colours) {
+  std::mt19937 random(6);
+  std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width * height));
+  for (std::uint8_t& pixel : pixels)
+    pixel = static_cast<std::uint8_t>(random() % colours * 15 / std::max(1, colours - 1));
   return pixels;
 }
 
@@ -49,7 +48,7 @@ TEST(PalettePng, LibpngReadsBackEveryPixel) {
                        {9, 11, 5, 1},
                        {64, 17, 16, 3},
                        {1, 1, 16, 1}}) {
-    const std::vector<std::uint8_t> pixels = Noise(c.width, c.height, c.colours, 6);
+    const std::vector<std::uint8_t> pixels = Noise(c.width, c.height, c.colours);
     const DecodedPicture picture = DecodePng(EncodePalettePng(c.width, c.height, pixels, c.scale));
     ASSERT_EQ(picture.width, c.width * c.scale) << c.colours << " colours";
     ASSERT_EQ(picture.height, c.height * c.scale) << c.colours << " colours";
