@@ -154,8 +154,11 @@ TEST(SmallFont, ThePictureIsNeverShrunkBelowItsPixels) {
     options.queryAnswer = window.answer;
     PtyTerminal terminal(KELVORAN_BINARY, options);
     ASSERT_TRUE(DesignEntered(terminal, kWorkedExample));
+    // A kitty picture comes in chunks: it is whole with its last one.
     ASSERT_TRUE(terminal.WaitUntil([&] {
-      return terminal.output().find(window.picture) != std::string::npos;
+      const std::size_t at = terminal.output().find(window.picture);
+      return at != std::string::npos && (window.picture != kKittyShow ||
+                                         terminal.output().find("m=0;", at) != std::string::npos);
     })) << terminal.ScreenDump();
     for (const auto& [width, height] : SixelSizes(terminal.output())) {
       EXPECT_EQ(width, 640);
