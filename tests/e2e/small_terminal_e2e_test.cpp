@@ -186,24 +186,44 @@ TEST(SmallFont, ThePictureIsNeverShrunkBelowItsPixels) {
   }
 }
 
-// tmux inside kitty passes kitty's answer on after its own; a busy machine
-// can hold it past the start-up's wait.
+struct LateCase {
+  std::string_view name;
+  std::vector<std::pair<std::string, std::string>> environment;
+  std::string answer;        // at once: the device attributes
+  std::string_view picture;  // how the design screen goes out
+};
+
+// tmux inside kitty answers the device attributes itself and passes kitty's
+// answer on after them; on a busy machine it can come after the wait, as can
+// any terminal's over a slow link.
+const LateCase kLateCases[] = {
+    {"kitty", {{"TERM", "xterm-kitty"}}, "\x1b[?62;c", kKittyShow},
+    {"tmux in kitty",
+     {{"TERM", "screen-256color"}, {"TMUX", "/tmp/tmux-0/default,1,0"}},
+     "\x1b[?1;2c",
+     "\x1bPtmux;\x1b\x1b_Ga=t,"},
+};
+
 TEST(LateAnswer, AKittyAnswerAfterTheWaitStillBringsPictures) {
-  PtyTerminal::Options options = Sized(30, 80);
-  options.queryAnswer = "\x1b[?62;c";
-  options.lateAnswer = "\x1b_Gi=31;OK\x1b\\";
-  options.lateAnswerDelay = 400ms;
-  PtyTerminal terminal(KELVORAN_BINARY, options);
-  ASSERT_TRUE(terminal.WaitForText(kTitlePrompt)) << terminal.ScreenDump();
-  // Long after the title, the answer comes.
-  terminal.WaitUntil([] { return false; }, 600ms);
-  ASSERT_TRUE(DesignEntered(terminal, kWorkedExample));
-  ASSERT_TRUE(terminal.WaitUntil([&] {
-    return terminal.output().find(kKittyShow) != std::string::npos;
-  })) << terminal.ScreenDump();
-  EXPECT_EQ(terminal.output().find(kBraille), std::string::npos);
-  // Its answer never reached the keyboard.
-  EXPECT_EQ(terminal.output().find("Redo from start"), std::string::npos);
+  for (const LateCase& late : kLateCases) {
+    SCOPED_TRACE(late.name);
+    PtyTerminal::Options options = Sized(30, 80);
+    options.environment = late.environment;
+    options.queryAnswer = late.answer;
+    options.lateAnswer = "\x1b_Gi=31;OK\x1b\\";
+    options.lateAnswerDelay = 400ms;
+    PtyTerminal terminal(KELVORAN_BINARY, options);
+    ASSERT_TRUE(terminal.WaitForText(kTitlePrompt)) << terminal.ScreenDump();
+    // Long after the title, the answer comes.
+    terminal.WaitUntil([] { return false; }, 600ms);
+    ASSERT_TRUE(DesignEntered(terminal, kWorkedExample));
+    ASSERT_TRUE(terminal.WaitUntil([&] {
+      return terminal.output().find(late.picture) != std::string::npos;
+    })) << terminal.ScreenDump();
+    EXPECT_EQ(terminal.output().find(kBraille), std::string::npos);
+    // Its answer never reached the keyboard.
+    EXPECT_EQ(terminal.output().find("Redo from start"), std::string::npos);
+  }
 }
 
 struct ForcedCase {

@@ -6,27 +6,14 @@
 #include <string_view>
 
 #include "platform/terminal_graphics/kitty_image.h"
+#include "platform/terminal_graphics/picture_presenter_fixture.h"
 
 namespace kelvoran::platform::terminal_graphics {
 namespace {
 
-using terminal::FrameWriter;
 using terminal::TerminalCell;
 
-class KittyPresenterTest : public ::testing::Test {
- protected:
-  KittyPresenterTest() { screen.SwitchMode(ScreenMode::graphics); }
-
-  std::string Draw(terminal::ScreenPresenter& presenter, TerminalCell origin) {
-    std::string out;
-    writer.Begin(out, {40, 100});
-    presenter.Draw(screen, {origin, {}}, writer);
-    return out;
-  }
-
-  ScreenMemory screen;
-  FrameWriter writer{terminal::ColourMode::trueColour};
-};
+using KittyPresenterTest = PicturePresenterTest;
 
 TEST_F(KittyPresenterTest, KittyPictureIsPlacedAgainAfterAResizeWithoutItsData) {
   KittyPresenter presenter(Passthrough::none, std::nullopt);

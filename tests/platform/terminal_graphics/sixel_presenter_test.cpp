@@ -5,26 +5,14 @@
 #include <string>
 #include <string_view>
 
+#include "platform/terminal_graphics/picture_presenter_fixture.h"
+
 namespace kelvoran::platform::terminal_graphics {
 namespace {
 
-using terminal::FrameWriter;
 using terminal::TerminalCell;
 
-class SixelPresenterTest : public ::testing::Test {
- protected:
-  SixelPresenterTest() { screen.SwitchMode(ScreenMode::graphics); }
-
-  std::string Draw(terminal::ScreenPresenter& presenter, TerminalCell origin) {
-    std::string out;
-    writer.Begin(out, {40, 100});
-    presenter.Draw(screen, {origin, {}}, writer);
-    return out;
-  }
-
-  ScreenMemory screen;
-  FrameWriter writer{terminal::ColourMode::trueColour};
-};
+using SixelPresenterTest = PicturePresenterTest;
 
 TEST_F(SixelPresenterTest, SixelIsSentOnlyWhenAPixelChanged) {
   SixelPresenter presenter(CellSize{8, 16}, std::nullopt);
