@@ -179,9 +179,9 @@ TEST(SmallFont, ThePictureIsNeverShrunkBelowItsPixels) {
       EXPECT_EQ(picture->height, 480);
     }
     if (window.picture == kBraille) {
+      EXPECT_TRUE(terminal.WaitForText(kAnotherDesign)) << terminal.ScreenDump();
       EXPECT_EQ(terminal.output().find(kSixelStart), std::string::npos);
       EXPECT_EQ(terminal.output().find(kKittyShow), std::string::npos);
-      EXPECT_TRUE(terminal.ScreenContains(kAnotherDesign)) << terminal.ScreenDump();
     }
   }
 }
