@@ -33,12 +33,8 @@ TIMEOUT = 20  # seconds for any one screen to appear
 WORKED_EXAMPLE = "\rN\r12\r.001\r5\r"
 PNP_DESIGN = "P\r-12\r.001\r10\r"
 
-# Compares a picture with a PNG (given as base64) decoded by the browser
-# itself. The picture is the canvas, or a second image given as a URL. Answers
-# the differing pixels, each as [x, y], at most 50 of them, and the total; a
-# different size is reported as such.
-COMPARE_SCRIPT = """
-const [png, pictureUrl, done] = arguments;
+# The scripts' way to a picture's pixels: decoded by the browser itself.
+PIXELS_SCRIPT = """
 function load(url) {
   return new Promise((resolve, reject) => {
     const image = new Image();
@@ -55,7 +51,15 @@ function pixels(source) {
   context.drawImage(source, 0, 0);
   return context.getImageData(0, 0, source.width, source.height).data;
 }
-(async () => {
+"""
+
+# Compares a picture with a PNG (given as base64) decoded by the browser
+# itself. The picture is the canvas, or a second image given as a URL. Answers
+# the differing pixels, each as [x, y], at most 50 of them, and the total; a
+# different size is reported as such.
+COMPARE_SCRIPT = """
+const [png, pictureUrl, done] = arguments;
+""" + PIXELS_SCRIPT + """(async () => {
   const want = await load("data:image/png;base64," + png);
   const picture = pictureUrl ? await load(pictureUrl) : document.getElementById("canvas");
   if (want.width !== picture.width || want.height !== picture.height) {
@@ -81,24 +85,9 @@ function pixels(source) {
 # that differs.
 COMPARE_OUTSIDE_SCRIPT = """
 const [before, after, rect, done] = arguments;
-function load(png) {
-  return new Promise((resolve, reject) => {
-    const image = new Image();
-    image.onload = () => resolve(image);
-    image.onerror = () => reject(new Error("a screenshot did not decode"));
-    image.src = "data:image/png;base64," + png;
-  });
-}
-function pixels(image) {
-  const scratch = document.createElement("canvas");
-  scratch.width = image.width;
-  scratch.height = image.height;
-  const context = scratch.getContext("2d");
-  context.drawImage(image, 0, 0);
-  return context.getImageData(0, 0, image.width, image.height).data;
-}
-(async () => {
-  const [a, b] = await Promise.all([load(before), load(after)]);
+""" + PIXELS_SCRIPT + """(async () => {
+  const [a, b] = await Promise.all(
+      [before, after].map((png) => load("data:image/png;base64," + png)));
   if (a.width !== b.width || a.height !== b.height) return {size: [b.width, b.height]};
   const ratio = window.devicePixelRatio || 1;
   const [left, top, right, bottom] = rect.map((v) => v * ratio);
