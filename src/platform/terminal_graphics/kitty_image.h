@@ -17,10 +17,10 @@ enum class KittySize : std::uint8_t { screenCells, ownPixels };
 inline constexpr std::size_t kKittyChunkBytes = 4096;
 
 // The image sent with the kitty graphics protocol as a palette PNG (f=100;
-// four bits a pixel, deflated: the design screen in under 6 KB, half of
-// 24-bit RGB through zlib) and shown at the cursor over 80 x 30 cells:
-// transmitted and placed under a fixed image and placement id, so sending
-// it again replaces the picture instead of stacking a second one. The
+// four bits a pixel, deflated: the design screen in under 6 KB, where
+// 24-bit RGB through zlib takes 8 KB) and shown at the cursor over 80 x 30
+// cells: transmitted and placed under a fixed image and placement id, so
+// sending it again replaces the picture instead of stacking a second one. The
 // cursor does not move and the terminal sends no reply. With tmux
 // passthrough each chunk is wrapped on its own, which keeps every
 // passthrough string small.
