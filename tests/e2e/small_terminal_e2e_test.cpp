@@ -98,6 +98,19 @@ TEST(On80By24, EveryScreenIsShownAndTypedOnAsIn25Rows) {
   ExpectTerminalRestored(terminal);
 }
 
+// A design whose check fills its rows: rows of drawing alone give way before
+// any text does.
+TEST(On80By24, EveryLineOfAFullCheckStays) {
+  PtyTerminal terminal(KELVORAN_BINARY, Sized(24, 80));
+  ASSERT_TRUE(terminal.WaitForText(kTitlePrompt)) << terminal.ScreenDump();
+  terminal.Send("\rP\r-80\r.01\r\r");
+  ASSERT_TRUE(terminal.WaitForText(kAnotherDesign)) << terminal.ScreenDump();
+  EXPECT_TRUE(
+      ShowsInOrder(terminal, {"ZEFT - TRANSISTOR MONOSTABLE MULTIVIBRATOR", "Q1", "-Vcc ", "Time",
+                              "Trigger", "Expected pulse", "Q2 base-emitter reverse", "C-E peak",
+                              "C-B peak", "Trigger pulse should be no longer", kAnotherDesign}));
+}
+
 TEST(On80By20, KeysWaitUnderTheNoticeUntilTheScreenCanBeSeen) {
   PtyTerminal terminal(KELVORAN_BINARY, Sized(20, 80));
   ASSERT_TRUE(terminal.WaitForText("Terminal too small: needs 80 x 24")) << terminal.ScreenDump();
