@@ -246,7 +246,7 @@ struct ForcedCase {
 
 const ForcedCase kForcedCases[] = {
     {"kitty", kKittyShow}, {"sixel", kSixelStart}, {"blocks", kUpperHalfBlock},
-    {"braille", kBraille}, {"auto", kBraille},     {"", kBraille},
+    {"Braille", kBraille}, {"auto", kBraille},     {"", kBraille},
 };
 
 // libvterm answers as a terminal without pixels; the variable overrides it.

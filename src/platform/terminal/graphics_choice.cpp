@@ -1,6 +1,8 @@
 #include "platform/terminal/graphics_choice.h"
 
+#include <algorithm>
 #include <array>
+#include <cctype>
 
 namespace kelvoran::platform::terminal {
 
@@ -20,11 +22,18 @@ constexpr std::array<NamedChoice, 6> kNamedChoices{{
     {"braille", GraphicsChoice::braille},
 }};
 
+bool SameLetters(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) ==
+                  std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
 }  // namespace
 
 std::optional<GraphicsChoice> ParseGraphicsChoice(std::string_view value) {
   for (const NamedChoice& named : kNamedChoices) {
-    if (named.name == value) return named.choice;
+    if (SameLetters(named.name, value)) return named.choice;
   }
   return std::nullopt;
 }

@@ -18,8 +18,8 @@ enum class GraphicsChoice : std::uint8_t {
   braille,    // braille cells
 };
 
-// The choice a value of the variable names: empty (unset) or "auto" for the
-// automatic one; nothing for any other value.
+// The choice a value of the variable names, in any case: empty (unset) or
+// "auto" for the automatic one; nothing for any other value.
 std::optional<GraphicsChoice> ParseGraphicsChoice(std::string_view value);
 
 // The values the variable takes, for a message about a wrong one.

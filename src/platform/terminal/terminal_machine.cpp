@@ -237,15 +237,14 @@ void TerminalMachine::Flush() {
   } else if (resized) {
     renderer_.Resize(session_.Size());
   }
-  if (outputChanged_) {
-    outputChanged_ = false;
-    UsePresenters(output_);
-  }
+  // A late answer's pixels are drawn at once, over whatever the cells showed.
+  const bool presentersChanged = std::exchange(outputChanged_, false);
+  if (presentersChanged) UsePresenters(output_);
   if (resized) {
     if (const auto cell = CellSizeFromWindow()) renderer_.SetCellSize(*cell);
   }
   // Most waits find the screen as it was last shown: nothing to work out.
-  if (!resized && pending_.empty() && shownVersion_ == screen_.version() &&
+  if (!resized && !presentersChanged && pending_.empty() && shownVersion_ == screen_.version() &&
       shownCursor_ == screen_.cursor) {
     return;
   }
