@@ -225,6 +225,13 @@ struct Options {
   std::optional<std::string_view> scale;
 };
 
+std::string FileName(std::string_view value, std::string_view option) {
+  if (value.empty()) {
+    throw CommandLineError("option '" + std::string(option) + "' needs a file name", true);
+  }
+  return std::string(value);
+}
+
 void Apply(Options& options, const OptionSpec& rule, std::string_view value) {
   options.any = true;
   switch (rule.option) {
@@ -238,15 +245,13 @@ void Apply(Options& options, const OptionSpec& rule, std::string_view value) {
       options.design.json = true;
       break;
     case OptionName::png:
-      if (value.empty()) throw CommandLineError("option '--png' needs a file name", true);
-      options.design.pngPath = std::string(value);
+      options.design.pngPath = FileName(value, "--png");
       break;
     case OptionName::scale:
       options.scale = value;
       break;
     case OptionName::netlist:
-      if (value.empty()) throw CommandLineError("option '--netlist' needs a file name", true);
-      options.design.netlistPath = std::string(value);
+      options.design.netlistPath = FileName(value, "--netlist");
       break;
     case OptionName::asComputed:
       options.design.asComputed = true;
@@ -255,15 +260,13 @@ void Apply(Options& options, const OptionSpec& rule, std::string_view value) {
       options.design.simulate = true;
       break;
     case OptionName::plot:
-      if (value.empty()) throw CommandLineError("option '--plot' needs a file name", true);
-      options.design.plotPath = std::string(value);
+      options.design.plotPath = FileName(value, "--plot");
       break;
     case OptionName::leakage:
       options.design.worstCaseLeakage = true;
       break;
     case OptionName::bom:
-      if (value.empty()) throw CommandLineError("option '--bom' needs a file name", true);
-      options.design.bomPath = std::string(value);
+      options.design.bomPath = FileName(value, "--bom");
       break;
   }
 }

@@ -115,8 +115,8 @@ int RunIn(const fs::path& ngspice, const fs::path& folder) {
 
 SimulatorMissing::SimulatorMissing()
     : std::runtime_error(
-          "--simulate needs ngspice, the circuit simulator, which is not installed: install "
-          "the package 'ngspice' (sudo apt install ngspice)") {}
+          "simulating the circuit needs ngspice, the circuit simulator, which is not "
+          "installed: install the package 'ngspice' (sudo apt install ngspice)") {}
 
 NgspiceOutput RunNgspice(std::string_view netlist, std::span<const std::string_view> vectors) {
   const std::optional<fs::path> ngspice = FindOnPath("ngspice");
