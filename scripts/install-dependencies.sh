@@ -21,6 +21,7 @@ if [ "${1:-}" = "--test" ] || [ "${1:-}" = "--ci" ]; then
     libsixel-bin              # independent sixel decoder for the graphics tests, img2sixel for benchmarks
     ngspice                   # circuit simulator the design check is tested against
     valgrind                  # the full-screen program run under valgrind for a whole session
+    locales                   # localedef makes an ISO-8859-1 locale for the character set tests
     python3                   # the command line's JSON read by Python's json module
     debootstrap dpkg-dev      # the Debian package: made by cpack, tested in a fresh Debian 12
     man-db                    # the installed manual page looked up with man

@@ -35,13 +35,20 @@ ExitStatus StatusOf(int raw) {
   return {false, 0, WIFSIGNALED(raw) ? WTERMSIG(raw) : 0};
 }
 
-// Environment for the child: the given variables, plus the sanitizer settings
-// of the test run so a sanitized program reports the same way.
+// Environment for the child: the given variables, a UTF-8 locale unless they
+// name one, and the sanitizer settings of the test run so a sanitized
+// program reports the same way.
 std::vector<std::string> ChildEnvironment(
     const std::vector<std::pair<std::string, std::string>>& given) {
   std::vector<std::string> environment;
-  environment.reserve(given.size() + 3);
-  for (const auto& [name, value] : given) environment.push_back(name + "=" + value);
+  environment.reserve(given.size() + 4);
+  bool localeGiven = false;
+  for (const auto& [name, value] : given) {
+    environment.push_back(name + "=" + value);
+    localeGiven |= name == "LC_ALL" || name == "LC_CTYPE" || name == "LANG";
+  }
+  // The terminal is libvterm, which reads UTF-8.
+  if (!localeGiven) environment.emplace_back("LC_ALL=C.UTF-8");
   for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
     if (const char* value = std::getenv(name))
       environment.push_back(std::string(name) + "=" + value);

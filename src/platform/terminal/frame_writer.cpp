@@ -75,7 +75,7 @@ void FrameWriter::PutCharacter(char32_t character) {
   for (const Substitution& substitute : substitutes_) {
     if (substitute.character == character) character = substitute.replacement;
   }
-  AppendUtf8(*out_, character);
+  encoding_.Append(*out_, character);
   if (!at_) return;
   // In the last column the cursor stays put without auto-wrap, but terminals
   // differ there: its position is then taken as unknown.

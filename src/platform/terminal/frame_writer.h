@@ -3,8 +3,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
+#include "platform/terminal/character_encoding.h"
 #include "platform/terminal/colour_mode.h"
 #include "platform/terminal/pen.h"
 #include "platform/terminal/terminal_size.h"
@@ -32,6 +34,8 @@ class FrameWriter {
   void Substitute(char32_t character, char32_t replacement) {
     substitutes_.push_back({character, replacement});
   }
+  // Characters are written in this encoding from now on (UTF-8 until then).
+  void SetEncoding(CharacterEncoding encoding) { encoding_ = std::move(encoding); }
   // Bytes that neither move the cursor nor change the pen.
   void Append(std::string_view bytes) { out_->append(bytes); }
   // After bytes whose effect on the cursor or the pen is not known.
@@ -55,6 +59,7 @@ class FrameWriter {
     char32_t replacement;
   };
   std::vector<Substitution> substitutes_;
+  CharacterEncoding encoding_;
 };
 
 }  // namespace kelvoran::platform::terminal

@@ -8,6 +8,7 @@
 
 #include "platform/terminal/graphics_choice.h"
 #include "platform/terminal/terminal_machine.h"
+#include "platform/terminal/terminfo_entry.h"
 #include "platform/utf8.h"
 
 namespace kelvoran::platform::terminal {
@@ -16,6 +17,11 @@ int RunInTerminal(const std::function<ProgramEnd(Machine&)>& program,
                   const GraphicsPresenterMaker& makeGraphicsPresenter) {
   if (!TerminalSession::Available()) {
     std::fputs("kelvoran: standard input and output must be a terminal\n", stderr);
+    return 2;
+  }
+  const char* term = std::getenv("TERM");
+  if (const auto why = UnsuitableTerminal(term ? term : "", TerminfoFolders())) {
+    std::fprintf(stderr, "kelvoran: %s\n", why->c_str());
     return 2;
   }
   const char* graphics = std::getenv(kGraphicsVariable);

@@ -48,6 +48,7 @@ TerminalMachine::TerminalMachine(const GraphicsPresenterMaker& makeGraphicsPrese
     : drive_(Drive::BesideExecutable()),
       renderer_(ChooseColourMode(Environment("TERM"), Environment("COLORTERM")), session_.Size()),
       makeGraphicsPresenters_(makeGraphicsPresenters) {
+  renderer_.SetEncoding(encoding_);
   UsePresenters(ChooseGraphicsOutput(choice));
 }
 
@@ -106,6 +107,14 @@ GraphicsOutput TerminalMachine::ChooseGraphicsOutput(GraphicsChoice choice) {
     case GraphicsChoice::braille:
       output.kind = GraphicsOutput::Kind::braille;
       break;
+  }
+  // No character set but UTF-8 has braille: blocks, as the locale's set
+  // has them or as ASCII stands in for them.
+  if (choice == GraphicsChoice::automatic && output.kind == GraphicsOutput::Kind::braille &&
+      !encoding_.utf8()) {
+    output.kind = encoding_.Has(U'\u2580') && encoding_.Has(U'\u2584')
+                      ? GraphicsOutput::Kind::halfBlocks
+                      : GraphicsOutput::Kind::shades;
   }
   return output;
 }

@@ -79,6 +79,7 @@ class TerminalMachine final : public Machine {
   Drive drive_;
   KeyDecoder decoder_;
   TerminalRenderer renderer_;
+  CharacterEncoding encoding_ = CharacterEncoding::OfEnvironment();
   std::deque<PcKey> keys_;
   std::vector<TerminalReply> replies_;
   std::string pending_;  // output not written yet

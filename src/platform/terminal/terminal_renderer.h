@@ -46,6 +46,9 @@ class TerminalRenderer {
     writer_.Substitute(character, replacement);
   }
 
+  // Writes characters in this encoding from now on (see FrameWriter).
+  void SetEncoding(CharacterEncoding encoding) { writer_.SetEncoding(std::move(encoding)); }
+
   // Appends the bytes that bring the terminal up to the screen.
   void Render(const ScreenMemory& screen, std::string& out);
 
