@@ -60,9 +60,9 @@ void TerminalMachine::UsePresenters(const GraphicsOutput& output) {
 }
 
 GraphicsOutput TerminalMachine::ChooseGraphicsOutput(GraphicsChoice choice) {
-  front_ = ChooseFrontTerminal(Environment("TERM"), !Environment("TMUX").empty(),
-                               !Environment("STY").empty());
-  const GraphicsSupport support = DetectGraphics(front_);
+  const FrontTerminal front = ChooseFrontTerminal(Environment("TERM"), !Environment("TMUX").empty(),
+                                                  !Environment("STY").empty());
+  const GraphicsSupport support = DetectGraphics(front);
   detectedCellSize_ = support.cellSize;
   cursorStyleRestore_ = support.cursorStyle.value_or(std::string());
   // A terminal that does not say how its cursor looks keeps it as it is.
@@ -70,42 +70,40 @@ GraphicsOutput TerminalMachine::ChooseGraphicsOutput(GraphicsChoice choice) {
   GraphicsOutput output;
   output.background = support.background;
   output.cell = CellSizeFromWindow();
-  output.throughTmux = front_ == FrontTerminal::tmux;
-  output.diagonalArrows = front_ != FrontTerminal::linuxConsole;
+  output.throughTmux = front == FrontTerminal::tmux;
+  output.diagonalArrows = front != FrontTerminal::linuxConsole;
   ConsoleFontGlyphs glyphs;
-  if (front_ == FrontTerminal::linuxConsole) {
+  if (front == FrontTerminal::linuxConsole) {
     // Its fonts have no braille: blocks, and an ohm sign the font has.
     glyphs = ReadConsoleFontGlyphs(STDOUT_FILENO);
     if (glyphs.ohmSign != kCp437ToUnicode[kOhmSignCode]) {
       renderer_.Substitute(kCp437ToUnicode[kOhmSignCode], glyphs.ohmSign);
     }
   }
-  const auto blocks =
+  const auto consoleBlocks =
       glyphs.halfBlocks ? GraphicsOutput::Kind::halfBlocks : GraphicsOutput::Kind::shades;
+  using Kind = GraphicsOutput::Kind;
   switch (choice) {
     case GraphicsChoice::automatic:
       output.kind = AnsweredKind(support);
-      if (output.kind == GraphicsOutput::Kind::braille && front_ == FrontTerminal::linuxConsole) {
-        output.kind = blocks;
-      }
-      // A terminal that shows pixels may say so after the wait.
-      if (output.kind != GraphicsOutput::Kind::kitty &&
-          output.kind != GraphicsOutput::Kind::sixel && front_ != FrontTerminal::linuxConsole) {
+      if (front == FrontTerminal::linuxConsole) {
+        output.kind = consoleBlocks;
+      } else if (output.kind == Kind::braille) {
+        // A terminal that shows pixels may say so after the wait.
         lateSupport_ = support;
       }
       break;
     case GraphicsChoice::kitty:
-      output.kind = GraphicsOutput::Kind::kitty;
+      output.kind = Kind::kitty;
       break;
     case GraphicsChoice::sixel:
-      output.kind = GraphicsOutput::Kind::sixel;
+      output.kind = Kind::sixel;
       break;
     case GraphicsChoice::blocks:
-      output.kind =
-          front_ == FrontTerminal::linuxConsole ? blocks : GraphicsOutput::Kind::halfBlocks;
+      output.kind = front == FrontTerminal::linuxConsole ? consoleBlocks : Kind::halfBlocks;
       break;
     case GraphicsChoice::braille:
-      output.kind = GraphicsOutput::Kind::braille;
+      output.kind = Kind::braille;
       break;
   }
   // No character set but UTF-8 has braille: blocks, as the locale's set

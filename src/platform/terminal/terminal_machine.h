@@ -87,10 +87,9 @@ class TerminalMachine final : public Machine {
   std::optional<std::uint64_t> shownVersion_;
   Cursor shownCursor_;
   GraphicsPresenterMaker makeGraphicsPresenters_;
-  FrontTerminal front_ = FrontTerminal::plain;
   GraphicsOutput output_;
-  // While the terminal might still answer the start-up's queries: what its
-  // answers told so far.
+  // While a terminal that showed no pixels at start-up might still answer
+  // its queries: what its answers told so far.
   std::optional<GraphicsSupport> lateSupport_;
   bool outputChanged_ = false;  // a late answer changed output_
   std::optional<CellSize> detectedCellSize_;
