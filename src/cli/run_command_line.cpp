@@ -113,7 +113,8 @@ int MakeDesign(const DesignRequest& request, std::ostream& out, std::ostream& er
 }  // namespace
 
 std::optional<int> RunCommandLine(std::span<const std::string_view> arguments, std::ostream& out,
-                                  std::ostream& err, const std::filesystem::path& driveRoot) {
+                                  std::ostream& err, const std::filesystem::path& driveRoot,
+                                  bool outIsTerminal) {
   Command command;
   try {
     command = ReadCommandLine(arguments);
@@ -123,6 +124,12 @@ std::optional<int> RunCommandLine(std::span<const std::string_view> arguments, s
     return kWrongCommandLine;
   }
 
+  // A picture's bytes would only garble the terminal, as a compressor's would.
+  if (command.kind == CommandKind::design && outIsTerminal &&
+      command.design.pngPath == kStandardOutputName) {
+    Complain(err, "--png - writes no picture to a terminal: redirect standard output (> FILE)");
+    return kWrongCommandLine;
+  }
   int status = 0;
   switch (command.kind) {
     case CommandKind::fullScreen:

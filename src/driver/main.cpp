@@ -1,5 +1,7 @@
 // The program's entry point: the emulated PC in the terminal it was started
 // from, or, given arguments, the command line.
+#include <unistd.h>
+
 #include <cstdio>
 #include <iostream>
 #include <new>
@@ -22,7 +24,8 @@ int Run(int argc, char** argv) {
   if (argc > 1) {
     const std::vector<std::string_view> arguments(argv + 1, argv + argc);
     if (const auto status = kelvoran::cli::RunCommandLine(
-            arguments, std::cout, std::cerr, kelvoran::platform::Drive::BesideExecutable())) {
+            arguments, std::cout, std::cerr, kelvoran::platform::Drive::BesideExecutable(),
+            ::isatty(STDOUT_FILENO) == 1)) {
       return *status;
     }
   }

@@ -38,11 +38,11 @@ struct Outcome {
   std::string err;
 };
 
-Outcome RunLine(std::string_view line) {
+Outcome RunLine(std::string_view line, bool outIsTerminal = false) {
   std::ostringstream out;
   std::ostringstream err;
   const std::vector<std::string_view> words = Words(line);
-  const auto status = RunCommandLine(words, out, err, KELVORAN_DRIVE_DIR);
+  const auto status = RunCommandLine(words, out, err, KELVORAN_DRIVE_DIR, outIsTerminal);
   return {status, out.str(), err.str()};
 }
 
@@ -218,6 +218,19 @@ TEST(RunCommandLine, HelpAndVersionGoToStandardOutputAndWinOverTheRest) {
     EXPECT_EQ(version.status, 0) << line;
     EXPECT_EQ(version.out, "kelvoran " KELVORAN_VERSION "\n") << line;
   }
+}
+
+TEST(RunCommandLine, WritesNoPictureToATerminal) {
+  const Outcome picture = RunLine("design n 12 1ms --png -", true);
+  EXPECT_EQ(picture.status, 2);
+  EXPECT_EQ(picture.out, "");
+  EXPECT_EQ(picture.err,
+            "kelvoran: --png - writes no picture to a terminal: redirect standard output (> "
+            "FILE)\n");
+  // Text is for a terminal: the netlist goes there.
+  const Outcome netlist = RunLine("design n 12 1ms --netlist -", true);
+  EXPECT_EQ(netlist.status, 0) << netlist.err;
+  EXPECT_TRUE(netlist.out.starts_with("*")) << netlist.out;
 }
 
 TEST(RunCommandLine, SaysWhichSeriesAToleranceWithoutOneOfItsOwnGets) {
