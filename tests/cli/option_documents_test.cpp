@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -36,10 +35,18 @@ std::string Section(const std::string& text, std::string_view from, std::string_
   return text.substr(start, end == std::string::npos ? std::string::npos : end - start);
 }
 
+// The text with every `from` replaced by `to`.
+std::string Replaced(std::string text, std::string_view from, std::string_view to) {
+  for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at)) {
+    text.replace(at, from.size(), to);
+    at += to.size();
+  }
+  return text;
+}
+
 // The manual page's text with its escapes for dashes taken off.
 std::string ManualText() {
-  std::string text = SourceFile("docs/kelvoran.1.in");
-  return std::regex_replace(text, std::regex(R"(\\-)"), "-");
+  return Replaced(SourceFile("docs/kelvoran.1.in"), "\\-", "-");
 }
 
 // The lines of the text that follow a line starting with `marker` (or, with
@@ -60,19 +67,43 @@ std::vector<std::string> Headings(const std::string& text, std::string_view mark
   return headings;
 }
 
-// Every option spelling in the headings, as "--name", "--name VALUE" or "-x".
+bool IsLower(char c) {
+  return c >= 'a' && c <= 'z';
+}
+bool IsUpper(char c) {
+  return c >= 'A' && c <= 'Z';
+}
+
+// Every option spelling in the headings, as "--name", "--name VALUE" (the
+// value's name in capitals behind quotes, a backquote, blanks or "=") or
+// "-x" (a letter alone behind a dash at the start or after a blank or a
+// backquote).
 std::set<std::string> Spellings(const std::vector<std::string>& headings) {
   std::set<std::string> spellings;
-  const std::regex spelling(R"((--[a-z-]+)(?:["` =]+([A-Z]+))?|(?:^|[ `])(-[a-zA-Z])\b)");
   for (const std::string& heading : headings) {
-    for (std::sregex_iterator match(heading.begin(), heading.end(), spelling), last; match != last;
-         ++match) {
-      if ((*match)[1].matched) {
-        std::string name = (*match)[1];
-        if ((*match)[2].matched) name.append(" ").append((*match)[2]);
-        spellings.insert(name);
-      } else {
-        spellings.insert((*match)[3]);
+    const std::size_t size = heading.size();
+    const auto at = [&](std::size_t i) { return i < size ? heading[i] : '\0'; };
+    for (std::size_t i = 0; i < size; ++i) {
+      if (at(i) == '-' && at(i + 1) == '-' && IsLower(at(i + 2))) {
+        std::size_t end = i + 2;
+        while (IsLower(at(end)) || at(end) == '-') ++end;
+        std::string spelling = heading.substr(i, end - i);
+        std::size_t value = end;
+        while (value < size &&
+               std::string_view("\"` =").find(heading[value]) != std::string_view::npos) {
+          ++value;
+        }
+        std::size_t valueEnd = value;
+        while (IsUpper(at(valueEnd))) ++valueEnd;
+        if (value > end && valueEnd > value) {
+          spelling.append(" ").append(heading.substr(value, valueEnd - value));
+        }
+        spellings.insert(spelling);
+        i = end;
+      } else if (at(i) == '-' && (i == 0 || at(i - 1) == ' ' || at(i - 1) == '`') &&
+                 (IsLower(at(i + 1)) || IsUpper(at(i + 1))) && !IsLower(at(i + 2)) &&
+                 !IsUpper(at(i + 2))) {
+        spellings.insert(heading.substr(i, 2));
       }
     }
   }
@@ -136,7 +167,7 @@ Range RangeOf(std::span<const Rejection> rules) {
 std::string Written(float bound) {
   char text[32];
   std::snprintf(text, sizeof text, "%g", static_cast<double>(bound));
-  return std::regex_replace(std::string(text), std::regex("e([-+])0"), "e$1");
+  return Replaced(Replaced(text, "e-0", "e-"), "e+0", "e+");
 }
 
 std::string Phrase(std::span<const Rejection> rules) {
@@ -153,7 +184,16 @@ TEST(OptionDocuments, StateTheEntryDialogsLimits) {
   };
   // Words as they read, wherever the lines break.
   const auto words = [](const std::string& text) {
-    return std::regex_replace(text, std::regex(R"(\s+)"), " ");
+    std::string joined;
+    for (const char c : text) {
+      const bool blank = c == ' ' || c == '\n' || c == '\t';
+      if (!blank) {
+        joined += c;
+      } else if (joined.empty() || joined.back() != ' ') {
+        joined += ' ';
+      }
+    }
+    return joined;
   };
   const std::string readme =
       words(Section(SourceFile("README.md"), "## Command line", "## Terminals"));

@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <regex>
 #include <set>
 #include <string>
 
@@ -55,10 +54,13 @@ TEST(DocPictures, ShowTheProgramsScreensAsTheyAreNow) {
 
 TEST(DocPictures, EveryPictureInDocsIsShownAndEveryOneShownIsThere) {
   const std::string readme = FileBytes(kSource / "README.md");
+  // Every link into docs/, "](docs/...)".
   std::set<std::string> shown;
-  const std::regex link(R"(\]\((docs/[^)\s]+)\))");
-  for (std::sregex_iterator match(readme.begin(), readme.end(), link), end; match != end; ++match) {
-    shown.insert((*match)[1]);
+  constexpr std::string_view kLink = "](docs/";
+  for (std::size_t at = readme.find(kLink); at != std::string::npos;
+       at = readme.find(kLink, at + 1)) {
+    const std::size_t start = at + 2;
+    shown.insert(readme.substr(start, readme.find(')', start) - start));
   }
   for (const std::string& path : shown) {
     EXPECT_TRUE(fs::exists(kSource / path)) << "the README shows " << path << ", which is missing";
