@@ -337,6 +337,7 @@ TEST(LinuxConsole, DesignScreenInBlocksWithAnOhmSignItsFontHas) {
   EXPECT_EQ(output.find("\xce\xa9"), std::string::npos) << "an ohm sign the font lacks";
   // A pty is no console whose font could be read: the shades every font has.
   EXPECT_NE(output.find("\xe2\x96\x91"), std::string::npos) << "no light shade";
+  EXPECT_EQ(output.find("\xe2\x86\x99"), std::string::npos) << "an arrow the font lacks";
   EXPECT_TRUE(graphics.Shows(5, 10, " 12 KR")) << terminal.ScreenDump();
   EXPECT_TRUE(graphics.Shows(6, 10, " 15 KR")) << terminal.ScreenDump();
 }

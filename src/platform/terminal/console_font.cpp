@@ -21,6 +21,7 @@ ConsoleFontGlyphs ReadConsoleFontGlyphs(int fd) {
   };
   ConsoleFontGlyphs glyphs;
   glyphs.halfBlocks = has(0x2580) && has(0x2584);
+  glyphs.diagonalArrows = has(0x2196) && has(0x2197) && has(0x2198) && has(0x2199);
   if (has(0x03A9)) {
     glyphs.ohmSign = U'\u03A9';
   } else if (has(0x2126)) {

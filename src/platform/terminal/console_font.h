@@ -10,7 +10,8 @@ namespace kelvoran::platform::terminal {
 inline constexpr char32_t kOhmSignReplacement = U'R';
 
 struct ConsoleFontGlyphs {
-  bool halfBlocks = false;  // upper and lower half block
+  bool halfBlocks = false;      // upper and lower half block
+  bool diagonalArrows = false;  // the four, for the emitter arrows
   // The character the ohm sign (code 234, shown as the Greek capital omega)
   // is written as.
   char32_t ohmSign = kOhmSignReplacement;

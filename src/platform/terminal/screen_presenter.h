@@ -70,7 +70,7 @@ struct GraphicsOutput {
   Kind kind = Kind::braille;
   std::optional<CellSize> cell;   // the terminal's cell size in pixels, where it is known
   bool throughTmux = false;       // kitty pictures go through tmux's passthrough
-  bool diagonalArrows = true;     // the font has them (the Linux console's has not)
+  bool diagonalArrows = true;     // the font has them (the Linux console's may not)
   std::optional<Rgb> background;  // the terminal's own background, where it said
 };
 

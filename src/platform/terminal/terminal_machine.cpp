@@ -71,11 +71,11 @@ GraphicsOutput TerminalMachine::ChooseGraphicsOutput(GraphicsChoice choice) {
   output.background = support.background;
   output.cell = CellSizeFromWindow();
   output.throughTmux = front == FrontTerminal::tmux;
-  output.diagonalArrows = front != FrontTerminal::linuxConsole;
   ConsoleFontGlyphs glyphs;
   if (front == FrontTerminal::linuxConsole) {
-    // Its fonts have no braille: blocks, and an ohm sign the font has.
+    // Its fonts have no braille: blocks, and the ohm sign and arrows the font has.
     glyphs = ReadConsoleFontGlyphs(STDOUT_FILENO);
+    output.diagonalArrows = glyphs.diagonalArrows;
     if (glyphs.ohmSign != kCp437ToUnicode[kOhmSignCode]) {
       renderer_.Substitute(kCp437ToUnicode[kOhmSignCode], glyphs.ohmSign);
     }
