@@ -218,6 +218,7 @@ class Destination {
   void Commit() {
     if (inPlace_) {
       WriteInPlace();
+      created_.Keep();
       return;
     }
     cleanup_.Block();

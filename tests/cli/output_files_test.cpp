@@ -1,4 +1,5 @@
-// The picture and the netlist a design saves: written all or none, never cut
+// The files a design saves: written as the shell's `>` would write them (links,
+// permissions and owners as the kernel has them), all or none, never cut
 // short, and an earlier file kept whole when the new one cannot be written.
 #include "cli/output_files.h"
 
@@ -23,22 +24,13 @@ namespace kelvoran::cli {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::NamesIn;
 using testing::TemporaryFolder;
 using testing::WriteBytes;
 
 std::string Contents(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// The names in the folder, to see that nothing was left beside the files.
-std::vector<std::string> Names(const fs::path& folder) {
-  std::vector<std::string> names;
-  for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
 }
 
 // The message WriteFiles throws, or "" when it writes them all.
@@ -66,7 +58,7 @@ TEST(WriteFiles, WritesEveryFileOrNone) {
   EXPECT_EQ(Contents(picture), "picture");
   EXPECT_EQ(Failure({{folder.path(), "picture"}}),
             "cannot write '" + folder.path().string() + "': Is a directory");
-  EXPECT_EQ(Names(folder.path()), (std::vector<std::string>{"design.cir", "design.png"}));
+  EXPECT_EQ(NamesIn(folder.path()), (std::vector<std::string>{"design.cir", "design.png"}));
 }
 
 // Stands for a full disk: writes beyond the limit fail with EFBIG.
@@ -102,7 +94,7 @@ TEST(WriteFiles, AWriteCutShortKeepsTheEarlierFileWhole) {
   }
   EXPECT_EQ(failure, "cannot write '" + picture.string() + "': File too large");
   EXPECT_EQ(Contents(picture), "the earlier picture");
-  EXPECT_EQ(Names(folder.path()), std::vector<std::string>{"design.png"});
+  EXPECT_EQ(NamesIn(folder.path()), std::vector<std::string>{"design.png"});
 }
 
 TEST(WriteFiles, KeepsLinksAndPermissionsAndWritesDevicesWhereTheyStand) {
@@ -125,7 +117,7 @@ TEST(WriteFiles, KeepsLinksAndPermissionsAndWritesDevicesWhereTheyStand) {
 // The folder, made for a user other than root to work in: it and the folder
 // around it may be entered by everyone.
 fs::path SharedFolder(const TemporaryFolder& folder) {
-  const fs::path shared = folder.path() / "shared";
+  fs::path shared = folder.path() / "shared";
   fs::create_directory(shared);
   fs::permissions(folder.path(),
                   fs::perms::all & ~fs::perms::others_write & ~fs::perms::group_write);
@@ -180,7 +172,7 @@ TEST(WriteFiles, RefusesWhatTheShellCouldNotWrite) {
   }
   EXPECT_EQ(Contents(readOnly), "kept");
   EXPECT_TRUE(fs::is_symlink(loop));
-  EXPECT_EQ(Names(shared),
+  EXPECT_EQ(NamesIn(shared),
             (std::vector<std::string>{"loop-back.png", "loop.png", "read-only.png"}));
 }
 
@@ -201,7 +193,7 @@ TEST(WriteFiles, WritesAWritableFileInAFolderThatCannotBeChanged) {
     EXPECT_EQ(Failure({{picture, "new"}}), "");
   }
   EXPECT_EQ(Contents(picture), "new");
-  EXPECT_EQ(Names(shared), std::vector<std::string>{"design.png"});
+  EXPECT_EQ(NamesIn(shared), std::vector<std::string>{"design.png"});
 }
 
 // Other names of the file see the new bytes; a link to nothing makes the
@@ -231,7 +223,7 @@ TEST(WriteFiles, WritesTheFileEveryNameAndLinkStandsFor) {
   EXPECT_EQ(Failure({{folder.path() / "to-never.cir", "too long"}}),
             "cannot write '" + (folder.path() / "to-never.cir").string() + "': File too large");
   EXPECT_FALSE(fs::exists(folder.path() / "never.cir"));
-  EXPECT_EQ(Names(folder.path()),
+  EXPECT_EQ(NamesIn(folder.path()),
             (std::vector<std::string>{"also.png", "dangling.cir", "design.png", "made.cir",
                                       "second.cir", "to-never.cir"}));
 }
@@ -294,8 +286,8 @@ TEST(WriteFiles, APlantedLinkInAStickyFolderIsNotFollowed) {
   EXPECT_EQ(Failure({{planted, "picture"}}),
             "cannot write '" + planted.string() + "': Permission denied");
   EXPECT_EQ(Contents(precious), "root's own");
-  EXPECT_EQ(Names(folder.path()), (std::vector<std::string>{"precious", "shared"}));
-  EXPECT_EQ(Names(sticky), std::vector<std::string>{"design.png"});
+  EXPECT_EQ(NamesIn(folder.path()), (std::vector<std::string>{"precious", "shared"}));
+  EXPECT_EQ(NamesIn(sticky), std::vector<std::string>{"design.png"});
 }
 
 // A pipe gets the bytes once a program reads it; with nobody reading it

@@ -40,15 +40,6 @@ std::vector<std::string> InShell(const std::string& setup, std::vector<std::stri
   return command;
 }
 
-std::vector<std::string> Names(const fs::path& folder) {
-  std::vector<std::string> names;
-  for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 TEST(OutputFilesUnderFaults, AFileSizeLimitIsAnErrorThatLeavesNoFile) {
   TemporaryFolder folder;
   const fs::path picture = folder.path() / "design.png";
@@ -56,7 +47,7 @@ TEST(OutputFilesUnderFaults, AFileSizeLimitIsAnErrorThatLeavesNoFile) {
       RunWithoutTerminal(InShell("ulimit -f 20", DesignWriting(picture, folder.path() / "d.cir")));
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_EQ(run.err, "kelvoran: cannot write '" + picture.string() + "': File too large\n");
-  EXPECT_EQ(Names(folder.path()), std::vector<std::string>{});
+  EXPECT_EQ(NamesIn(folder.path()), std::vector<std::string>{});
 }
 
 // Standard output that cannot be written after the files are: a status of
@@ -68,7 +59,7 @@ TEST(OutputFilesUnderFaults, AFullStandardOutputHasAStatusOfItsOwn) {
       InShell("exec >/dev/full", DesignWriting(picture, folder.path() / "design.cir")));
   EXPECT_EQ(run.exitCode, 3);
   EXPECT_EQ(run.err, "kelvoran: write error on standard output: No space left on device\n");
-  EXPECT_EQ(Names(folder.path()), (std::vector<std::string>{"design.cir", "design.png"}));
+  EXPECT_EQ(NamesIn(folder.path()), (std::vector<std::string>{"design.cir", "design.png"}));
 }
 
 // Under smaller and smaller limits of memory, the program either does its
@@ -88,7 +79,7 @@ TEST(OutputFilesUnderFaults, MemoryRunningOutIsAClearMessageAndAStatus) {
     if (run.exitCode == 4) {
       ++outOfMemory;
       EXPECT_EQ(run.err, "kelvoran: out of memory\n");
-      EXPECT_EQ(Names(folder.path()), std::vector<std::string>{});
+      EXPECT_EQ(NamesIn(folder.path()), std::vector<std::string>{});
     }
     EXPECT_EQ(run.err.find("std::"), std::string::npos) << run.err;
     fs::remove(picture);
@@ -104,6 +95,7 @@ pid_t Start(const std::vector<std::string>& command) {
     const int nothing = open("/dev/null", O_RDWR);
     for (int stream : {0, 1, 2}) dup2(nothing, stream);
     std::vector<char*> argv;
+    argv.reserve(command.size() + 1);
     for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
     argv.push_back(nullptr);
     execv(argv[0], argv.data());
@@ -164,7 +156,7 @@ TEST_F(PictureIntoAPipe, ASignalEndsTheProgramAsItWouldAndLeavesNoFile) {
   const int status = Wait();
   ASSERT_TRUE(WIFSIGNALED(status));
   EXPECT_EQ(WTERMSIG(status), SIGTERM);
-  EXPECT_EQ(Names(folder_.path()), std::vector<std::string>{"picture"});
+  EXPECT_EQ(NamesIn(folder_.path()), std::vector<std::string>{"picture"});
 }
 
 TEST_F(PictureIntoAPipe, AReaderThatGoesIsAnErrorThatLeavesNoFile) {
@@ -172,7 +164,7 @@ TEST_F(PictureIntoAPipe, AReaderThatGoesIsAnErrorThatLeavesNoFile) {
   const int status = Wait();
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 1);
-  EXPECT_EQ(Names(folder_.path()), std::vector<std::string>{"picture"});
+  EXPECT_EQ(NamesIn(folder_.path()), std::vector<std::string>{"picture"});
 }
 
 }  // namespace

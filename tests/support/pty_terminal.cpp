@@ -88,6 +88,7 @@ void EnterPlace(const PtyTerminal::Options& options) {
   for (const std::string& entry : environment) envp.push_back(const_cast<char*>(entry.c_str()));
   envp.push_back(nullptr);
   std::vector<char*> argv;
+  argv.reserve(launcher.size() + 2);
   for (const std::string& argument : launcher) argv.push_back(const_cast<char*>(argument.c_str()));
   argv.push_back(const_cast<char*>(binary.c_str()));
   argv.push_back(nullptr);

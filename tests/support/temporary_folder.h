@@ -2,7 +2,9 @@
 
 #include <filesystem>
 #include <span>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace kelvoran::testing {
 
@@ -19,6 +21,9 @@ class TemporaryFolder {
  private:
   std::filesystem::path path_;
 };
+
+// The names in the folder, sorted: to see that nothing was left beside a file.
+std::vector<std::string> NamesIn(const std::filesystem::path& folder);
 
 // Writes the values as a value file: 8-byte little-endian doubles.
 void WriteValueFile(const std::filesystem::path& file, std::span<const double> values);

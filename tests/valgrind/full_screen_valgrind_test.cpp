@@ -26,7 +26,7 @@ std::string ValgrindOnPath() {
   std::stringstream path(std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin");
   std::string folder;
   while (std::getline(path, folder, ':')) {
-    const std::string candidate = folder + "/valgrind";
+    std::string candidate = folder + "/valgrind";
     if (access(candidate.c_str(), X_OK) == 0) return candidate;
   }
   return {};

@@ -47,7 +47,8 @@ std::string CompiledEntry(bool wideNumbers, const std::string& names,
 
 // Booleans up to hard copy (7) and strings up to cursor addressing (10).
 std::vector<char> Booleans(bool generic, bool hardCopy) {
-  return {0, 1, 0, 0, 0, 0, generic, hardCopy};
+  return {
+      0, 1, 0, 0, 0, 0, static_cast<char>(generic ? 1 : 0), static_cast<char>(hardCopy ? 1 : 0)};
 }
 const std::vector<int> kWithCursorAddressing = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 0, -1};
 const std::vector<int> kWithout = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
