@@ -106,6 +106,10 @@ GraphicsOutput TerminalMachine::ChooseGraphicsOutput(GraphicsChoice choice) {
       output.kind = Kind::braille;
       break;
   }
+  // A character set without the diagonal arrows keeps the emitters' blocks.
+  for (const char32_t arrow : {U'\u2196', U'\u2197', U'\u2198', U'\u2199'}) {
+    output.diagonalArrows = output.diagonalArrows && encoding_.Has(arrow);
+  }
   // No character set but UTF-8 has braille: blocks, as the locale's set
   // has them or as ASCII stands in for them.
   if (choice == GraphicsChoice::automatic && output.kind == GraphicsOutput::Kind::braille &&
