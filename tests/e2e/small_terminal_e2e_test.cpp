@@ -17,6 +17,11 @@ namespace {
 
 using namespace std::chrono_literals;
 
+struct CellSize {
+  int width;
+  int height;
+};
+
 constexpr std::string_view kSixelStart = "\x1bP0;1;0q";
 constexpr std::string_view kKittyShow = "\x1b_Ga=T";
 constexpr std::string_view kBraille = "\xe2\xa0";  // U+2800-U+283F
@@ -143,35 +148,44 @@ std::vector<std::pair<int, int>> SixelSizes(const std::string& output) {
 }
 
 // xterm -ti vt340 with its 6 x 13 font: 80 x 30 cells are 480 x 390 pixels.
+// With 13 x 25 cells, 24 rows hold the picture at its own pixels.
 struct SmallFontCase {
   std::string_view name;
   int rows;
   int columns;
+  CellSize cell;
   std::string answer;
   std::string_view picture;  // how the design screen goes out
 };
 
+constexpr std::string_view kSixelTerminal = "\x1b[?63;1;2;4;6c";
+constexpr std::string_view kKittyTerminal = "\x1b_Gi=31;OK\x1b\\\x1b[?62;c";
+
 const SmallFontCase kSmallFontCases[] = {
-    {"sixel, 80 x 30", 30, 80, "\x1b[?63;1;2;4;6c", kBraille},
-    {"sixel, 107 x 37", 37, 107, "\x1b[?63;1;2;4;6c", kSixelStart},
-    {"kitty, 80 x 30", 30, 80, "\x1b_Gi=31;OK\x1b\\\x1b[?62;c", kBraille},
-    {"kitty, 107 x 37", 37, 107, "\x1b_Gi=31;OK\x1b\\\x1b[?62;c", kKittyShow},
+    {"sixel, 6 x 13, 80 x 30", 30, 80, {6, 13}, std::string(kSixelTerminal), kBraille},
+    {"sixel, 6 x 13, 107 x 37", 37, 107, {6, 13}, std::string(kSixelTerminal), kSixelStart},
+    {"kitty, 6 x 13, 80 x 30", 30, 80, {6, 13}, std::string(kKittyTerminal), kBraille},
+    {"kitty, 6 x 13, 107 x 37", 37, 107, {6, 13}, std::string(kKittyTerminal), kKittyShow},
+    {"sixel, 13 x 25, 80 x 24", 24, 80, {13, 25}, std::string(kSixelTerminal), kSixelStart},
+    {"kitty, 13 x 25, 80 x 24", 24, 80, {13, 25}, std::string(kKittyTerminal), kKittyShow},
 };
 
 TEST(SmallFont, ThePictureIsNeverShrunkBelowItsPixels) {
   for (const SmallFontCase& window : kSmallFontCases) {
     SCOPED_TRACE(window.name);
     PtyTerminal::Options options = Sized(window.rows, window.columns);
-    options.pixelWidth = window.columns * 6;
-    options.pixelHeight = window.rows * 13;
+    options.pixelWidth = window.columns * window.cell.width;
+    options.pixelHeight = window.rows * window.cell.height;
     options.queryAnswer = window.answer;
     PtyTerminal terminal(KELVORAN_BINARY, options);
     ASSERT_TRUE(DesignEntered(terminal, kWorkedExample));
-    // A kitty picture comes in chunks: it is whole with its last one.
+    // A kitty picture comes in chunks: it is whole once its last one has ended.
     ASSERT_TRUE(terminal.WaitUntil([&] {
-      const std::size_t at = terminal.output().find(window.picture);
-      return at != std::string::npos && (window.picture != kKittyShow ||
-                                         terminal.output().find("m=0;", at) != std::string::npos);
+      const std::string& output = terminal.output();
+      const std::size_t at = output.find(window.picture);
+      if (at == std::string::npos || window.picture != kKittyShow) return at != std::string::npos;
+      const std::size_t last = output.find("m=0;", at);
+      return last != std::string::npos && output.find("\x1b\\", last) != std::string::npos;
     })) << terminal.ScreenDump();
     for (const auto& [width, height] : SixelSizes(terminal.output())) {
       EXPECT_EQ(width, 640);

@@ -150,6 +150,7 @@ ScreenLayout PlacePicture(TerminalSize terminal, TerminalSize cells, int screenR
   ScreenLayout layout;
   layout.origin = {terminal.rows > cells.rows ? (terminal.rows - cells.rows) / 2 : 0,
                    CentredColumn(terminal, cells.columns)};
+  layout.picture = cells;
   layout.rows.resize(static_cast<std::size_t>(screenRows));
   std::iota(layout.rows.begin(), layout.rows.end(), 0);
   return layout;

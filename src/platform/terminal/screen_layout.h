@@ -20,10 +20,12 @@ constexpr bool Fits(TerminalSize terminal) {
 }
 
 // Where the screen stands in the terminal: the cell of its top-left corner,
-// and which of its rows the terminal rows from there on show, top to bottom.
+// and which of its rows the terminal rows from there on show, top to bottom;
+// for a picture, also the cells it takes.
 struct ScreenLayout {
   TerminalCell origin;
   std::vector<int> rows;
+  TerminalSize picture;  // none (0 x 0) for the screen's cells
 
   // The terminal row that shows a row of the screen; nothing when none does.
   std::optional<int> TerminalRow(int screenRow) const;

@@ -24,10 +24,8 @@ void KittyPresenter::Draw(const ScreenMemory& screen, const terminal::ScreenLayo
                           terminal::FrameWriter& writer) {
   const bool same = shown_.Same(screen);
   if (known_ && same) return;
-  // Whether the picture fills the screen's cells depends on their size alone.
-  const auto cells = PictureCells({});
   const KittySize size =
-      cells && FillsScreenCells(*cells) ? KittySize::screenCells : KittySize::ownPixels;
+      FillsScreenCells(layout.picture) ? KittySize::screenCells : KittySize::ownPixels;
   if (passthrough_ == Passthrough::tmux) {
     DrawThroughTmux(screen, layout.origin, size, writer);
     return;

@@ -52,9 +52,8 @@ void SixelPresenter::Draw(const ScreenMemory& screen, const terminal::ScreenLayo
                           terminal::FrameWriter& writer) {
   if (known_ && shown_.Same(screen)) return;
   const terminal::TerminalCell origin = layout.origin;
-  // Cells too small for the picture take it at its own pixels.
-  const auto cells = PictureCells({});
-  const CellSize scale = cells && FillsScreenCells(*cells)
+  // Over other cells than the screen's 80 x 30 the picture is at its own pixels.
+  const CellSize scale = FillsScreenCells(layout.picture)
                              ? cell_
                              : CellSize{ScreenMemory::kCellWidth, ScreenMemory::kCellHeight};
   const IndexedImage picture = ScaleToCells(screen, scale);

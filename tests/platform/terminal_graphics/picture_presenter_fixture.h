@@ -9,8 +9,8 @@
 
 namespace kelvoran::platform::terminal_graphics {
 
-// A graphics screen and the bytes a picture presenter writes for it, in a
-// terminal of 40 x 100 cells.
+// A graphics screen and the bytes a picture presenter writes for it over the
+// screen's 80 x 30 cells, in a terminal of 40 x 100.
 class PicturePresenterTest : public ::testing::Test {
  protected:
   PicturePresenterTest() { screen.SwitchMode(ScreenMode::graphics); }
@@ -18,7 +18,7 @@ class PicturePresenterTest : public ::testing::Test {
   std::string Draw(terminal::ScreenPresenter& presenter, terminal::TerminalCell origin) {
     std::string out;
     writer.Begin(out, {40, 100});
-    presenter.Draw(screen, {origin, {}}, writer);
+    presenter.Draw(screen, {origin, {}, {30, 80}}, writer);
     return out;
   }
 
