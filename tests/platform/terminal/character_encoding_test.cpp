@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #include <cstdlib>
 #include <string>
 
@@ -40,7 +44,14 @@ TEST(CharacterEncoding, AnEightBitLocaleKeepsTheLettersItHas) {
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
       << "localedef could not make the locale (Debian's locales package)";
   ASSERT_EQ(setenv("LOCPATH", folder.path().c_str(), 1), 0);
+#if defined(__SANITIZE_ADDRESS__)
+  // The C library keeps the LOCPATH it reads for good.
+  __lsan_disable();
+#endif
   const CharacterEncoding latin1 = CharacterEncoding::OfLocale("en_US.ISO-8859-1");
+#if defined(__SANITIZE_ADDRESS__)
+  __lsan_enable();
+#endif
   unsetenv("LOCPATH");
   EXPECT_FALSE(latin1.utf8());
   EXPECT_EQ(Encoded(latin1, kShown), "12 KR +-#\"\\\xE9");
