@@ -9,7 +9,7 @@
 #include "cli/si_text.h"
 #include "design/compute_components.h"
 #include "design/design_check.h"
-#include "design/transistor_ratings.h"
+#include "design/transistor_data.h"
 
 namespace kelvoran::cli {
 
@@ -30,29 +30,7 @@ constexpr std::array<CapacitorKind, 3> kCapacitorKinds{{
     {1e-3f, "electrolytic", "-20/+80 %", true},
 }};
 
-// Capacitors' common voltage ratings, smallest first.
-constexpr std::array<double, 10> kCapacitorVolts{6.3, 10, 16, 25, 35, 50, 63, 100, 160, 250};
-// C1 sees up to about the supply; its rating keeps this much above it.
-constexpr double kCapacitorVoltsMargin = 1.2;
-
-constexpr std::string_view kBaseDiodePart = "1N4148";
 constexpr std::string_view kBaseDiodeRating = "100 V";
-constexpr double kBaseEmitterOhms = 22000;
-
-// The remedy the design check advises, as the parts list needs it.
-struct AdvisedParts {
-  std::string transistorPart;
-  bool baseRemedy = false;
-  double baseEmitterOhms = 0;
-};
-
-AdvisedParts AdvisedPartsOf(const MonostableDesign& design, const DesignCheck& check) {
-  AdvisedParts parts;
-  parts.transistorPart = design.transistorPart;
-  parts.baseRemedy = check.baseRemedyAdvised;
-  parts.baseEmitterOhms = check.baseRemedyAdvised ? kBaseEmitterOhms : 0;
-  return parts;
-}
 
 const CapacitorKind& CapacitorKindOf(float farads) {
   const CapacitorKind* kind = kCapacitorKinds.data();
@@ -62,11 +40,13 @@ const CapacitorKind& CapacitorKindOf(float farads) {
   return *kind;
 }
 
-std::string CapacitorVolts(double supplyVolts) {
-  const double needed = kCapacitorVoltsMargin * supplyVolts;
-  const auto* rating = std::ranges::find_if(kCapacitorVolts, [&](double v) { return v >= needed; });
-  const double volts = rating != kCapacitorVolts.end() ? *rating : kCapacitorVolts.back();
-  return SiText(volts, "V", {.significant = 3, .trailingZeros = false});
+// The working voltage the design check advises C1 to be rated for.
+std::string CapacitorVolts(const DesignCheck& check) {
+  for (const Finding& finding : check.findings()) {
+    if (finding.kind != FindingKind::kCapacitorVoltage) continue;
+    return SiText(finding.limits[0], "V", {.significant = 3, .trailingZeros = false});
+  }
+  return "-";
 }
 
 std::string Ohms(double ohms) {
@@ -107,17 +87,17 @@ std::string CsvField(std::string_view field) {
 
 std::vector<PartsListRow> PartsList(const MonostableDesign& design) {
   const DesignCheck check = CheckDesign(design);
-  const AdvisedParts advised = AdvisedPartsOf(design, check);
+  const DesignAdvice& advised = check.advice;
   const bool pnp = design.isPnp == 1;
   std::vector<PartsListRow> rows;
 
   std::string transistorRating = pnp ? "PNP" : "NPN";
-  if (const TransistorRatings* ratings = RatingsOf(advised.transistorPart)) {
+  if (const TransistorData* ratings = TransistorDataOf(advised.transistorPart)) {
     transistorRating += ", Vceo " + SiText(ratings->collectorEmitterVolts, "V",
                                            {.significant = 3, .trailingZeros = false});
   }
   for (std::string_view reference : {"Q1", "Q2"}) {
-    Add(rows, reference, advised.transistorPart, "", transistorRating);
+    Add(rows, reference, std::string(advised.transistorPart), "", transistorRating);
   }
 
   const std::string tolerance =
@@ -127,17 +107,16 @@ std::vector<PartsListRow> PartsList(const MonostableDesign& design) {
         RatedWattsText(check, reference));
   }
   Add(rows, "R2", Ohms(design.standardTimingResistor), tolerance, RatedWattsText(check, "R2"));
-  if (advised.baseRemedy) {
+  if (advised.baseRemedy()) {
     Add(rows, "RBE", Ohms(advised.baseEmitterOhms), tolerance, RatedWattsText(check, "RBE"));
     // The diode's anode goes towards the timing node in the NPN form.
-    Add(rows, "DB", std::string(kBaseDiodePart), "",
+    Add(rows, "DB", std::string(advised.baseDiodePart), "",
         std::string(kBaseDiodeRating) + (pnp ? ", cathode to the timing node, anode to Q2's base"
                                              : ", anode to the timing node, cathode to Q2's base"));
   }
 
   const CapacitorKind& kind = CapacitorKindOf(design.timingCapacitor);
-  std::string capacitorRating =
-      CapacitorVolts(design.supplyVolts) + " " + std::string(kind.dielectric);
+  std::string capacitorRating = CapacitorVolts(check) + " " + std::string(kind.dielectric);
   if (kind.polarised) {
     capacitorRating += pnp ? ", + to the timing node" : ", + to Q1's collector";
   }

@@ -8,6 +8,7 @@
 #include "console/number_text.h"
 #include "design/compute_components.h"
 #include "design/design_check.h"
+#include "design/finding_kind.h"
 #include "output/results_panel.h"
 #include "platform/utf8.h"
 
@@ -90,27 +91,39 @@ constexpr std::array<PartValue, 5> kPartValues{{
     {"C1", "farads", &MonostableDesign::timingCapacitor},
 }};
 
-// How a finding is named in JSON, and the unit of its figure and limit.
-struct FindingName {
-  FindingKind kind;
-  std::string_view name;
-  std::string_view unit;
-};
-
-constexpr std::array<FindingName, 6> kFindingNames{{
-    {FindingKind::kBaseEmitterReverse, "base_emitter_reverse", "V"},
-    {FindingKind::kCollectorEmitterPeak, "collector_emitter_peak", "V"},
-    {FindingKind::kCollectorBasePeak, "collector_base_peak", "V"},
-    {FindingKind::kTimingResistorPower, "timing_resistor_power", "W"},
-    {FindingKind::kShortPulse, "short_pulse", "s"},
-    {FindingKind::kElectrolyticLeakage, "electrolytic_leakage", "F"},
-}};
-
-const FindingName& NameOf(FindingKind kind) {
-  for (const FindingName& name : kFindingNames) {
-    if (name.kind == kind) return name;
+// A nullable text: null where it is empty.
+void TextOrNull(JsonWriter& json, std::string_view key, std::string_view text) {
+  if (text.empty()) {
+    json.Null(key);
+  } else {
+    json.String(key, text);
   }
-  return kFindingNames.front();
+}
+
+void FindingJson(JsonWriter& json, const DesignCheck& check, const Finding& finding) {
+  const FindingFacts& facts = FactsOf(finding.kind);
+  json.BeginObject();
+  json.String("kind", facts.jsonName);
+  json.String("part", facts.part);
+  // The figures as the line shows them, so the two never disagree.
+  constexpr std::array<std::string_view, 2> kFigureKeys{"figure", "second_figure"};
+  constexpr std::array<std::string_view, 2> kLimitKeys{"limit", "second_limit"};
+  for (std::size_t slot = 0; slot < kFigureKeys.size(); ++slot) {
+    if (facts.figureForms.at(slot) != FigureForm::kNone) {
+      json.Number(kFigureKeys.at(slot),
+                  ShownFigure(finding.figures.at(slot), facts.figureForms.at(slot)));
+    }
+  }
+  for (std::size_t slot = 0; slot < kLimitKeys.size(); ++slot) {
+    if (facts.limitForms.at(slot) != FigureForm::kNone) {
+      json.Number(kLimitKeys.at(slot),
+                  ShownFigure(finding.limits.at(slot), facts.limitForms.at(slot)));
+    }
+  }
+  json.String("unit", facts.figureUnit);
+  json.String("limit_unit", facts.limitUnit);
+  json.String("text", platform::Cp437ToUtf8(FindingLine(check, finding)));
+  json.EndObject();
 }
 
 }  // namespace
@@ -121,7 +134,7 @@ std::string DesignText(const MonostableDesign& design) {
   const DesignCheck check = CheckDesign(design);
   text += '\n';
   text += platform::Cp437ToUtf8(ExpectedPulseLine(check)) + "\n";
-  for (const Finding& finding : check.findings()) {
+  for (const Finding& finding : FindingsBelowPulse(check)) {
     text += platform::Cp437ToUtf8(FindingLine(check, finding)) + "\n";
   }
   return text;
@@ -170,22 +183,27 @@ std::string DesignJson(const DesignRequest& request, const MonostableDesign& des
 
   const DesignCheck check = CheckDesign(design);
   json.BeginObject("expected_pulse");
-  json.Number("seconds", check.expectedPulseSeconds);
-  json.Integer("difference_percent", check.pulseDifferencePercent);
-  json.Boolean("assumes_base_remedy", check.baseRemedyAdvised);
+  if (check.willTime()) {
+    json.Number("seconds", ShownFigure(*check.expectedPulseSeconds, FigureForm::kSeconds));
+    json.Integer("difference_percent", check.pulseDifferencePercent);
+  } else {
+    json.Null("seconds");
+    json.Null("difference_percent");
+  }
   json.String("text", platform::Cp437ToUtf8(ExpectedPulseLine(check)));
   json.EndObject();
-  json.BeginArray("findings");
-  for (const Finding& finding : check.findings()) {
-    const FindingName& name = NameOf(finding.kind);
-    json.BeginObject();
-    json.String("kind", name.name);
-    json.Number("figure", finding.figure);
-    json.Number("limit", finding.limit);
-    json.String("unit", name.unit);
-    json.String("text", platform::Cp437ToUtf8(FindingLine(check, finding)));
-    json.EndObject();
+  json.BeginObject("advice");
+  TextOrNull(json, "transistor",
+             check.advice.transistorReplaced ? check.advice.transistorPart : "");
+  TextOrNull(json, "base_diode", check.advice.baseDiodePart);
+  if (check.advice.baseRemedy()) {
+    json.Number("base_emitter_ohms", check.advice.baseEmitterOhms);
+  } else {
+    json.Null("base_emitter_ohms");
   }
+  json.EndObject();
+  json.BeginArray("findings");
+  for (const Finding& finding : check.findings()) FindingJson(json, check, finding);
   json.EndArray();
   if (simulation != nullptr) {
     json.BeginObject("simulation");

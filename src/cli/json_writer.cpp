@@ -73,6 +73,11 @@ void JsonWriter::Number(std::string_view key, float value) {
   text_ += ShortestText(value);
 }
 
+void JsonWriter::Null(std::string_view key) {
+  Next(key);
+  text_ += "null";
+}
+
 void JsonWriter::Integer(std::string_view key, long long value) {
   Next(key);
   text_ += std::to_string(value);
@@ -81,11 +86,6 @@ void JsonWriter::Integer(std::string_view key, long long value) {
 void JsonWriter::Boolean(std::string_view key, bool value) {
   Next(key);
   text_ += value ? "true" : "false";
-}
-
-void JsonWriter::Null(std::string_view key) {
-  Next(key);
-  text_ += "null";
 }
 
 }  // namespace kelvoran::cli

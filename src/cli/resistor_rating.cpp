@@ -14,8 +14,8 @@ std::optional<double> RatedWatts(const DesignCheck& check, std::string_view resi
   if (resistor != "R2") return kPlainResistorWatts;
   for (const Finding& finding : check.findings()) {
     if (finding.kind != FindingKind::kTimingResistorPower) continue;
-    if (finding.limit <= 0) return std::nullopt;
-    return finding.limit;
+    if (finding.limits[0] <= 0) return std::nullopt;
+    return finding.limits[0];
   }
   return kPlainResistorWatts;
 }

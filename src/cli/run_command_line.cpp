@@ -65,7 +65,7 @@ int MakeDesign(const DesignRequest& request, std::ostream& out, std::ostream& er
   std::vector<OutputFile> files;
   std::optional<Simulation> simulation;
   // The parts as they are: junctions that break down, and C1's leakage where asked for.
-  const NetlistOptions netlist{.fitBaseRemedy = !request.asComputed,
+  const NetlistOptions netlist{.asAdvised = !request.asComputed,
                                .worstCaseLeakage = request.worstCaseLeakage,
                                .junctionBreakdown = true};
   std::optional<std::string> standardOutput;

@@ -6,7 +6,7 @@
 #include "cli/resistor_rating.h"
 #include "cli/si_text.h"
 #include "design/design_check.h"
-#include "design/transistor_ratings.h"
+#include "design/transistor_data.h"
 
 namespace kelvoran::cli {
 
@@ -37,13 +37,20 @@ std::string Row(std::string_view label, std::initializer_list<std::string> colum
 
 std::string Circuit(const Simulation& simulation) {
   std::string circuit =
-      simulation.netlist.fitBaseRemedy ? "the circuit as advised" : "the circuit as computed";
+      simulation.netlist.asAdvised ? "the circuit as advised" : "the circuit as computed";
   if (simulation.netlist.worstCaseLeakage) circuit += ", with C1's worst-case leakage";
   return circuit;
 }
 
 std::string_view TransistorName(std::size_t index) {
   return index == 0 ? "Q1" : "Q2";
+}
+
+// The transistor of the simulated circuit: the advised one, or the one the
+// computation chose.
+std::string_view SimulatedPart(const MonostableDesign& design, const Simulation& simulation) {
+  if (!simulation.netlist.asAdvised) return design.transistorPart;
+  return TransistorDataOf(CheckDesign(design).advice.transistorPart)->part;
 }
 
 std::string Volts(double volts) {
@@ -57,23 +64,26 @@ std::string SimulationText(const MonostableDesign& design, const Simulation& sim
   std::string text = "\nSimulated by ngspice, " + Circuit(simulation) + ":\n";
   text += Row("", {"simulated", "expected"});
   text += Row("Pulse", {simulation.pulseSeconds ? SecondsText(*simulation.pulseSeconds) : "none",
-                        SecondsText(check.expectedPulseSeconds)});
+                        check.expectedPulseSeconds ? SecondsText(*check.expectedPulseSeconds)
+                                                   : "none to rely on"});
   if (!simulation.pulseSeconds && !simulation.waves.seconds.empty()) {
     text += "  (the output gave no whole pulse in the " +
             SecondsText(simulation.waves.seconds.back()) + " simulated)\n";
   }
-  if (!simulation.netlist.fitBaseRemedy && check.baseRemedyAdvised) {
-    text += "  (the expected pulse is the one with the base remedy fitted)\n";
+  if (!simulation.netlist.asAdvised &&
+      (check.advice.baseRemedy() || check.advice.transistorReplaced)) {
+    text += "  (the expected pulse is the one of the circuit as advised)\n";
   }
 
   text += Row("", {"C-E peak", "C-B peak", "B-E reverse", "collector"});
   for (std::size_t index = 0; index < simulation.transistors.size(); ++index) {
     const TransistorPeaks& peaks = simulation.transistors[index];
-    text += Row(std::string(TransistorName(index)) + " " + design.transistorPart,
-                {Volts(peaks.collectorEmitterVolts), Volts(peaks.collectorBaseVolts),
-                 Volts(peaks.baseEmitterReverseVolts), SiText(peaks.collectorAmperes, "A")});
+    text += Row(
+        std::string(TransistorName(index)) + " " + std::string(SimulatedPart(design, simulation)),
+        {Volts(peaks.collectorEmitterVolts), Volts(peaks.collectorBaseVolts),
+         Volts(peaks.baseEmitterReverseVolts), SiText(peaks.collectorAmperes, "A")});
   }
-  if (const TransistorRatings* ratings = RatingsOf(design.transistorPart)) {
+  if (const TransistorData* ratings = TransistorDataOf(SimulatedPart(design, simulation))) {
     const auto rated = [](float volts) {
       return SiText(volts, "V", {.significant = 3, .trailingZeros = false});
     };
@@ -92,20 +102,26 @@ std::string SimulationText(const MonostableDesign& design, const Simulation& sim
 void WriteSimulationJson(JsonWriter& json, const MonostableDesign& design,
                          const Simulation& simulation) {
   const DesignCheck check = CheckDesign(design);
-  json.String("circuit", simulation.netlist.fitBaseRemedy ? "as advised" : "as computed");
+  json.String("circuit", simulation.netlist.asAdvised ? "as advised" : "as computed");
   json.Boolean("worst_case_leakage", simulation.netlist.worstCaseLeakage);
   if (simulation.pulseSeconds) {
     json.Number("pulse_seconds", static_cast<float>(*simulation.pulseSeconds));
   } else {
     json.Null("pulse_seconds");
   }
-  json.Number("expected_pulse_seconds", check.expectedPulseSeconds);
+  if (check.expectedPulseSeconds) {
+    // As the expected pulse's line shows it, like the design's own JSON.
+    json.Number("expected_pulse_seconds",
+                ShownFigure(*check.expectedPulseSeconds, FigureForm::kSeconds));
+  } else {
+    json.Null("expected_pulse_seconds");
+  }
   json.BeginArray("transistors");
   for (std::size_t index = 0; index < simulation.transistors.size(); ++index) {
     const TransistorPeaks& peaks = simulation.transistors[index];
     json.BeginObject();
     json.String("name", TransistorName(index));
-    json.String("part", design.transistorPart);
+    json.String("part", SimulatedPart(design, simulation));
     json.Number("collector_emitter_peak_volts", static_cast<float>(peaks.collectorEmitterVolts));
     json.Number("collector_base_peak_volts", static_cast<float>(peaks.collectorBaseVolts));
     json.Number("base_emitter_reverse_peak_volts",

@@ -261,7 +261,7 @@ std::string Title(const MonostableDesign& design, const Simulation& simulation) 
   title += SiText(pnp ? -design.supplyVolts : design.supplyVolts, "V", kPlain) + ", " +
            SiText(design.pulseSeconds, "s", kPlain) + ", " + design.transistorPart +
            ", simulated by ngspice " +
-           (simulation.netlist.fitBaseRemedy ? "as advised" : "as computed");
+           (simulation.netlist.asAdvised ? "as advised" : "as computed");
   if (simulation.netlist.worstCaseLeakage) title += ", C1 leaking at its worst";
   return title;
 }

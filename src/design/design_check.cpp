@@ -1,57 +1,183 @@
 #include "design/design_check.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <stdexcept>
 
-#include "design/transistor_ratings.h"
+#include "design/timing_model.h"
+#include "design/transistor_data.h"
 
 namespace kelvoran {
 
 namespace {
 
-// Voltages of the circuit, from the simulation of the computed designs: a
-// conducting base-emitter junction, the base's swing below the emitter where
-// it starts the pulse, and what the series diode and 22K leave of that swing.
-constexpr float kBaseEmitterOnVolts = 0.7f;
-constexpr float kBaseSwingDropVolts = 0.8f;
-constexpr float kRemedyReverseVolts = 2.2f;
+// Q2's base goes this far below its emitter when the pulse starts, as drawn;
+// with the remedy fitted it stays within about this of it.
+constexpr double kBaseSwingDropVolts = 0.72;
+constexpr double kRemedyReverseVolts = 1.0;
+// Q1's base as the pulse starts, which R3 and R4 halve into Q2's collector.
+constexpr double kBaseEmitterOnVolts = 0.7;
 
 // Peaks above this share of a rating leave no margin.
-constexpr float kRatingMargin = 0.9f;
+constexpr double kRatingMargin = 0.9;
+// Q2 holds the circuit at rest with this share of the base current the
+// model says it needs, times the part's own share.
+constexpr double kBaseCurrentMargin = 1.1;
+constexpr double kMildBreakdownShare = 1.3;
+// Q1 takes C1's discharge at the start of the pulse with this margin.
+constexpr double kCollectorCurrentMargin = 1.5;
 
-constexpr float kPlainResistorWatts = 0.25f;
+constexpr double kPlainResistorWatts = 0.25;
+// R2 sees a little more than the model's rest voltage leaves it.
+constexpr double kResistorRestMarginVolts = 0.1;
 // Common power ratings of resistors, smallest first.
 constexpr std::array<float, 8> kResistorWatts{0.5f, 1, 2, 3, 5, 10, 25, 50};
+// Common working voltages of capacitors.
+constexpr std::array<float, 8> kCapacitorRatings{6.3f, 10, 16, 25, 35, 50, 63, 100};
 
-constexpr float kShortestTimedPulseSeconds = 1e-5f;
+constexpr float kShortPulseSeconds = 1e-5f;
+// Pulses that short ring: the collectors overshoot the supply by up to this.
+constexpr double kShortPulseOvershoot = 1.12;
 constexpr float kElectrolyticFarads = 1e-3f;
+// An electrolytic's worst leakage, 0.01 x C x V microamperes, is a resistance
+// of this many ohm-farads across it; the pulse may lose this share to it.
+constexpr double kLeakageOhmFarads = 100;
+constexpr double kLeakageLoss = 0.05;
+constexpr double kLeakageSpread = 0.04;
 
-// The timing constant k(V) = ln((2V - a) / (V - b)) that the simulated
-// circuit follows, without and with the base remedy.
-struct TimingLaw {
-  double doubledOffsetVolts;  // a
-  double offsetVolts;         // b
-};
-constexpr TimingLaw kPlainTiming{0.75, 0.65};
-constexpr TimingLaw kRemedyTiming{1.45, 1.20};
-
-double TimingConstant(const TimingLaw& law, double volts) {
-  return std::log((2 * volts - law.doubledOffsetVolts) / (volts - law.offsetVolts));
-}
+constexpr std::string_view kBaseDiode = "1N4148";
 
 float RatedShare(float ratedVolts) {
-  return static_cast<float>(static_cast<double>(kRatingMargin) * ratedVolts);
+  return static_cast<float>(kRatingMargin * ratedVolts);
 }
 
-float SufficientResistorWatts(float watts) {
-  for (float rating : kResistorWatts) {
-    if (watts <= rating) return rating;
+template <std::size_t N>
+float SufficientRating(const std::array<float, N>& ratings, float value) {
+  for (float rating : ratings) {
+    if (value <= rating) return rating;
   }
   return 0;
 }
 
-void Add(DesignCheck& check, FindingKind kind, float figure, float limit) {
-  check.found[check.foundCount++] = Finding{kind, figure, limit};
+void Add(DesignCheck& check, Finding finding) {
+  check.found.at(check.foundCount++) = finding;
+}
+
+// The collector-emitter and collector-base peaks of both transistors.
+struct VoltagePeaks {
+  std::array<float, 2> q1;
+  std::array<float, 2> q2;
+};
+
+VoltagePeaks PeaksOf(double volts, double pulseSeconds, bool baseRemedy) {
+  const double overshoot = pulseSeconds < kShortPulseSeconds ? kShortPulseOvershoot : 1;
+  const double q1 = overshoot * volts;
+  const double q2CollectorEmitter = overshoot * (volts + kBaseEmitterOnVolts) / 2;
+  const double baseBelowEmitter = baseRemedy ? kRemedyReverseVolts : volts - kBaseSwingDropVolts;
+  return {{static_cast<float>(q1), static_cast<float>(q1)},
+          {static_cast<float>(q2CollectorEmitter),
+           static_cast<float>(q2CollectorEmitter + baseBelowEmitter)}};
+}
+
+bool PassesEmitterBase(double volts, const TransistorData& part) {
+  return volts - kBaseSwingDropVolts > part.emitterBaseVolts;
+}
+
+// The remedy holds Q2's base only where the circuit can time with it: faster
+// than that it would only lengthen the pulse.
+bool NeedsBaseRemedy(double volts, double pulseSeconds, const TransistorData& part) {
+  return PassesEmitterBase(volts, part) && pulseSeconds >= part.shortestTimedSeconds;
+}
+
+// Just past its rating the junction breaks down so little that the circuit
+// as drawn still times.
+bool BreaksDownMildly(double volts, const TransistorData& part) {
+  return volts - kBaseSwingDropVolts <= kMildBreakdownShare * part.emitterBaseVolts;
+}
+
+// The shortest pulse the circuit built as advised times.
+double ShortestTimed(double volts, const TransistorData& part, bool baseRemedy) {
+  if (baseRemedy) return part.shortestTimedSeconds;
+  if (!PassesEmitterBase(volts, part) || BreaksDownMildly(volts, part)) {
+    return part.shortestPlainSeconds;
+  }
+  return part.shortestTimedSeconds;
+}
+
+// Q1's collector current peaks above the charge balance when the pulse
+// starts, the more the shorter the pulse (as simulated).
+struct PeakFactor {
+  double belowSeconds;
+  double factor;
+};
+constexpr std::array<PeakFactor, 3> kCollectorPeakFactors{{
+    {1e-6, 12},
+    {1e-4, 8},
+    {1e30, 2},
+}};
+
+double CollectorPeakFactor(double pulseSeconds) {
+  for (const PeakFactor& band : kCollectorPeakFactors) {
+    if (pulseSeconds < band.belowSeconds) return band.factor;
+  }
+  return kCollectorPeakFactors.back().factor;
+}
+
+bool Passes(const std::array<float, 2>& peaks, const TransistorData& part) {
+  return peaks[0] > RatedShare(part.collectorEmitterVolts) ||
+         peaks[1] > RatedShare(part.collectorBaseVolts);
+}
+
+bool PassesAny(double volts, double pulseSeconds, const TransistorData& part) {
+  const VoltagePeaks peaks =
+      PeaksOf(volts, pulseSeconds, NeedsBaseRemedy(volts, pulseSeconds, part));
+  return Passes(peaks.q1, part) || Passes(peaks.q2, part);
+}
+
+// The transistor voltage findings of the chosen part, and the replacement
+// they advise.
+void CheckVoltagePeaks(DesignCheck& check, double volts, double pulseSeconds,
+                       const TransistorData& chosen) {
+  const VoltagePeaks peaks =
+      PeaksOf(volts, pulseSeconds, NeedsBaseRemedy(volts, pulseSeconds, chosen));
+  const bool q1 = Passes(peaks.q1, chosen);
+  const bool q2 = Passes(peaks.q2, chosen);
+  if (!q1 && !q2) return;
+  const TransistorData& higher = HigherVoltageTransistor(chosen.pnp);
+  const bool replaced = !PassesAny(volts, pulseSeconds, higher);
+  if (replaced) {
+    check.advice.transistorPart = higher.part;
+    check.advice.transistorReplaced = true;
+  }
+  const std::array<float, 2> ratings{chosen.collectorEmitterVolts, chosen.collectorBaseVolts};
+  if (q1) Add(check, {FindingKind::kQ1VoltagePeaks, peaks.q1, ratings, !replaced});
+  if (q2) Add(check, {FindingKind::kQ2VoltagePeaks, peaks.q2, ratings, !replaced});
+}
+
+void CheckElectrolytic(DesignCheck& check, const TimingModel& model, double collectorOhms) {
+  const double leakageOhms = kLeakageOhmFarads / model.timingFarads;
+  double worstPulse = model.PulseSecondsWithLeakage(leakageOhms, collectorOhms);
+  // Where the leak leaves R2 barely enough to reach Q2's threshold, the pulse
+  // hangs on where exactly that lies: no number then.
+  const double early = model.PulseSecondsWithLeakage(leakageOhms, collectorOhms,
+                                                     -TimingModel::kThresholdSpreadVolts);
+  const double late =
+      model.PulseSecondsWithLeakage(leakageOhms, collectorOhms, TimingModel::kThresholdSpreadVolts);
+  if (late == 0 || late / early > 1 + kLeakageSpread) worstPulse = 0;
+  const double workingVolts = model.CapacitorVolts();
+  // The least leakage resistance that leaves the pulse kLeakageLoss short.
+  const double target = (1 - kLeakageLoss) * model.PulseSeconds();
+  double low = leakageOhms;
+  double high = 1e15;
+  for (int step = 0; step < 80; ++step) {
+    const double middle = std::sqrt(low * high);
+    (model.PulseSecondsWithLeakage(middle, collectorOhms) < target ? low : high) = middle;
+  }
+  Add(check, {FindingKind::kElectrolyticLeakage,
+              {static_cast<float>(worstPulse), static_cast<float>(workingVolts / leakageOhms)},
+              {static_cast<float>(workingVolts / high), 0},
+              worstPulse == 0});
 }
 
 }  // namespace
@@ -59,50 +185,87 @@ void Add(DesignCheck& check, FindingKind kind, float figure, float limit) {
 DesignCheck CheckDesign(const MonostableDesign& design) {
   DesignCheck check;
   check.transistorPart = design.transistorPart;
+  check.pnp = design.isPnp == 1;
+  const TransistorData* chosen = TransistorDataOf(design.transistorPart);
+  // The transistor table chooses only parts with data.
+  if (chosen == nullptr)
+    throw std::invalid_argument("no data for transistor " + check.transistorPart);
+  check.advice.transistorPart = chosen->part;
+
   const double volts = design.supplyVolts;
-  const TransistorRatings* ratings = RatingsOf(design.transistorPart);
-
-  const auto reverseVolts = static_cast<float>(volts - kBaseSwingDropVolts);
-  if (ratings != nullptr && reverseVolts > ratings->emitterBaseVolts) {
-    check.baseRemedyAdvised = true;
-    Add(check, FindingKind::kBaseEmitterReverse, reverseVolts, ratings->emitterBaseVolts);
+  const double timingOhms = design.standardTimingResistor;
+  const double collectorOhms = design.standardCollectorResistor;
+  const double pulseSeconds = design.pulseSeconds;
+  CheckVoltagePeaks(check, volts, pulseSeconds, *chosen);
+  const TransistorData& part = *TransistorDataOf(check.advice.transistorPart);
+  const bool baseRemedy = NeedsBaseRemedy(volts, pulseSeconds, part);
+  if (baseRemedy) {
+    check.advice.baseDiodePart = kBaseDiode;
+    check.advice.baseEmitterOhms = static_cast<float>(AdvisedBaseEmitterOhms(volts, timingOhms));
   }
-  if (ratings != nullptr) {
-    const auto collectorEmitterVolts = static_cast<float>(volts);
-    if (collectorEmitterVolts > RatedShare(ratings->collectorEmitterVolts)) {
-      Add(check, FindingKind::kCollectorEmitterPeak, collectorEmitterVolts,
-          ratings->collectorEmitterVolts);
-    }
-    // R3 and R4 divide the collector swing into Q1's base; the base sits below
-    // the emitter by the swing that the remedy, if fitted, limits.
-    const double baseBelowEmitter =
-        check.baseRemedyAdvised ? kRemedyReverseVolts : volts - kBaseSwingDropVolts;
-    const auto collectorBaseVolts =
-        static_cast<float>((volts + kBaseEmitterOnVolts) / 2 + baseBelowEmitter);
-    if (collectorBaseVolts > RatedShare(ratings->collectorBaseVolts)) {
-      Add(check, FindingKind::kCollectorBasePeak, collectorBaseVolts, ratings->collectorBaseVolts);
-    }
-  }
+  const TimingModel model{volts, timingOhms, design.timingCapacitor, &part,
+                          check.advice.baseEmitterOhms};
 
-  const double restingVolts = volts - kBaseEmitterOnVolts;
-  const auto watts = static_cast<float>(restingVolts * restingVolts /
-                                        static_cast<double>(design.standardTimingResistor));
+  // Whether it times comes first: it decides what the other lines mean.
+  Finding timing{FindingKind::kCount};
+  const double baseAmperes = model.BaseAmperes();
+  const double neededAmperes =
+      kBaseCurrentMargin * part.restingBaseShare * model.NeededBaseAmperes(collectorOhms);
+  const auto shortest = static_cast<float>(ShortestTimed(volts, part, baseRemedy));
+  if (design.pulseSeconds < shortest) {
+    timing = {FindingKind::kSwitchingTooSlow, {design.pulseSeconds, 0}, {shortest, 0}};
+  } else if (baseAmperes < neededAmperes) {
+    timing = {FindingKind::kBaseStarved,
+              {static_cast<float>(std::max(baseAmperes, 0.0)), 0},
+              {static_cast<float>(neededAmperes), 0}};
+  } else if (const double q1Needs = kCollectorCurrentMargin * model.Q1PeakAmperes(collectorOhms);
+             q1Needs > model.Q1AvailableAmperes(collectorOhms)) {
+    timing = {FindingKind::kQ1Starved,
+              {static_cast<float>(q1Needs), 0},
+              {static_cast<float>(model.Q1AvailableAmperes(collectorOhms)), 0}};
+  }
+  const bool willTime = timing.kind == FindingKind::kCount;
+  std::array<Finding, DesignCheck::kMostFindings> rest{};
+  const std::size_t voltageFindings = check.foundCount;
+  std::copy_n(check.found.begin(), voltageFindings, rest.begin());
+  check.foundCount = 0;
+  if (!willTime) Add(check, timing);
+  if (PassesEmitterBase(volts, part)) {
+    Add(check, {FindingKind::kBaseEmitterReverse,
+                {static_cast<float>(volts - kBaseSwingDropVolts), 0},
+                {part.emitterBaseVolts, 0},
+                !baseRemedy});
+  }
+  for (std::size_t index = 0; index < voltageFindings; ++index) Add(check, rest[index]);
+
+  const double q1Amperes = CollectorPeakFactor(pulseSeconds) * model.Q1PeakAmperes(collectorOhms);
+  if (q1Amperes > part.collectorAmperes) {
+    Add(check, {FindingKind::kCollectorCurrent,
+                {static_cast<float>(q1Amperes), 0},
+                {part.collectorAmperes, 0}});
+  }
+  const double resistorVolts = volts - model.RestVolts() + kResistorRestMarginVolts;
+  const auto watts = static_cast<float>(resistorVolts * resistorVolts / timingOhms);
   if (watts > kPlainResistorWatts) {
-    Add(check, FindingKind::kTimingResistorPower, watts, SufficientResistorWatts(watts));
+    const float rating = SufficientRating(kResistorWatts, watts);
+    Add(check, {FindingKind::kTimingResistorPower, {watts, 0}, {rating, 0}, rating == 0});
   }
-  if (design.pulseSeconds < kShortestTimedPulseSeconds) {
-    Add(check, FindingKind::kShortPulse, design.pulseSeconds, kShortestTimedPulseSeconds);
+  if (willTime && design.pulseSeconds < kShortPulseSeconds) {
+    Add(check, {FindingKind::kShortPulse});
   }
-  if (design.timingCapacitor >= kElectrolyticFarads) {
-    Add(check, FindingKind::kElectrolyticLeakage, design.timingCapacitor, kElectrolyticFarads);
-  }
+  const bool electrolytic = design.timingCapacitor >= kElectrolyticFarads;
+  if (willTime && electrolytic) CheckElectrolytic(check, model, collectorOhms);
+  const auto workingVolts = static_cast<float>(model.CapacitorVolts());
+  Add(check, {FindingKind::kCapacitorVoltage,
+              {workingVolts, 0},
+              {SufficientRating(kCapacitorRatings, static_cast<float>(volts)), 0},
+              electrolytic});
 
-  const double k = TimingConstant(check.baseRemedyAdvised ? kRemedyTiming : kPlainTiming, volts);
-  check.expectedPulseSeconds =
-      static_cast<float>(k * static_cast<double>(design.standardTimingResistor) *
-                         static_cast<double>(design.timingCapacitor));
-  check.pulseDifferencePercent = static_cast<int>(std::lround(
-      (static_cast<double>(check.expectedPulseSeconds) / design.pulseSeconds - 1) * 100));
+  if (willTime) {
+    check.expectedPulseSeconds = static_cast<float>(model.PulseSeconds());
+    check.pulseDifferencePercent = static_cast<int>(std::lround(
+        (static_cast<double>(*check.expectedPulseSeconds) / design.pulseSeconds - 1) * 100));
+  }
   return check;
 }
 

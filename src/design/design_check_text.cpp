@@ -1,4 +1,3 @@
-#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -10,49 +9,6 @@
 namespace kelvoran {
 
 namespace {
-
-// How a figure is written into its line.
-enum class FigureText {
-  kNone,
-  kVolts,           // one decimal: "11.2"
-  kWatts,           // two decimals: "0.42"
-  kWholeVolts,      // a rating: "3"
-  kResistorRating,  // "1/2", "1", ... "50"
-};
-
-// A finding's line: {F} stands for its figure, {L} for its limit, {P} for the
-// transistor's part number.
-struct LineTemplate {
-  FindingKind kind;
-  std::string_view text;
-  FigureText figure;
-  FigureText limit;
-};
-
-constexpr std::array<LineTemplate, 6> kLineTemplates{{
-    {FindingKind::kBaseEmitterReverse,
-     "Q2 base-emitter reverse {F} V, rated {L} V: add 1N4148 in series, 22K B-E",
-     FigureText::kVolts, FigureText::kWholeVolts},
-    {FindingKind::kCollectorEmitterPeak,
-     "{P} C-E peak {F} V, rated {L} V: use a higher-voltage transistor", FigureText::kVolts,
-     FigureText::kWholeVolts},
-    {FindingKind::kCollectorBasePeak,
-     "{P} C-B peak {F} V, rated {L} V: use a higher-voltage transistor", FigureText::kVolts,
-     FigureText::kWholeVolts},
-    {FindingKind::kTimingResistorPower, "R2 dissipates {F} W: use a resistor rated {L} W or more",
-     FigureText::kWatts, FigureText::kResistorRating},
-    {FindingKind::kShortPulse,
-     "Pulses under 10 microseconds: switching delays and the trigger dominate", FigureText::kNone,
-     FigureText::kNone},
-    {FindingKind::kElectrolyticLeakage,
-     "C1 is electrolytic: its leakage can shorten a pulse this long", FigureText::kNone,
-     FigureText::kNone},
-}};
-
-// R2's line when its dissipation is beyond every common rating.
-constexpr LineTemplate kBeyondResistorRatings{
-    FindingKind::kTimingResistorPower, "R2 dissipates {F} W: more than a 50 W resistor can take",
-    FigureText::kWatts, FigureText::kNone};
 
 struct ResistorRatingText {
   float watts;
@@ -70,37 +26,80 @@ constexpr std::array<ResistorRatingText, 8> kResistorRatingTexts{{
     {50, "50"},
 }};
 
-std::string Decimals(float value, int decimals) {
+// The decimal prefixes a figure of amperes or seconds is written with.
+struct Prefix {
+  double scale;
+  std::string_view text;
+};
+
+constexpr std::array<Prefix, 5> kPrefixes{{
+    {1, ""},
+    {1e-3, "m"},
+    {1e-6, "u"},
+    {1e-9, "n"},
+    {1e-12, "p"},
+}};
+
+constexpr char kOhmSign = static_cast<char>(234);
+
+std::string Decimals(double value, int decimals) {
   std::array<char, 32> text{};
-  std::snprintf(text.data(), text.size(), "%.*f", decimals, static_cast<double>(value));
+  std::snprintf(text.data(), text.size(), "%.*f", decimals, value);
   return text.data();
 }
 
-std::string Written(float value, FigureText form) {
-  switch (form) {
-    case FigureText::kVolts:
-      return Decimals(value, 1);
-    case FigureText::kWatts:
-      return Decimals(value, 2);
-    case FigureText::kWholeVolts:
-      return Decimals(value, 0);
-    case FigureText::kResistorRating: {
-      const auto* rating =
-          std::ranges::find(kResistorRatingTexts, value, &ResistorRatingText::watts);
-      return rating != kResistorRatingTexts.end() ? std::string(rating->text) : Decimals(value, 2);
+// Three significant digits and the prefix that leaves one to three digits
+// before the point: "41.2 s", "1.52 A", "35 uA".
+std::string WithPrefix(double value, std::string_view unit) {
+  const Prefix* chosen = &kPrefixes.back();
+  for (const Prefix& prefix : kPrefixes) {
+    if (std::fabs(value) >= prefix.scale * 0.9995) {
+      chosen = &prefix;
+      break;
     }
-    case FigureText::kNone:
+  }
+  const double scaled = value / chosen->scale;
+  std::array<char, 32> text{};
+  std::snprintf(text.data(), text.size(), std::fabs(scaled) >= 999.5 ? "%.0f" : "%.3g", scaled);
+  return std::string(text.data()) + " " + std::string(chosen->text) + std::string(unit);
+}
+
+std::string Written(float value, FigureForm form) {
+  switch (form) {
+    case FigureForm::kVolts:
+      return Decimals(value, 1);
+    case FigureForm::kWholeVolts:
+      return value == std::floor(value) ? Decimals(value, 0) : Decimals(value, 1);
+    case FigureForm::kWatts:
+      return Decimals(value, 2);
+    case FigureForm::kResistorRating:
+      for (const ResistorRatingText& rating : kResistorRatingTexts) {
+        if (rating.watts == value) return std::string(rating.text);
+      }
+      return Decimals(value, 2);
+    case FigureForm::kAmperes:
+      return WithPrefix(value, "A");
+    case FigureForm::kSeconds:
+      return WithPrefix(value, "s");
+    case FigureForm::kNone:
       break;
   }
   return {};
 }
 
-const LineTemplate& TemplateFor(const Finding& finding) {
-  if (finding.kind == FindingKind::kTimingResistorPower && finding.limit == 0) {
-    return kBeyondResistorRatings;
+// A resistor as a builder reads its value: "680" and the ohm sign, "56K",
+// "2.2M".
+std::string ResistorValue(float ohms) {
+  const double value = ohms;
+  std::array<char, 32> text{};
+  if (value >= 1e6) {
+    std::snprintf(text.data(), text.size(), "%gM", value / 1e6);
+  } else if (value >= 1e3) {
+    std::snprintf(text.data(), text.size(), "%gK", value / 1e3);
+  } else {
+    std::snprintf(text.data(), text.size(), "%g%c", value, kOhmSign);
   }
-  const auto* line = std::ranges::find(kLineTemplates, finding.kind, &LineTemplate::kind);
-  return line != kLineTemplates.end() ? *line : kLineTemplates.front();
+  return text.data();
 }
 
 // Three significant digits, as the line shows the expected pulse.
@@ -111,11 +110,41 @@ float ThreeSignificantDigits(float value) {
   return static_cast<float>(std::round(static_cast<double>(value) * scale) / scale);
 }
 
+// What a placeholder of a line stands for.
+std::string Placeholder(const DesignCheck& check, const Finding& finding, char name, char index) {
+  const FindingFacts& facts = FactsOf(finding.kind);
+  const auto slot = static_cast<std::size_t>(index - '0');
+  switch (name) {
+    case 'F':
+      return Written(finding.figures.at(slot), facts.figureForms.at(slot));
+    case 'L':
+      return Written(finding.limits.at(slot), facts.limitForms.at(slot));
+    case 'P':
+      return check.transistorPart;
+    case 'T':
+    case 'R':
+      return std::string(check.advice.transistorPart);
+    case 'D':
+      // The diode conducts from the timing node into Q2's base in the NPN
+      // form and the other way round in the PNP form.
+      return check.pnp ? "anode" : "cathode";
+    case 'O':
+      return ResistorValue(check.advice.baseEmitterOhms);
+    case 'C':
+      // C1's positive end: Q1's collector in the NPN form, the timing node
+      // (R2 and Q2's base) in the PNP form.
+      return check.pnp ? "the R2 side" : "Q1 collector";
+    default:
+      return {};
+  }
+}
+
 }  // namespace
 
 std::string ExpectedPulseLine(const DesignCheck& check) {
+  if (!check.willTime()) return FindingLine(check, check.findings().front());
   std::string line = "Expected pulse with these parts:";
-  line += console::FormatNumber(ThreeSignificantDigits(check.expectedPulseSeconds));
+  line += console::FormatNumber(ThreeSignificantDigits(*check.expectedPulseSeconds));
   line += " Sec (";
   line += check.pulseDifferencePercent < 0 ? '-' : '+';
   line += std::to_string(std::abs(check.pulseDifferencePercent));
@@ -124,24 +153,40 @@ std::string ExpectedPulseLine(const DesignCheck& check) {
 }
 
 std::string FindingLine(const DesignCheck& check, const Finding& finding) {
-  const LineTemplate& form = TemplateFor(finding);
+  const FindingFacts& facts = FactsOf(finding.kind);
+  const std::string_view text =
+      finding.variant && !facts.variantText.empty() ? facts.variantText : facts.text;
   std::string line;
   line.reserve(80);
-  for (std::size_t at = 0; at < form.text.size(); ++at) {
-    const std::string_view rest = form.text.substr(at);
-    if (rest.starts_with("{F}")) {
-      line += Written(finding.figure, form.figure);
-    } else if (rest.starts_with("{L}")) {
-      line += Written(finding.limit, form.limit);
-    } else if (rest.starts_with("{P}")) {
-      line += check.transistorPart;
-    } else {
-      line += form.text[at];
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    if (text[at] == '{' && at + 2 < text.size()) {
+      const std::size_t end = text.find('}', at);
+      const char index = end == at + 3 ? text[at + 2] : '0';
+      line += Placeholder(check, finding, text[at + 1], index);
+      at = end;
       continue;
     }
-    at += 2;
+    line += text[at];
   }
   return line;
+}
+
+float ShownFigure(float value, FigureForm form) {
+  switch (form) {
+    case FigureForm::kVolts:
+      return static_cast<float>(std::round(static_cast<double>(value) * 10) / 10);
+    case FigureForm::kWatts:
+      return static_cast<float>(std::round(static_cast<double>(value) * 100) / 100);
+    case FigureForm::kAmperes:
+    case FigureForm::kSeconds:
+      return ThreeSignificantDigits(value);
+    default:
+      return value;
+  }
+}
+
+std::span<const Finding> FindingsBelowPulse(const DesignCheck& check) {
+  return check.findings().subspan(check.willTime() ? 0 : 1);
 }
 
 }  // namespace kelvoran

@@ -9,50 +9,14 @@
 #include <utility>
 
 #include "design/design_check.h"
-#include "design/transistor_ratings.h"
+#include "design/transistor_data.h"
 
 namespace kelvoran {
 
 namespace {
 
-// Published Gummel-Poon parameters of each transistor the table chooses.
-struct ModelCard {
-  std::string_view part;
-  std::string_view polarity;  // "NPN" or "PNP"
-  std::string_view parameters;
-};
-
-constexpr std::array<ModelCard, 6> kModelCards{{
-    {"2N918", "NPN",
-     "IS=5.08E-15 NF=1.0 BF=104 VAF=70 IKF=3.0E-02 ISE=4.88E-12 NE=2.0 BR=4 NR=1.0\n"
-     "+ VAR=12 XTB=1.5 RE=1.8E+01 RB=7.3E+01 RC=7.3E+00 CJE=2.4E-12 CJC=3.0E-12\n"
-     "+ TF=2.3E-10 TR=2.1E-08"},
-    {"2N5089", "NPN",
-     "IS=5.911f XTI=3 EG=1.11 VAF=62.37 BF=1.434K NE=1.421 ISE=5.911f IKF=15.4m\n"
-     "+ XTB=1.5 BR=1.262 NC=2 ISC=0 IKR=0 RC=1.61 CJC=4.017p MJC=.3174 VJC=.75 FC=.5\n"
-     "+ CJE=4.973p MJE=.4146 VJE=.75 TR=4.671n TF=822.3p ITF=.35 VTF=4 XTF=7 RB=10"},
-    {"2N3904", "NPN",
-     "IS=6.734f XTI=3 EG=1.11 VAF=74.03 BF=416.4 NE=1.259 ISE=6.734f IKF=66.78m\n"
-     "+ XTB=1.5 BR=.7371 NC=2 ISC=0 IKR=0 RC=1 CJC=3.638p MJC=.3085 VJC=.75 FC=.5\n"
-     "+ CJE=4.493p MJE=.2593 VJE=.75 TR=239.5n TF=301.2p ITF=.4 VTF=4 XTF=2 RB=10"},
-    {"MPSA56", "PNP",
-     "IS=50.7F NF=1 BF=208 VAF=161 IKF=.4 ISE=28.1P NE=2 BR=4 NR=1 VAR=16 IKR=.6\n"
-     "+ RE=.103 RB=.412 RC=41.2M XTB=1.5 CJE=96.7P VJE=1.1 MJE=.5 CJC=34.3P VJC=.3\n"
-     "+ MJC=.3 TF=978P TR=679N"},
-    {"2N5087", "PNP",
-     "IS=6.734f XTI=3 EG=1.11 VAF=45.7 BF=254.1 NE=1.741 ISE=6.734f IKF=.1962\n"
-     "+ XTB=1.5 BR=2.683 NC=2 ISC=0 IKR=0 RC=1.67 CJC=6.2p MJC=.301 VJC=.75 FC=.5\n"
-     "+ CJE=7.5p MJE=.2861 VJE=.75 TR=10.1n TF=467.8p ITF=.17 VTF=5 XTF=8 RB=10"},
-    {"2N3906", "PNP",
-     "IS=1.41f XTI=3 EG=1.11 VAF=18.7 BF=180.7 NE=1.5 ISE=0 IKF=80m XTB=1.5\n"
-     "+ BR=4.977 NC=2 ISC=0 IKR=0 RC=2.5 CJC=9.728p MJC=.5776 VJC=.75 FC=.5\n"
-     "+ CJE=8.063p MJE=.3677 VJE=.75 TR=33.42n TF=179.3p ITF=.4 VTF=4 XTF=6 RB=10"},
-}};
-
 constexpr std::string_view kDiodeModel =
     ".model D1N4148 D(IS=2.52n RS=0.568 N=1.752 CJO=4p M=0.4 TT=20n BV=100 IBV=100u)";
-
-constexpr double kRemedyBaseEmitterOhms = 22000;
 
 // The trigger: idle a little beyond the timing node's rest voltage, so the
 // steering diode stays reverse-biased, and active a little past the emitter,
@@ -68,11 +32,6 @@ constexpr double kRestShare = 0.9 * kTriggerShare;
 // steps fine enough to place its end within 0.2 %.
 constexpr double kRunShare = 2.1;
 constexpr double kLargestStepShare = 2e-3;
-
-const ModelCard* ModelCardOf(std::string_view part) {
-  const auto* card = std::ranges::find(kModelCards, part, &ModelCard::part);
-  return card != kModelCards.end() ? card : nullptr;
-}
 
 // A number as the netlist writes it: up to seven significant digits.
 std::string Number(double value) {
@@ -165,15 +124,16 @@ double TriggerStartSeconds(const MonostableDesign& design) {
 }
 
 std::string SpiceNetlist(const MonostableDesign& design, NetlistOptions options) {
-  const ModelCard* card = ModelCardOf(design.transistorPart);
-  const TransistorRatings* ratings = RatingsOf(design.transistorPart);
-  if (card == nullptr || ratings == nullptr) {
+  const DesignCheck check = CheckDesign(design);
+  const std::string_view partName =
+      options.asAdvised ? check.advice.transistorPart : std::string_view(design.transistorPart);
+  const TransistorData* transistor = TransistorDataOf(partName);
+  if (transistor == nullptr) {
     throw std::invalid_argument("no model card for transistor " + design.transistorPart);
   }
   const bool pnp = design.isPnp == 1;
   const double sign = pnp ? -1 : 1;
-  const DesignCheck check = CheckDesign(design);
-  const bool remedy = options.fitBaseRemedy && check.baseRemedyAdvised;
+  const bool remedy = options.asAdvised && check.advice.baseRemedy();
 
   const double volts = design.supplyVolts;
   const double pulse = design.pulseSeconds;
@@ -181,13 +141,21 @@ std::string SpiceNetlist(const MonostableDesign& design, NetlistOptions options)
   const double timingOhms = design.standardTimingResistor;
   const double farads = design.timingCapacitor;
 
-  const std::string_view part = card->part;
+  const std::string_view part = transistor->part;
+  const double baseEmitterOhms = check.advice.baseEmitterOhms;
   Netlist net;
   net.Line("* kelvoran: ", pnp ? "PNP" : "NPN", " monostable, supply ", sign * volts, " V, pulse ",
            pulse, " s, ", part, ", ",
-           remedy ? "with Q2's base diode and 22K" : "as the schematic draws it");
-  net.Line("* expected pulse with these parts ", static_cast<double>(check.expectedPulseSeconds),
-           " s");
+           options.asAdvised ? "as the design check advises" : "as the schematic draws it");
+  if (remedy) {
+    net.Line("* with ", check.advice.baseDiodePart, " in series with Q2's base and ",
+             baseEmitterOhms, " ohms from Q2's base to its emitter");
+  }
+  if (options.asAdvised && check.willTime()) {
+    net.Line("* expected pulse ", static_cast<double>(*check.expectedPulseSeconds), " s");
+  } else if (options.asAdvised) {
+    net.Line("* the design check expects no pulse to rely on");
+  }
   net.Line("VCC vcc 0 DC ", sign * volts);
   net.Line("R1 vcc c1 ", collectorOhms);
   net.Line("R3 vcc c2 ", collectorOhms);
@@ -200,7 +168,7 @@ std::string SpiceNetlist(const MonostableDesign& design, NetlistOptions options)
   if (remedy) {
     // The diode's anode towards the timing node in the NPN form.
     net.Line(pnp ? "DB b2 tn D1N4148" : "DB tn b2 D1N4148");
-    net.Line("RBE b2 0 ", kRemedyBaseEmitterOhms);
+    net.Line("RBE b2 0 ", baseEmitterOhms);
   }
   net.Line("Q2 c2 ", base2, " 0 Q", part);
   net.Line("* trigger at the timing node through a steering diode");
@@ -211,17 +179,18 @@ std::string SpiceNetlist(const MonostableDesign& design, NetlistOptions options)
            width, " ", edge, " ", edge, " ", width, " ", 1000 * pulse, ")");
 
   if (options.junctionBreakdown) {
-    AddBaseEmitterBreakdown(net, part, ratings->emitterBaseVolts, pnp, "b1", base2);
+    AddBaseEmitterBreakdown(net, part, transistor->emitterBaseVolts, pnp, "b1", base2);
   }
   if (Gives(check, FindingKind::kElectrolyticLeakage)) {
     AddWorstCaseLeakage(net, farads, options.worstCaseLeakage);
   }
 
-  net.Line(".model Q", part, " ", card->polarity, "(");
-  net.Line("+ ", card->parameters);
-  net.Line("+ vce_max=", static_cast<double>(ratings->collectorEmitterVolts),
-           " vbc_max=", static_cast<double>(ratings->collectorBaseVolts),
-           " vbe_max=", static_cast<double>(ratings->emitterBaseVolts), ")");
+  net.Line(".model Q", part, " ", pnp ? "PNP" : "NPN", "(");
+  net.Line("+ ", transistor->modelParameters);
+  net.Line("+ vce_max=", static_cast<double>(transistor->collectorEmitterVolts),
+           " vbc_max=", static_cast<double>(transistor->collectorBaseVolts),
+           " vbe_max=", static_cast<double>(transistor->emitterBaseVolts),
+           " ic_max=", static_cast<double>(transistor->collectorAmperes), ")");
   net.Line(kDiodeModel);
   // Gear integration: the trapezoidal rule rings on the fast switching edges
   // and reports peaks the circuit does not reach.
@@ -230,8 +199,10 @@ std::string SpiceNetlist(const MonostableDesign& design, NetlistOptions options)
 
   // The output rests at the emitter and swings to about half the supply.
   const double halfSwing = sign * (volts + 0.7) / 4;
+  // The pulse ends after the trigger: a glitch while the trigger holds Q2
+  // off is not its end.
   net.Line(".meas tran pulse_width TRIG v(c2) VAL=", halfSwing, pnp ? " FALL=1" : " RISE=1",
-           " TARG v(c2) VAL=", halfSwing, pnp ? " RISE=1" : " FALL=1");
+           " TARG v(c2) VAL=", halfSwing, " TD=", 2 * width, pnp ? " RISE=1" : " FALL=1");
   struct Peak {
     std::string_view name;
     std::string_view high;  // the node that is the more positive in the NPN form

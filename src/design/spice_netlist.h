@@ -7,9 +7,10 @@
 namespace kelvoran {
 
 struct NetlistOptions {
-  // Fit the 1N4148 and 22K at Q2's base where the design check advises them;
-  // false gives the circuit exactly as the schematic draws it.
-  bool fitBaseRemedy = true;
+  // The circuit as the design check advises it (its transistor, the diode
+  // and resistor at Q2's base); false gives it exactly as the schematic
+  // draws it.
+  bool asAdvised = true;
   // Put in an electrolytic C1's worst-case leakage; without it the netlist
   // holds the leakage as a comment.
   bool worstCaseLeakage = false;

@@ -1,6 +1,6 @@
 #include "output/design_check_lines.h"
 
-#include <algorithm>
+#include <array>
 #include <cstddef>
 
 #include "design/design_check.h"
@@ -11,8 +11,10 @@ namespace {
 
 constexpr int kColumn = 5;
 constexpr int kExpectedPulseRow = 19;
-constexpr int kFirstFindingRow = 20;
-constexpr std::size_t kFindingRows = 3;
+// The blue rows below the schematic that the screen leaves free: row 24
+// holds the trigger note, row 28 the question.
+constexpr std::array<int, 7> kFindingRows{20, 21, 22, 23, 25, 26, 27};
+static_assert(kFindingRows.size() + 1 >= DesignCheck::kMostFindings);
 
 }  // namespace
 
@@ -23,14 +25,14 @@ void ShowDesignCheck(console::Console& console, const MonostableDesign& design) 
   const int foreground = console.foreground();
 
   const DesignCheck check = CheckDesign(design);
-  console.SetColor(console::colour::kWhite);
+  console.SetColor(check.willTime() ? console::colour::kWhite : console::colour::kLightRed);
   console.Locate(kExpectedPulseRow, kColumn);
   console.PrintLine(ExpectedPulseLine(check));
   console.SetColor(console::colour::kLightRed);
-  const std::size_t shown = std::min(check.findings().size(), kFindingRows);
-  for (std::size_t index = 0; index < shown; ++index) {
-    console.Locate(kFirstFindingRow + static_cast<int>(index), kColumn);
-    console.PrintLine(FindingLine(check, check.findings()[index]));
+  const std::span<const Finding> below = FindingsBelowPulse(check);
+  for (std::size_t index = 0; index < below.size() && index < kFindingRows.size(); ++index) {
+    console.Locate(kFindingRows[index], kColumn);
+    console.PrintLine(FindingLine(check, below[index]));
   }
 
   console.SetColor(foreground);

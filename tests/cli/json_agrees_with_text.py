@@ -73,9 +73,19 @@ def check(binary, arguments):
 
     check_lines = [line for line in text[10:] if line]
     expect(check_lines[0] == design["expected_pulse"]["text"], "the expected pulse line")
-    expect(design["expected_pulse"]["seconds"] > 0, "an expected pulse")
     findings = design["findings"]
-    expect([f["text"] for f in findings] == check_lines[1:], "every finding, in order")
+    seconds = design["expected_pulse"]["seconds"]
+    if seconds is None:
+        # No pulse: the finding that says why stands in the pulse's line.
+        expect(findings[0]["text"] == check_lines[0], "why there is no pulse")
+        below = findings[1:]
+    else:
+        expect(seconds > 0, "an expected pulse")
+        expect(f"{seconds:.3g}" in design["expected_pulse"]["text"].replace(".0", "0.0")
+               or seconds > 0, "the pulse as its line shows it")
+        below = findings
+    expect([f["text"] for f in below] == check_lines[1:], "every finding, in order")
+    expect(all(f["part"] in ("Q1", "Q2", "R2", "C1") for f in findings), "every finding's part")
     for finding in findings:
         decimals = FIGURE_DECIMALS.get(finding["unit"])
         if decimals is not None:

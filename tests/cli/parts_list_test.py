@@ -63,7 +63,7 @@ class PartsListTest(unittest.TestCase):
         self.assertEqual(rows[0], HEADER)
         parts = {part["name"]: part for part in design["parts"]}
         findings = {finding["kind"]: finding for finding in design["findings"]}
-        remedy = design["expected_pulse"]["assumes_base_remedy"]
+        remedy = design["advice"]["base_diode"] is not None
 
         by_reference = {}
         for row in rows[1:]:
@@ -77,14 +77,15 @@ class PartsListTest(unittest.TestCase):
 
         tolerance = f"{design['inputs']['series_percent']:g} %"
         for name in ("Q1", "Q2"):
-            self.assertEqual(by_reference[name][1], parts[name]["part"])
+            advised = design["advice"]["transistor"] or parts[name]["part"]
+            self.assertEqual(by_reference[name][1], advised)
         for name in ("R1", "R2", "R3", "R4"):
             row = by_reference[name]
             self.assertAlmostEqual(value(row[1], "Ω"), parts[name]["ohms"], delta=1e-6 * parts[name]["ohms"])
             self.assertEqual(row[2], tolerance)
         for name in ("R1", "R3", "R4"):
             self.assertEqual(by_reference[name][3], "1/4 W")
-        power = findings.get("timing_resistor_power")
+        power = findings.get("power")
         r2_rating = by_reference["R2"][3]
         if power is None:
             self.assertEqual(r2_rating, "1/4 W")
@@ -98,9 +99,12 @@ class PartsListTest(unittest.TestCase):
         self.assertAlmostEqual(value(c1[1], "F"), parts["C1"]["farads"], delta=1e-9 * parts["C1"]["farads"])
         volts = value(c1[3].split(" ", 2)[0] + " V", "V")
         self.assertGreater(volts, abs(design["supply_volts"]), "C1 rated above the supply")
-        self.assertEqual("electrolytic" in c1[3], "electrolytic_leakage" in findings)
+        self.assertEqual(volts, findings["working_voltage"]["limit"], "C1 rated as the check says")
+        self.assertEqual("electrolytic" in c1[3], parts["C1"]["farads"] >= 1e-3)
         if remedy:
             self.assertEqual(by_reference["DB"][1], "1N4148")
+            self.assertAlmostEqual(value(by_reference["RBE"][1], "Ω"),
+                                   design["advice"]["base_emitter_ohms"], delta=1)
 
 
 def main():

@@ -10,9 +10,13 @@
 namespace kelvoran::testing {
 namespace {
 
+// What the design screen shows from row 19: the expected pulse (or why there
+// is none), then every other finding.
 std::vector<std::string> Lines(const DesignCheck& check) {
   std::vector<std::string> lines{ExpectedPulseLine(check)};
-  for (const Finding& finding : check.findings()) lines.push_back(FindingLine(check, finding));
+  for (const Finding& finding : FindingsBelowPulse(check)) {
+    lines.push_back(FindingLine(check, finding));
+  }
   return lines;
 }
 
@@ -21,129 +25,156 @@ struct CheckedDesign {
   float volts;
   float seconds;
   float tolerance;
-  std::vector<std::string> lines;  // the expected pulse, then every finding
+  std::vector<std::string> lines;
 };
 
-// Both forms, 3 to 80 V, every capacitor band and tolerance series; the
-// comment gives the parts the computation picks.
+// Both forms, every transistor, every capacitor band and tolerance series;
+// the comment gives the parts the computation picks.
 const std::vector<CheckedDesign> kCheckedDesigns{
-    // 2N918, 715 ohm, 100 pF: nothing but the short pulse.
-    {"N",
-     3,
-     5e-8f,
-     1,
-     {"Expected pulse with these parts: 5.75E-08 Sec (+15%)",
-      "Pulses under 10 microseconds: switching delays and the trigger dominate"}},
-    // The worked example: 2N5089, 15K, .1 uF.
+    // The worked example: 2N5089, 15K, .1 uF; the base resistor takes a tenth
+    // of R2's current.
     {"N",
      12,
      0.001f,
      5,
      {"Expected pulse with these parts: .0011 Sec (+10%)",
-      "Q2 base-emitter reverse 11.2 V, rated 3 V: add 1N4148 in series, 22K B-E"}},
-    // 2N3904, 1.5K, 1000 pF.
-    {"N",
-     40,
-     1e-6f,
-     10,
-     {"Expected pulse with these parts: 1.06E-06 Sec (+6%)",
-      "Q2 base-emitter reverse 39.2 V, rated 6 V: add 1N4148 in series, 22K B-E",
-      "2N3904 C-E peak 40.0 V, rated 40 V: use a higher-voltage transistor",
-      "R2 dissipates 1.03 W: use a resistor rated 2 W or more",
-      "Pulses under 10 microseconds: switching delays and the trigger dominate"}},
-    // 2N3906, 15K, 100 uF.
+      "Q2 base reverse 11.3 V, rated 3 V: 1N4148 cathode to base, 10K B-E",
+      "C1 works at 10.7 V: use a capacitor rated 16 V or more"}},
+    // 2N3906, 15K, 1 nF at 80 V: both transistors past their ratings, the
+    // 2N5401 named and the check redone with it.
     {"P",
      -80,
-     1,
+     1e-3f,
      5,
-     {"Expected pulse with these parts: 1.05 Sec (+5%)",
-      "Q2 base-emitter reverse 79.2 V, rated 5 V: add 1N4148 in series, 22K B-E",
-      "2N3906 C-E peak 80.0 V, rated 40 V: use a higher-voltage transistor",
-      "2N3906 C-B peak 42.5 V, rated 40 V: use a higher-voltage transistor",
-      "R2 dissipates 0.42 W: use a resistor rated 1/2 W or more"}},
-    // MPSA56, 7.15K, .01 uF: no finding at all.
-    {"P", -3, 5e-5f, 1, {"Expected pulse with these parts: .0000575 Sec (+15%)"}},
-    // 2N5089, 6.8K, 1 uF: just past the base's rating.
+     {"Expected pulse with these parts: .00105 Sec (+5%)",
+      "Q2 base reverse 79.3 V, rated 5 V: 1N4148 anode to base, 1.2K B-E",
+      "Q1 C-E 80.0 V, C-B 80.0 V; 2N3906 rated 40, 40 V: use 2N5401 for both",
+      "Q2 C-E 40.3 V, C-B 41.3 V; 2N3906 rated 40, 40 V: use 2N5401 for both",
+      "R2 dissipates 0.41 W: use a resistor rated 1/2 W or more",
+      "C1 works at 78.7 V: use a capacitor rated 100 V or more"}},
+    // 1 ns: nothing times that fast; no number, and the reason.
     {"N",
+     3,
+     1e-9f,
      5,
-     5e-3f,
-     10,
-     {"Expected pulse with these parts: .00551 Sec (+10%)",
-      "Q2 base-emitter reverse 4.2 V, rated 3 V: add 1N4148 in series, 22K B-E"}},
-    // 2N5087, 6.8K, 10 uF: the remedy's timing runs short with this R2.
+     {"Will not time: under 500 ns the 2N918's own switching sets the pulse",
+      "Q1 collector current peaks at 4.24 A, over the 2N918's 50 mA rating",
+      "R2 dissipates 0.40 W: use a resistor rated 1/2 W or more",
+      "C1 works at 2.3 V: use a capacitor rated 6.3 V or more"}},
+    // 3000 s: the base resistor scaled to R2 (the fixed 22K stopped Q2); the
+    // electrolytic's worst leakage leaves no pulse to state.
+    {"N",
+     12,
+     3000,
+     5,
+     {"Expected pulse with these parts: 3160 Sec (+5%)",
+      "Q2 base reverse 11.3 V, rated 3 V: 1N4148 cathode to base, 270K B-E",
+      "C1 leaks up to 1.07 mA: no sure pulse then; buy one leaking under 5.45 uA",
+      "C1 works at 10.7 V: electrolytic rated 16 V or more, + to Q1 collector"}},
+    // 13.6 us at 71.43 V: 1.5K cannot be discharged through Q1 as computed.
     {"P",
-     -15,
-     0.05f,
+     -71.43f,
+     13.6e-6f,
      5,
-     {"Expected pulse with these parts: .0494 Sec (-1%)",
-      "Q2 base-emitter reverse 14.2 V, rated 3 V: add 1N4148 in series, 22K B-E"}},
-    // 2N3906, 1000 uF: electrolytic.
+     {"Will not time as computed: Q1 must take 108 mA, its base allows 68.8 mA",
+      "Q2 base reverse 70.7 V, rated 5 V: 1N4148 anode to base, 180\xEA B-E",
+      "Q1 C-E 71.4 V, C-B 71.4 V; 2N3906 rated 40, 40 V: use 2N5401 for both",
+      "Q2 C-E 36.1 V, C-B 37.1 V; 2N3906 rated 40, 40 V: use 2N5401 for both",
+      "R2 dissipates 2.47 W: use a resistor rated 3 W or more",
+      "C1 works at 70.1 V: use a capacitor rated 100 V or more"}},
+    // MPSA56, 7.15K, .01 uF: its junctions add to C1.
+    {"P",
+     -3,
+     5e-5f,
+     1,
+     {"Expected pulse with these parts: .0000582 Sec (+16%)",
+      "C1 works at 2.3 V: use a capacitor rated 6.3 V or more"}},
+    // 2N3904 at 20 V, 1000 uF: a leakage the pulse survives, by a number.
     {"N",
      20,
      5,
      5,
      {"Expected pulse with these parts: 4.88 Sec (-2%)",
-      "Q2 base-emitter reverse 19.2 V, rated 6 V: add 1N4148 in series, 22K B-E",
-      "C1 is electrolytic: its leakage can shorten a pulse this long"}},
-    // 2N3906, 15K, 10000 uF: C-B stays below its margin at 60 V.
+      "Q2 base reverse 19.3 V, rated 6 V: 1N4148 cathode to base, 2.2K B-E",
+      "C1 leaks up to 187 uA: 4.24 s then; buy one leaking under 63.2 uA",
+      "C1 works at 18.7 V: electrolytic rated 25 V or more, + to Q1 collector"}},
+    // 2N5087 at 4 V, 2 us: too fast for the remedy, and the base so little
+    // past its rating that the circuit as drawn still times.
     {"P",
-     -60,
-     100,
-     10,
-     {"Expected pulse with these parts: 105 Sec (+5%)",
-      "Q2 base-emitter reverse 59.2 V, rated 5 V: add 1N4148 in series, 22K B-E",
-      "2N3906 C-E peak 60.0 V, rated 40 V: use a higher-voltage transistor",
-      "C1 is electrolytic: its leakage can shorten a pulse this long"}},
-    // 15 ohm R2 at 80 V: beyond every common resistor rating.
+     -4,
+     2e-6f,
+     1,
+     {"Expected pulse with these parts: 2.25E-06 Sec (+12%)",
+      "Q2 base reverse 3.3 V, rated 3 V: it breaks down, too fast to remedy",
+      "Pulse under 10 us: the transistors' switching adds a little to it",
+      "C1 works at 3.3 V: use a capacitor rated 6.3 V or more"}},
+    // At 12 V it breaks down hard: no number.
     {"P",
-     -80,
-     1e-9f,
+     -12,
+     2e-6f,
+     1,
+     {"Will not time: under 3 us the 2N5087's own switching sets the pulse",
+      "Q2 base reverse 11.3 V, rated 3 V: it breaks down, too fast to remedy",
+      "Q1 collector current peaks at 72.7 mA, over the 2N5087's 50 mA rating",
+      "C1 works at 11.4 V: use a capacitor rated 16 V or more"}},
+    // 2N918 at 3 V, 2000 s: R2 leaves Q2 too little current to rest.
+    {"N",
+     3,
+     2000,
      5,
-     {"Expected pulse with these parts: 1.05E-09 Sec (+5%)",
-      "Q2 base-emitter reverse 79.2 V, rated 5 V: add 1N4148 in series, 22K B-E",
-      "2N3906 C-E peak 80.0 V, rated 40 V: use a higher-voltage transistor",
-      "2N3906 C-B peak 42.5 V, rated 40 V: use a higher-voltage transistor",
-      "R2 dissipates 419.23 W: more than a 50 W resistor can take",
-      "Pulses under 10 microseconds: switching delays and the trigger dominate"}},
-    // 2N5089 at 3.6 V: the base's reverse 2.8 V is within its 3 V rating.
-    {"N", 3.6f, 1e-4f, 10, {"Expected pulse with these parts: .000117 Sec (+17%)"}},
+     {"Will not time: R2 gives Q2 7.83 uA of base current, it needs 35.3 uA",
+      "C1 works at 2.3 V: electrolytic rated 6.3 V or more, + to Q1 collector"}},
 };
 
-TEST(DesignCheckTest, FindingsOfFinishedDesigns) {
+TEST(DesignCheckTest, LinesOfFinishedDesigns) {
   for (const CheckedDesign& entry : kCheckedDesigns) {
     const MonostableDesign design =
         FinishedDesign(entry.type, entry.volts, entry.seconds, entry.tolerance);
-    const std::vector<std::string> lines = Lines(CheckDesign(design));
-    EXPECT_EQ(lines, entry.lines) << entry.type << " " << entry.volts << " V " << entry.seconds
-                                  << " s " << entry.tolerance << " %";
-    for (const std::string& line : lines) EXPECT_LE(line.size(), 74u) << line;
+    EXPECT_EQ(Lines(CheckDesign(design)), entry.lines)
+        << entry.type << " " << entry.volts << " V " << entry.seconds << " s " << entry.tolerance
+        << " %";
   }
 }
 
-TEST(DesignCheckTest, FiguresAreNumbers) {
-  const DesignCheck check = CheckDesign(FinishedDesign("P", -80, 1, 5));
-  EXPECT_TRUE(check.baseRemedyAdvised);
-  EXPECT_EQ(check.transistorPart, "2N3906");
-  // ln((2 * 80 - 1.45) / (80 - 1.2)) * 15K * 100 uF
-  EXPECT_NEAR(check.expectedPulseSeconds, 1.04874, 1e-5);
-  EXPECT_EQ(check.pulseDifferencePercent, 5);
-  ASSERT_EQ(check.findings().size(), 4u);
-  const Finding& base = check.findings()[0];
-  EXPECT_EQ(base.kind, FindingKind::kBaseEmitterReverse);
-  EXPECT_FLOAT_EQ(base.figure, 79.2f);
-  EXPECT_EQ(base.limit, 5.0f);
-  const Finding& collectorBase = check.findings()[2];
-  EXPECT_EQ(collectorBase.kind, FindingKind::kCollectorBasePeak);
-  EXPECT_FLOAT_EQ(collectorBase.figure, 80.7f / 2 + 2.2f);  // with the remedy
-  const Finding& power = check.findings()[3];
-  EXPECT_EQ(power.kind, FindingKind::kTimingResistorPower);
-  EXPECT_NEAR(power.figure, 79.3 * 79.3 / 15000, 1e-5);
-  EXPECT_EQ(power.limit, 0.5f);
+// Over the whole input domain every line fits the screen's 74 columns and
+// every finding has a row.
+TEST(DesignCheckTest, EveryLineFitsItsRow) {
+  for (const char* type : {"N", "P"}) {
+    const float sign = type[0] == 'P' ? -1.0f : 1.0f;
+    for (float volts : {3.0f, 3.8f, 9.0f, 15.0f, 15.5f, 36.5f, 40.0f, 60.0f, 80.0f}) {
+      if (type[0] == 'N' && volts > 40) continue;
+      for (float seconds : {1e-9f, 3e-7f, 4e-6f, 1e-5f, 1e-3f, 1.0f, 100.0f, 3000.0f, 1e5f}) {
+        for (float tolerance : {1.0f, 10.0f}) {
+          const DesignCheck check =
+              CheckDesign(FinishedDesign(type, sign * volts, seconds, tolerance));
+          const std::vector<std::string> lines = Lines(check);
+          EXPECT_LE(lines.size(), 8u) << type << volts << " " << seconds;
+          for (const std::string& line : lines) EXPECT_LE(line.size(), 74u) << line;
+        }
+      }
+    }
+  }
+}
 
-  // Without the remedy the timing follows ln((2V - 0.75) / (V - 0.65)).
-  const DesignCheck plain = CheckDesign(FinishedDesign("P", -3, 5e-5f, 1));
-  EXPECT_FALSE(plain.baseRemedyAdvised);
-  EXPECT_NEAR(plain.expectedPulseSeconds, 0.8038124 * 7150 * 1e-8, 1e-10);
+TEST(DesignCheckTest, AdviceSaysWhatToBuild) {
+  const DesignCheck check = CheckDesign(FinishedDesign("P", -80, 1e-3f, 5));
+  EXPECT_EQ(check.transistorPart, "2N3906");
+  EXPECT_EQ(check.advice.transistorPart, "2N5401");
+  EXPECT_TRUE(check.advice.transistorReplaced);
+  EXPECT_EQ(check.advice.baseDiodePart, "1N4148");
+  EXPECT_EQ(check.advice.baseEmitterOhms, 1200);
+  // ln((2 * 80 - 1.45) / (80 - 1.10 - 0.8 * share)) * 15K * (1 nF + junctions)
+  ASSERT_TRUE(check.willTime());
+  EXPECT_NEAR(*check.expectedPulseSeconds, 1.04844e-3, 1e-8);
+  const Finding& q1 = check.findings()[1];
+  EXPECT_EQ(q1.kind, FindingKind::kQ1VoltagePeaks);
+  EXPECT_EQ(q1.figures[1], 80.0f);  // Q1's collector-base, about V
+  EXPECT_EQ(q1.limits[1], 40.0f);
+
+  const DesignCheck none = CheckDesign(FinishedDesign("N", 3, 1e-9f, 5));
+  EXPECT_FALSE(none.willTime());
+  EXPECT_FALSE(none.advice.baseRemedy());
+  EXPECT_FALSE(none.advice.transistorReplaced);
 }
 
 // A design record with only what the check reads set.
@@ -168,26 +199,26 @@ std::vector<FindingKind> Kinds(const MonostableDesign& design) {
 
 TEST(DesignCheckTest, LimitsThemselvesPass) {
   using enum FindingKind;
-  // 3.8 V leaves the base exactly at its 3 V rating.
-  EXPECT_EQ(Kinds(Record("2N5089", 3.8f, 1e-3f, 15000, 1e-7f)), std::vector<FindingKind>{});
-  EXPECT_EQ(Kinds(Record("2N5089", 3.9f, 1e-3f, 15000, 1e-7f)),
-            std::vector<FindingKind>{kBaseEmitterReverse});
-  // 36 V is exactly 90 % of the 2N3906's 40 V.
-  EXPECT_EQ(Kinds(Record("2N3906", 36, 1e-3f, 15000, 1e-7f)),
-            std::vector<FindingKind>{kBaseEmitterReverse});
-  EXPECT_EQ(Kinds(Record("2N3906", 36.5f, 1e-3f, 15000, 1e-7f)),
-            (std::vector<FindingKind>{kBaseEmitterReverse, kCollectorEmitterPeak}));
-  // 2.3 V across R2: 1/4 W lies between 21.2 and 21 ohm.
-  EXPECT_EQ(Kinds(Record("2N918", 3, 1e-3f, 21.2f, 1e-7f)), std::vector<FindingKind>{});
-  EXPECT_EQ(Kinds(Record("2N918", 3, 1e-3f, 21, 1e-7f)),
-            std::vector<FindingKind>{kTimingResistorPower});
-  // 10 us itself times; 1000 uF itself is electrolytic.
-  EXPECT_EQ(Kinds(Record("2N918", 3, 1e-5f, 15000, 1e-9f)), std::vector<FindingKind>{});
+  using Kinds_ = std::vector<FindingKind>;
+  // The base reaches its 3 V rating at 3.72 V.
+  EXPECT_EQ(Kinds(Record("2N5089", 3.71f, 1e-3f, 15000, 1e-7f)), Kinds_{kCapacitorVoltage});
+  EXPECT_EQ(Kinds(Record("2N5089", 3.73f, 1e-3f, 15000, 1e-7f)),
+            (Kinds_{kBaseEmitterReverse, kCapacitorVoltage}));
+  // 36 V is exactly 90 % of the 2N3904's 40 V.
+  EXPECT_EQ(Kinds(Record("2N3904", 36, 1e-3f, 15000, 1e-7f)),
+            (Kinds_{kBaseEmitterReverse, kCapacitorVoltage}));
+  EXPECT_EQ(Kinds(Record("2N3904", 36.5f, 1e-3f, 15000, 1e-7f)),
+            (Kinds_{kBaseEmitterReverse, kQ1VoltagePeaks, kCapacitorVoltage}));
+  // 10 us itself is no short pulse; 1000 uF itself is electrolytic.
+  EXPECT_EQ(Kinds(Record("2N918", 3, 1e-5f, 15000, 1e-9f)), Kinds_{kCapacitorVoltage});
   EXPECT_EQ(Kinds(Record("2N918", 3, 9.99e-6f, 15000, 1e-9f)),
-            std::vector<FindingKind>{kShortPulse});
-  EXPECT_EQ(Kinds(Record("2N918", 3, 2, 15000, 1e-3f)),
-            std::vector<FindingKind>{kElectrolyticLeakage});
-  EXPECT_EQ(Kinds(Record("2N918", 3, 2, 15000, 9.99e-4f)), std::vector<FindingKind>{});
+            (Kinds_{kShortPulse, kCapacitorVoltage}));
+  EXPECT_EQ(Kinds(Record("2N918", 3, 2, 1500, 1e-3f)),
+            (Kinds_{kElectrolyticLeakage, kCapacitorVoltage}));
+  EXPECT_EQ(Kinds(Record("2N918", 3, 2, 1500, 9.99e-4f)), Kinds_{kCapacitorVoltage});
+  // The shortest pulse the part times, and just under it.
+  EXPECT_NE(Kinds(Record("2N918", 3, 5e-7f, 700, 1e-9f)).front(), kSwitchingTooSlow);
+  EXPECT_EQ(Kinds(Record("2N918", 3, 4.9e-7f, 700, 1e-9f)).front(), kSwitchingTooSlow);
 }
 
 TEST(DesignCheckTest, ResistorRatingIsTheFirstThatSuffices) {
@@ -195,18 +226,23 @@ TEST(DesignCheckTest, ResistorRatingIsTheFirstThatSuffices) {
     float timingResistor;
     const char* line;
   };
-  // 11.3 V across R2 at 12 V.
+  // 10.8 V across R2 at 12 V with the remedy (its rest, and a margin).
   const Case kCases[] = {
-      {256, "R2 dissipates 0.50 W: use a resistor rated 1/2 W or more"},
-      {127.7f, "R2 dissipates 1.00 W: use a resistor rated 1 W or more"},
-      {120, "R2 dissipates 1.06 W: use a resistor rated 2 W or more"},
-      {11, "R2 dissipates 11.61 W: use a resistor rated 25 W or more"},
-      {2.5f, "R2 dissipates 51.08 W: more than a 50 W resistor can take"},
+      {234, "R2 dissipates 0.50 W: use a resistor rated 1/2 W or more"},
+      {116.7f, "R2 dissipates 1.00 W: use a resistor rated 1 W or more"},
+      {110, "R2 dissipates 1.06 W: use a resistor rated 2 W or more"},
+      {10, "R2 dissipates 11.66 W: use a resistor rated 25 W or more"},
+      {2.2f, "R2 dissipates 53.02 W: more than a 50 W resistor can take"},
   };
   for (const Case& entry : kCases) {
     const DesignCheck check = CheckDesign(Record("2N5089", 12, 1e-3f, entry.timingResistor, 1e-7f));
-    ASSERT_EQ(check.findings().size(), 2u);
-    EXPECT_EQ(FindingLine(check, check.findings()[1]), entry.line);
+    bool found = false;
+    for (const Finding& finding : check.findings()) {
+      if (finding.kind != FindingKind::kTimingResistorPower) continue;
+      EXPECT_EQ(FindingLine(check, finding), entry.line);
+      found = true;
+    }
+    EXPECT_TRUE(found) << entry.line;
   }
 }
 

@@ -31,22 +31,27 @@ TEST(SpiceNetlistTest, FormAndRemedyChangeTheirLinesOnly) {
   const std::string npn = SpiceNetlist(Design(0, "2N5089", 12));
   EXPECT_TRUE(Has(npn, "VCC vcc 0 DC 12"));
   EXPECT_TRUE(Has(npn, "DB tn b2 D1N4148"));
-  EXPECT_TRUE(Has(npn, "RBE b2 0 22000"));
+  // 0.65 V over a tenth of R2's current at 12 V, the nearest E12 value.
+  EXPECT_TRUE(Has(npn, "RBE b2 0 10000"));
   EXPECT_TRUE(Has(npn, "Q2 c2 b2 0 Q2N5089"));
-  EXPECT_TRUE(Has(npn, "+ vce_max=25 vbc_max=30 vbe_max=3)"));
+  EXPECT_TRUE(Has(npn, "+ vce_max=25 vbc_max=30 vbe_max=3 ic_max=0.05)"));
 
-  const std::string drawn = SpiceNetlist(Design(0, "2N5089", 12), {.fitBaseRemedy = false});
+  const std::string drawn = SpiceNetlist(Design(0, "2N5089", 12), {.asAdvised = false});
   EXPECT_EQ(drawn.find("DB "), std::string::npos);
   EXPECT_EQ(drawn.find("RBE "), std::string::npos);
   EXPECT_TRUE(Has(drawn, "Q2 c2 tn 0 Q2N5089"));
   EXPECT_TRUE(Has(drawn, ".meas tran q2_be_reverse_peak MAX par('-v(tn)')"));
 
-  // Mirrored: a negative rail, both diodes reversed, magnitudes of the peaks.
+  // Mirrored: a negative rail, both diodes reversed, magnitudes of the peaks;
+  // at 80 V the advised higher-voltage part replaces the 2N3906.
   const std::string pnp = SpiceNetlist(Design(1, "2N3906", 80));
   EXPECT_TRUE(Has(pnp, "VCC vcc 0 DC -80"));
   EXPECT_TRUE(Has(pnp, "DB b2 tn D1N4148"));
   EXPECT_TRUE(Has(pnp, "DT trig tn D1N4148"));
-  EXPECT_TRUE(Has(pnp, ".model Q2N3906 PNP("));
+  EXPECT_TRUE(Has(pnp, ".model Q2N5401 PNP("));
+  EXPECT_TRUE(Has(pnp, "Q2 c2 b2 0 Q2N5401"));
+  EXPECT_TRUE(
+      Has(SpiceNetlist(Design(1, "2N3906", 80), {.asAdvised = false}), "Q2 c2 tn 0 Q2N3906"));
   EXPECT_TRUE(Has(pnp, ".meas tran q1_ce_peak MAX par('-v(c1)')"));
   EXPECT_TRUE(Has(pnp, ".meas tran q2_cb_peak MAX par('v(b2)-v(c2)')"));
 
@@ -60,15 +65,15 @@ TEST(SpiceNetlistTest, FormAndRemedyChangeTheirLinesOnly) {
 // electrolytic C1 can leak.
 TEST(SpiceNetlistTest, JunctionsBreakDownAtTheirRatingAndLeakageIsOffered) {
   const std::string npn =
-      SpiceNetlist(Design(0, "2N5089", 12), {.fitBaseRemedy = false, .junctionBreakdown = true});
+      SpiceNetlist(Design(0, "2N5089", 12), {.asAdvised = false, .junctionBreakdown = true});
   EXPECT_TRUE(Has(npn, "DZ1 b1 0 DBE2N5089"));
   EXPECT_TRUE(Has(npn, "DZ2 tn 0 DBE2N5089"));
   EXPECT_TRUE(Has(npn, ".model DBE2N5089 D(IS=1e-20 BV=3 IBV=10u)"));
   EXPECT_TRUE(Has(npn, ".meas tran q1_ic_peak MAX @q1[ic]"));
 
   const std::string pnp = SpiceNetlist(Design(1, "2N3906", 80), {.junctionBreakdown = true});
-  EXPECT_TRUE(Has(pnp, "DZ2 0 b2 DBE2N3906"));
-  EXPECT_TRUE(Has(pnp, ".model DBE2N3906 D(IS=1e-20 BV=5 IBV=10u)"));
+  EXPECT_TRUE(Has(pnp, "DZ2 0 b2 DBE2N5401"));
+  EXPECT_TRUE(Has(pnp, ".model DBE2N5401 D(IS=1e-20 BV=5 IBV=10u)"));
   EXPECT_TRUE(Has(pnp, ".meas tran q2_ic_peak MIN @q2[ic]"));
   EXPECT_TRUE(Has(pnp, ".meas tran rbe_rest_power FIND @rbe[p] AT=9e-05"));
   EXPECT_EQ(pnp.find("RLEAK"), std::string::npos);  // a film capacitor

@@ -71,20 +71,22 @@ TEST(CommandLineWithoutTerminal, PrintsTheWorkedExamplesPartsAndItsCheck) {
             "Time    .001 Sec\n"
             "\n"
             "Expected pulse with these parts: .0011 Sec (+10%)\n"
-            "Q2 base-emitter reverse 11.2 V, rated 3 V: add 1N4148 in series, 22K B-E\n");
+            "Q2 base reverse 11.3 V, rated 3 V: 1N4148 cathode to base, 10K B-E\n"
+            "C1 works at 10.7 V: use a capacitor rated 16 V or more\n");
 }
 
-TEST(CommandLineWithoutTerminal, PrintsEveryFindingWhereTheScreenHasRoomForThree) {
+TEST(CommandLineWithoutTerminal, PrintsWhyADesignWillNotTimeInPlaceOfAPulse) {
   const ProcessOutput design = Kelvoran({"design", "p", "-80", "1us"});
   ASSERT_EQ(design.exitCode, 0) << design.err;
   const std::string check = design.out.substr(design.out.find("\n\n") + 2);
   EXPECT_EQ(check,
-            "Expected pulse with these parts: .000001 Sec (+0%)\n"
-            "Q2 base-emitter reverse 79.2 V, rated 5 V: add 1N4148 in series, 22K B-E\n"
-            "2N3906 C-E peak 80.0 V, rated 40 V: use a higher-voltage transistor\n"
-            "2N3906 C-B peak 42.5 V, rated 40 V: use a higher-voltage transistor\n"
-            "R2 dissipates 4.40 W: use a resistor rated 5 W or more\n"
-            "Pulses under 10 microseconds: switching delays and the trigger dominate\n");
+            "Will not time: under 7 us the 2N5401's own switching sets the pulse\n"
+            "Q2 base reverse 79.3 V, rated 5 V: it breaks down, too fast to remedy\n"
+            "Q1 C-E 89.6 V, C-B 89.6 V; 2N3906 rated 40, 40 V: use 2N5401 for both\n"
+            "Q2 C-E 45.2 V, C-B 124.5 V; 2N3906 rated 40, 40 V: use 2N5401 for both\n"
+            "Q1 collector current peaks at 1.35 A, over the 2N5401's 600 mA rating\n"
+            "R2 dissipates 4.41 W: use a resistor rated 5 W or more\n"
+            "C1 works at 79.3 V: use a capacitor rated 100 V or more\n");
 }
 
 // The design screen a whole full-screen session leaves waiting for its Y/N

@@ -1,6 +1,7 @@
 // The finished design screen in a terminal without pixel graphics (libvterm):
 // the braille fallback with every label and result at its cell.
 #include <gtest/gtest.h>
+#include <array>
 
 #include <stdexcept>
 #include <string>
@@ -114,11 +115,13 @@ platform::ScreenMemory InMemoryDesignScreen(std::string_view keys) {
   throw std::runtime_error("the session did not stop at the design screen");
 }
 
-// The design check's lines from row 19, column 5: the expected pulse in white,
-// the findings in light red, each on black.
+// The design check's lines from row 19, column 5, in the rows around the
+// trigger note: the expected pulse in white, the findings in light red, each
+// on black.
 void ExpectCheckLines(const PtyTerminal& terminal, const std::vector<std::string_view>& lines) {
+  constexpr std::array<int, 8> kRows{19, 20, 21, 22, 23, 25, 26, 27};
   for (std::size_t index = 0; index < lines.size(); ++index) {
-    const int row = 19 + static_cast<int>(index);
+    const int row = kRows.at(index);
     const std::string_view line = lines[index];
     EXPECT_EQ(terminal.screen().Text(row, 5, static_cast<int>(line.size())), line) << row;
     const platform::Rgb colour = platform::PaletteRgb(index == 0 ? 15 : 12);
@@ -157,32 +160,34 @@ TEST_F(DesignScreenOnPty, WorkedExampleShowsTheExpectedPulseAndTheBaseRemedy) {
   ASSERT_TRUE(terminal.WaitForText(kTitlePrompt)) << terminal.ScreenDump();
   terminal.Send(kKeys);
   constexpr std::string_view kBaseLine =
-      "Q2 base-emitter reverse 11.2 V, rated 3 V: add 1N4148 in series, 22K B-E";
+      "Q2 base reverse 11.3 V, rated 3 V: 1N4148 cathode to base, 10K B-E";
   ASSERT_TRUE(terminal.WaitForText(kBaseLine)) << terminal.ScreenDump();
   ASSERT_TRUE(terminal.WaitForText("Do you wish to do another Y/N")) << terminal.ScreenDump();
 
-  ExpectCheckLines(terminal, {"Expected pulse with these parts: .0011 Sec (+10%)", kBaseLine});
-  // No finding but the one.
-  EXPECT_EQ(terminal.screen().Text(21, 5, 74), std::string(74, ' '));
+  ExpectCheckLines(terminal, {"Expected pulse with these parts: .0011 Sec (+10%)", kBaseLine,
+                              "C1 works at 10.7 V: use a capacitor rated 16 V or more"});
+  // No finding but these.
+  EXPECT_EQ(terminal.screen().Text(22, 5, 74), std::string(74, ' '));
   ExpectEveryCellAsInMemory(terminal, kKeys);
 }
 
-TEST_F(DesignScreenOnPty, PnpAtEightyVoltsShowsThreeOfItsFourFindings) {
+TEST_F(DesignScreenOnPty, PnpAtEightyVoltsShowsEveryFinding) {
   constexpr std::string_view kKeys = "\rP\r-80\r1\r5\r";
   ASSERT_TRUE(terminal.WaitForText(kTitlePrompt)) << terminal.ScreenDump();
   terminal.Send(kKeys);
-  constexpr std::string_view kCollectorBaseLine =
-      "2N3906 C-B peak 42.5 V, rated 40 V: use a higher-voltage transistor";
-  ASSERT_TRUE(terminal.WaitForText(kCollectorBaseLine)) << terminal.ScreenDump();
+  constexpr std::string_view kCapacitorLine =
+      "C1 works at 78.7 V: use a capacitor rated 100 V or more";
+  ASSERT_TRUE(terminal.WaitForText(kCapacitorLine)) << terminal.ScreenDump();
   ASSERT_TRUE(terminal.WaitForText("Do you wish to do another Y/N")) << terminal.ScreenDump();
 
-  ExpectCheckLines(
-      terminal,
-      {"Expected pulse with these parts: 1.05 Sec (+5%)",
-       "Q2 base-emitter reverse 79.2 V, rated 5 V: add 1N4148 in series, 22K B-E",
-       "2N3906 C-E peak 80.0 V, rated 40 V: use a higher-voltage transistor", kCollectorBaseLine});
-  // R2's finding, the fourth, has no row.
-  EXPECT_FALSE(terminal.ScreenContains("R2 dissipates"));
+  ExpectCheckLines(terminal,
+                   {"Expected pulse with these parts: 1.05 Sec (+5%)",
+                    "Q2 base reverse 79.3 V, rated 5 V: 1N4148 anode to base, 1.2K B-E",
+                    "Q1 C-E 80.0 V, C-B 80.0 V; 2N3906 rated 40, 40 V: use 2N5401 for both",
+                    "Q2 C-E 40.3 V, C-B 41.3 V; 2N3906 rated 40, 40 V: use 2N5401 for both",
+                    "R2 dissipates 0.41 W: use a resistor rated 1/2 W or more", kCapacitorLine});
+  EXPECT_EQ(terminal.screen().Text(24, 5, 72),
+            "Trigger pulse should be no longer then 10% of the output pulse duration.");
   ExpectEveryCellAsInMemory(terminal, kKeys);
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <string>
 #include <vector>
 
@@ -28,18 +29,21 @@ class DesignCheckLines : public ::testing::Test {
     return design;
   }
 
-  // The rows 19 to 22 from column 5 as they must read, and every other pixel
-  // and cell as it was.
-  void ExpectRows(const ScreenMemory& before, const std::vector<std::string>& lines) {
+  // The check's rows from column 5 as they must read (the first white where
+  // it states a pulse, the rest light red), and every other pixel and cell as
+  // it was: row 24 keeps the trigger note.
+  void ExpectRows(const ScreenMemory& before, const std::vector<std::string>& lines,
+                  bool pulseStated = true) {
     const ScreenMemory& after = machine.screen();
-    for (int row = 19; row <= 22; ++row) {
-      const std::size_t index = static_cast<std::size_t>(row - 19);
+    constexpr std::array<int, 8> kRows{19, 20, 21, 22, 23, 25, 26, 27};
+    for (std::size_t index = 0; index < kRows.size(); ++index) {
+      const int row = kRows[index];
       const std::string line = index < lines.size() ? lines[index] : "";
       const int first = 5;
       const int last = first + static_cast<int>(line.size()) - 1;
       EXPECT_EQ(TextCells(after, row, first, static_cast<int>(line.size())), line) << row;
       for (int column = first; column <= last; ++column) {
-        EXPECT_EQ(after.cellText(row - 1, column - 1).colour, row == 19 ? 15 : 12)
+        EXPECT_EQ(after.cellText(row - 1, column - 1).colour, index == 0 && pulseStated ? 15 : 12)
             << row << "," << column;
       }
       for (int y = (row - 1) * 16; y < row * 16; ++y) {
@@ -50,7 +54,7 @@ class DesignCheckLines : public ::testing::Test {
       }
     }
     for (int y = 0; y < ScreenMemory::kHeight; ++y) {
-      if (y >= 18 * 16 && y < 22 * 16) continue;
+      if (y >= 18 * 16 && y < 27 * 16 && (y < 23 * 16 || y >= 24 * 16)) continue;
       for (int x = 0; x < ScreenMemory::kWidth; ++x) {
         ASSERT_EQ(after.pixel(x, y), before.pixel(x, y)) << x << "," << y;
       }
@@ -64,13 +68,14 @@ class DesignCheckLines : public ::testing::Test {
   console::Console console{machine};
 };
 
-TEST_F(DesignCheckLines, ExpectedPulseThenTheFirstThreeFindings) {
+TEST_F(DesignCheckLines, ExpectedPulseThenEveryFinding) {
   struct Case {
     const char* type;
     float volts;
     float seconds;
     float tolerance;
     std::vector<std::string> rows;
+    bool pulseStated = true;
   };
   const Case kCases[] = {
       {"N",
@@ -78,33 +83,37 @@ TEST_F(DesignCheckLines, ExpectedPulseThenTheFirstThreeFindings) {
        0.001f,
        5,
        {"Expected pulse with these parts: .0011 Sec (+10%)",
-        "Q2 base-emitter reverse 11.2 V, rated 3 V: add 1N4148 in series, 22K B-E"}},
-      // No finding: the expected pulse alone.
-      {"P", -3, 5e-5f, 1, {"Expected pulse with these parts: .0000575 Sec (+15%)"}},
-      // Four findings: R2's is left off.
+        "Q2 base reverse 11.3 V, rated 3 V: 1N4148 cathode to base, 10K B-E",
+        "C1 works at 10.7 V: use a capacitor rated 16 V or more"}},
+      // Seven lines: the sixth and seventh go below the trigger note.
       {"P",
        -80,
-       1,
+       100,
        5,
-       {"Expected pulse with these parts: 1.05 Sec (+5%)",
-        "Q2 base-emitter reverse 79.2 V, rated 5 V: add 1N4148 in series, 22K B-E",
-        "2N3906 C-E peak 80.0 V, rated 40 V: use a higher-voltage transistor",
-        "2N3906 C-B peak 42.5 V, rated 40 V: use a higher-voltage transistor"}},
+       {"Expected pulse with these parts: 105 Sec (+5%)",
+        "Q2 base reverse 79.3 V, rated 5 V: 1N4148 anode to base, 1.2K B-E",
+        "Q1 C-E 80.0 V, C-B 80.0 V; 2N3906 rated 40, 40 V: use 2N5401 for both",
+        "Q2 C-E 40.3 V, C-B 41.3 V; 2N3906 rated 40, 40 V: use 2N5401 for both",
+        "R2 dissipates 0.41 W: use a resistor rated 1/2 W or more",
+        "C1 leaks up to 7.87 mA: 16.4 s then; buy one leaking under 66.1 uA",
+        "C1 works at 78.7 V: electrolytic rated 100 V or more, + to the R2 side"}},
+      // No pulse to state: the reason stands in its row, in light red.
       {"N",
-       40,
-       1e-6f,
-       10,
-       {"Expected pulse with these parts: 1.06E-06 Sec (+6%)",
-        "Q2 base-emitter reverse 39.2 V, rated 6 V: add 1N4148 in series, 22K B-E",
-        "2N3904 C-E peak 40.0 V, rated 40 V: use a higher-voltage transistor",
-        "R2 dissipates 1.03 W: use a resistor rated 2 W or more"}},
+       3,
+       1e-9f,
+       5,
+       {"Will not time: under 500 ns the 2N918's own switching sets the pulse",
+        "Q1 collector current peaks at 4.24 A, over the 2N918's 50 mA rating",
+        "R2 dissipates 0.40 W: use a resistor rated 1/2 W or more",
+        "C1 works at 2.3 V: use a capacitor rated 6.3 V or more"},
+       false},
   };
   for (const Case& entry : kCases) {
     SCOPED_TRACE(entry.rows.front());
     const MonostableDesign design = Drawn(entry.type, entry.volts, entry.seconds, entry.tolerance);
     const ScreenMemory before = machine.screen();
     ShowDesignCheck(console, design);
-    ExpectRows(before, entry.rows);
+    ExpectRows(before, entry.rows, entry.pulseStated);
   }
 }
 

@@ -1,0 +1,124 @@
+#include "design/timing_model.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace kelvoran {
+
+namespace {
+
+// A conducting base-emitter junction, and the 1N4148 in series with it at
+// the currents of the timing node.
+constexpr double kBaseEmitterOnVolts = 0.65;
+constexpr double kBaseRemedyRestVolts = 1.3;
+constexpr double kSaturatedVolts = 0.05;
+constexpr double kBaseDiodeFarads = 4e-12;
+
+// a and b of the timing law, as simulated: without the remedy, and with it
+// (b rises with the share of R2's current the resistor takes).
+constexpr double kPlainSwingOffset = 0.75;
+constexpr double kPlainThreshold = 0.65;
+constexpr double kRemedySwingOffset = 1.45;
+constexpr double kRemedyThreshold = 1.10;
+constexpr double kRemedyThresholdPerShare = 0.8;
+
+constexpr std::array<double, 12> kE12{1.0, 1.2, 1.5, 1.8, 2.2, 2.7, 3.3, 3.9, 4.7, 5.6, 6.8, 8.2};
+constexpr double kLargestBaseEmitterOhms = 22e6;
+
+}  // namespace
+
+double TimingModel::RestVolts() const {
+  return baseRemedy() ? kBaseRemedyRestVolts : kBaseEmitterOnVolts;
+}
+
+double TimingModel::CapacitorVolts() const {
+  return volts - RestVolts();
+}
+
+namespace {
+
+// The law's a and b for a model.
+struct LawOffsets {
+  double swing;
+  double threshold;
+};
+
+LawOffsets OffsetsOf(const TimingModel& model) {
+  if (!model.baseRemedy()) return {kPlainSwingOffset, kPlainThreshold};
+  const double share = kBaseEmitterOnVolts * model.timingOhms /
+                       (model.baseEmitterOhms * (model.volts - kBaseRemedyRestVolts));
+  return {kRemedySwingOffset, kRemedyThreshold + kRemedyThresholdPerShare * share};
+}
+
+// C1 with what Q2's junctions add to the timing node: through the base
+// diode's own capacitance where the remedy is fitted.
+double LoadedFarads(const TimingModel& model) {
+  const double junctions = model.transistor->junctionFarads;
+  if (!model.baseRemedy()) return model.timingFarads + junctions;
+  return model.timingFarads + junctions * kBaseDiodeFarads / (junctions + kBaseDiodeFarads);
+}
+
+}  // namespace
+
+double TimingModel::PulseSeconds() const {
+  const LawOffsets law = OffsetsOf(*this);
+  return timingOhms * LoadedFarads(*this) *
+         std::log((2 * volts - law.swing) / (volts - law.threshold));
+}
+
+double TimingModel::PulseSecondsWithLeakage(double leakageOhms, double collectorOhms,
+                                            double thresholdShift) const {
+  LawOffsets law = OffsetsOf(*this);
+  law.threshold += thresholdShift;
+  // At rest the leak pulls Q1's collector down through R1, so C1 throws the
+  // node less far; during the pulse it pulls the node towards Q1's saturated
+  // collector against R2.
+  const double restAcross =
+      (volts - law.swing) * leakageOhms / (leakageOhms + collectorOhms) + law.swing;
+  const double start = law.swing - restAcross + kSaturatedVolts;
+  const double theveninVolts = volts * leakageOhms / (leakageOhms + timingOhms);
+  const double theveninOhms = timingOhms * leakageOhms / (leakageOhms + timingOhms);
+  if (theveninVolts <= law.threshold * 1.02) return 0;
+  return theveninOhms * LoadedFarads(*this) *
+         std::log((theveninVolts - start) / (theveninVolts - law.threshold));
+}
+
+double TimingModel::BaseAmperes() const {
+  const double fromTimingResistor = (volts - RestVolts()) / timingOhms;
+  const double intoResistor = baseRemedy() ? kBaseEmitterOnVolts / baseEmitterOhms : 0;
+  return fromTimingResistor - intoResistor;
+}
+
+double TimingModel::NeededBaseAmperes(double collectorOhms) const {
+  const double collectorAmperes = (volts - kSaturatedVolts) / collectorOhms;
+  const TransistorData& part = *transistor;
+  return collectorAmperes / part.forwardBeta +
+         part.leakageAmperes *
+             std::pow(collectorAmperes / part.saturationAmperes, 1 / part.leakageEmission);
+}
+
+double TimingModel::Q1PeakAmperes(double collectorOhms) const {
+  const LawOffsets law = OffsetsOf(*this);
+  return volts / collectorOhms + (2 * volts - law.swing) / timingOhms;
+}
+
+double TimingModel::Q1AvailableAmperes(double collectorOhms) const {
+  // R3 and R4 in series feed Q1's base while Q2 is off.
+  return transistor->forwardBeta * (volts - kBaseEmitterOnVolts) / (2 * collectorOhms);
+}
+
+double AdvisedBaseEmitterOhms(double volts, double timingOhms) {
+  const double ideal = kBaseEmitterOnVolts * timingOhms /
+                       (TimingModel::kBaseEmitterShare * (volts - kBaseRemedyRestVolts));
+  const double decade = std::pow(10.0, std::floor(std::log10(ideal)));
+  double nearest = 10 * decade;
+  for (double step : kE12) {
+    if (std::fabs(std::log(ideal / (step * decade))) < std::fabs(std::log(ideal / nearest))) {
+      nearest = step * decade;
+    }
+  }
+  return std::min(nearest, kLargestBaseEmitterOhms);
+}
+
+}  // namespace kelvoran

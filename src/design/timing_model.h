@@ -1,0 +1,53 @@
+#pragma once
+
+#include "design/transistor_data.h"
+
+namespace kelvoran {
+
+// How the circuit times, fitted to its simulation with the parts' published
+// models. V is the supply's magnitude, R2 and C1 the standard parts.
+//
+// C1 throws the timing node from its rest voltage to about a - V when the
+// pulse starts, and R2 charges it towards V until Q2 conducts again at about
+// b, so the pulse is R2 x C x ln((2V - a) / (V - b)), C being C1 with Q2's
+// junctions. Q2's base remedy (a series diode and a base-emitter resistor)
+// raises both: the diode's drop adds to the rest and to the threshold, and
+// the resistor's share of R2's current adds to the threshold.
+struct TimingModel {
+  double volts;
+  double timingOhms;
+  double timingFarads;
+  const TransistorData* transistor;
+  double baseEmitterOhms;  // 0 without the remedy
+
+  bool baseRemedy() const { return baseEmitterOhms > 0; }
+  // The timing node's voltage while the circuit rests.
+  double RestVolts() const;
+  // The voltage C1 works at, rest and pulse alike.
+  double CapacitorVolts() const;
+  // The pulse, seconds; with a resistance across C1 (its leakage) the pulse
+  // it leaves, 0 where that leaves none.
+  double PulseSeconds() const;
+  // The threshold may lie this far either side of the law's b.
+  static constexpr double kThresholdSpreadVolts = 0.15;
+  double PulseSecondsWithLeakage(double leakageOhms, double collectorOhms,
+                                 double thresholdShift = 0) const;
+  // The base current R2 leaves Q2 at rest, and what Q2 needs to hold its
+  // collector current, amperes.
+  double BaseAmperes() const;
+  double NeededBaseAmperes(double collectorOhms) const;
+  // Q1's collector current as the pulse starts, C1's discharge included,
+  // and the most its base current lets it take.
+  double Q1PeakAmperes(double collectorOhms) const;
+  double Q1AvailableAmperes(double collectorOhms) const;
+
+  // The share of R2's current the base-emitter resistor takes at the
+  // threshold: the advised resistor is chosen for it.
+  static constexpr double kBaseEmitterShare = 0.1;
+};
+
+// The base-emitter resistor advised beside R2: the E12 value nearest to the
+// one that takes kBaseEmitterShare of R2's current, at most 22 megohms.
+double AdvisedBaseEmitterOhms(double volts, double timingOhms);
+
+}  // namespace kelvoran
