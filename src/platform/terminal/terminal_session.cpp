@@ -69,7 +69,8 @@ void TerminalSession::Restore() {
   // while the program ended does not reach the shell.
   tcflush(kInput, TCIFLUSH);
   if (signals_->holding()) {
-    Write(LeaveSequence());
+    // A terminal that has stopped reading cannot keep the program from ending.
+    if (!hungUp_) WriteRestoreBytes(kOutput, LeaveSequence());
     tcsetattr(kInput, TCSAFLUSH, &saved_);
   }
   signals_->Disarm();

@@ -75,14 +75,11 @@ long long NowMs() {
 }
 
 // False when the terminal has not taken all of the bytes by the deadline.
-bool WriteBy(int fd, const Bytes& bytes, long long deadline) {
-  const char* next = bytes.data;
-  std::size_t left = bytes.length;
-  while (left > 0) {
-    const ssize_t written = write(fd, next, left);
+bool WriteBy(int fd, std::string_view bytes, long long deadline) {
+  while (!bytes.empty()) {
+    const ssize_t written = write(fd, bytes.data(), bytes.size());
     if (written > 0) {
-      next += written;
-      left -= static_cast<std::size_t>(written);
+      bytes.remove_prefix(static_cast<std::size_t>(written));
     } else if (written < 0 && errno == EINTR) {
       continue;
     } else if (written < 0 && errno == EAGAIN) {
@@ -97,21 +94,8 @@ bool WriteBy(int fd, const Bytes& bytes, long long deadline) {
   return true;
 }
 
-// Writes the bytes without ever blocking, so a terminal that stopped reading
-// cannot hold the process: past kWriteLimitMs the output it has not read yet
-// (the rest of a frame or a picture for the screen being left) is thrown
-// away, which leaves room for the bytes, and they are tried once more. The
-// terminal's open file is shared with the shell, so its blocking mode is put
-// back before the handler returns or ends the process.
 void WriteAll(int fd, const Bytes& bytes) {
-  const int flags = fcntl(fd, F_GETFL);
-  const bool blocking = flags >= 0 && (flags & O_NONBLOCK) == 0;
-  if (blocking) fcntl(fd, F_SETFL, flags | O_NONBLOCK);
-  if (!WriteBy(fd, bytes, NowMs() + kWriteLimitMs)) {
-    tcflush(fd, TCOFLUSH);
-    WriteBy(fd, bytes, NowMs());
-  }
-  if (blocking) fcntl(fd, F_SETFL, flags);
+  WriteRestoreBytes(fd, std::string_view(bytes.data, bytes.length));
 }
 
 void Wake(char why) {
@@ -269,6 +253,21 @@ void WithSignalsBlocked(Change change) {
 }
 
 }  // namespace
+
+// Past kWriteLimitMs the output the terminal has not read yet (the rest of a
+// frame or a picture for the screen being left) is thrown away, which leaves
+// room for the bytes, and they are tried once more. The terminal's open file
+// is shared with the shell, so its blocking mode is put back after.
+void WriteRestoreBytes(int fd, std::string_view bytes) {
+  const int flags = fcntl(fd, F_GETFL);
+  const bool blocking = flags >= 0 && (flags & O_NONBLOCK) == 0;
+  if (blocking) fcntl(fd, F_SETFL, flags | O_NONBLOCK);
+  if (!WriteBy(fd, bytes, NowMs() + kWriteLimitMs)) {
+    tcflush(fd, TCOFLUSH);
+    WriteBy(fd, bytes, NowMs());
+  }
+  if (blocking) fcntl(fd, F_SETFL, flags);
+}
 
 TerminalSignals::TerminalSignals(const Terminal& terminal) {
   bool unclaimed = false;

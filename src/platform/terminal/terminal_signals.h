@@ -66,4 +66,10 @@ class TerminalSignals {
   void Disarm();
 };
 
+// Writes the bytes that give the terminal back without ever blocking, so a
+// terminal that has stopped reading cannot hold the process: after half a
+// second what it has not read is thrown away to make room, and if even then
+// they cannot be written they are given up. Async-signal-safe.
+void WriteRestoreBytes(int fd, std::string_view bytes);
+
 }  // namespace kelvoran::platform::terminal
