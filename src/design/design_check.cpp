@@ -5,6 +5,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "design/resistor_power_ratings.h"
 #include "design/timing_model.h"
 #include "design/transistor_data.h"
 
@@ -28,11 +29,8 @@ constexpr double kMildBreakdownShare = 1.3;
 // Q1 takes C1's discharge at the start of the pulse with this margin.
 constexpr double kCollectorCurrentMargin = 1.5;
 
-constexpr double kPlainResistorWatts = 0.25;
 // R2 sees a little more than the model's rest voltage leaves it.
 constexpr double kResistorRestMarginVolts = 0.1;
-// Common power ratings of resistors, smallest first.
-constexpr std::array<float, 8> kResistorWatts{0.5f, 1, 2, 3, 5, 10, 25, 50};
 // Common working voltages of capacitors.
 constexpr std::array<float, 8> kCapacitorRatings{6.3f, 10, 16, 25, 35, 50, 63, 100};
 
@@ -246,8 +244,14 @@ DesignCheck CheckDesign(const MonostableDesign& design) {
   }
   const double resistorVolts = volts - model.RestVolts() + kResistorRestMarginVolts;
   const auto watts = static_cast<float>(resistorVolts * resistorVolts / timingOhms);
-  if (watts > kPlainResistorWatts) {
-    const float rating = SufficientRating(kResistorWatts, watts);
+  if (watts > kResistorPowerRatings.front().watts) {
+    float rating = 0;
+    for (const ResistorPowerRating& common : kResistorPowerRatings) {
+      if (watts <= common.watts) {
+        rating = common.watts;
+        break;
+      }
+    }
     Add(check, {FindingKind::kTimingResistorPower, {watts, 0}, {rating, 0}, rating == 0});
   }
   if (willTime && design.pulseSeconds < kShortPulseSeconds) {

@@ -5,26 +5,11 @@
 
 #include "console/number_text.h"
 #include "design/design_check.h"
+#include "design/resistor_power_ratings.h"
 
 namespace kelvoran {
 
 namespace {
-
-struct ResistorRatingText {
-  float watts;
-  std::string_view text;
-};
-
-constexpr std::array<ResistorRatingText, 8> kResistorRatingTexts{{
-    {0.5f, "1/2"},
-    {1, "1"},
-    {2, "2"},
-    {3, "3"},
-    {5, "5"},
-    {10, "10"},
-    {25, "25"},
-    {50, "50"},
-}};
 
 // The decimal prefixes a figure of amperes or seconds is written with.
 struct Prefix {
@@ -73,7 +58,7 @@ std::string Written(float value, FigureForm form) {
     case FigureForm::kWatts:
       return Decimals(value, 2);
     case FigureForm::kResistorRating:
-      for (const ResistorRatingText& rating : kResistorRatingTexts) {
+      for (const ResistorPowerRating& rating : kResistorPowerRatings) {
         if (rating.watts == value) return std::string(rating.text);
       }
       return Decimals(value, 2);
