@@ -11,6 +11,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -88,12 +89,14 @@ TEST(OutputFilesUnderFaults, MemoryRunningOutIsAClearMessageAndAStatus) {
 #endif
 }
 
-// The program started with its standard streams on /dev/null.
-pid_t Start(const std::vector<std::string>& command) {
+// The program started with standard input and output on /dev/null and
+// standard error into the file.
+pid_t Start(const std::vector<std::string>& command, const fs::path& errors) {
   const pid_t child = fork();
   if (child == 0) {
     const int nothing = open("/dev/null", O_RDWR);
-    for (int stream : {0, 1, 2}) dup2(nothing, stream);
+    for (int stream : {0, 1}) dup2(nothing, stream);
+    dup2(open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 2);
     std::vector<char*> argv;
     argv.reserve(command.size() + 1);
     for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
@@ -123,7 +126,7 @@ class PictureIntoAPipe : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_EQ(mkfifo(pipe_.c_str(), 0600), 0);
-    pid_ = Start(DesignWriting(pipe_, netlist_));
+    pid_ = Start(DesignWriting(pipe_, netlist_), errors_.path() / "errors");
     reader_ = open(pipe_.c_str(), O_RDONLY);
     ASSERT_GE(reader_, 0);
     fcntl(reader_, F_SETPIPE_SZ, 4096);
@@ -144,7 +147,13 @@ class PictureIntoAPipe : public ::testing::Test {
     return status;
   }
 
+  std::string Errors() const {
+    std::ifstream in(errors_.path() / "errors");
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+
   TemporaryFolder folder_;
+  TemporaryFolder errors_;
   const fs::path pipe_ = folder_.path() / "picture";
   const fs::path netlist_ = folder_.path() / "design.cir";
   pid_t pid_ = -1;
@@ -156,6 +165,7 @@ TEST_F(PictureIntoAPipe, ASignalEndsTheProgramAsItWouldAndLeavesNoFile) {
   const int status = Wait();
   ASSERT_TRUE(WIFSIGNALED(status));
   EXPECT_EQ(WTERMSIG(status), SIGTERM);
+  EXPECT_EQ(Errors(), "");
   EXPECT_EQ(NamesIn(folder_.path()), std::vector<std::string>{"picture"});
 }
 
@@ -164,6 +174,7 @@ TEST_F(PictureIntoAPipe, AReaderThatGoesIsAnErrorThatLeavesNoFile) {
   const int status = Wait();
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_EQ(Errors(), "kelvoran: cannot write '" + pipe_.string() + "': Broken pipe\n");
   EXPECT_EQ(NamesIn(folder_.path()), std::vector<std::string>{"picture"});
 }
 
