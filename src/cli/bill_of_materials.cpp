@@ -120,6 +120,12 @@ std::vector<PartsListRow> PartsList(const MonostableDesign& design) {
   if (kind.polarised) {
     capacitorRating += pnp ? ", + to the timing node" : ", + to Q1's collector";
   }
+  // The leakage the check's pulse allows, where it limits the part to buy.
+  for (const Finding& finding : check.findings()) {
+    if (finding.kind != FindingKind::kElectrolyticLeakage) continue;
+    capacitorRating += ", leakage under " +
+                       SiText(finding.limits[0], "A", {.significant = 3, .trailingZeros = false});
+  }
   Add(rows, "C1", Farads(design.timingCapacitor), std::string(kind.tolerance), capacitorRating);
   return rows;
 }

@@ -87,8 +87,11 @@ std::string SimulationText(const MonostableDesign& design, const Simulation& sim
     const auto rated = [](float volts) {
       return SiText(volts, "V", {.significant = 3, .trailingZeros = false});
     };
-    text += Row("rated", {rated(ratings->collectorEmitterVolts), rated(ratings->collectorBaseVolts),
-                          rated(ratings->emitterBaseVolts)});
+    text +=
+        Row("rated",
+            {rated(ratings->collectorEmitterVolts), rated(ratings->collectorBaseVolts),
+             rated(ratings->emitterBaseVolts),
+             SiText(ratings->collectorAmperes, "A", {.significant = 3, .trailingZeros = false})});
   }
 
   text += Row("", {"at rest", "peak", "rated"});

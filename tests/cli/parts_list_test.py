@@ -101,6 +101,11 @@ class PartsListTest(unittest.TestCase):
         self.assertGreater(volts, abs(design["supply_volts"]), "C1 rated above the supply")
         self.assertEqual(volts, findings["working_voltage"]["limit"], "C1 rated as the check says")
         self.assertEqual("electrolytic" in c1[3], parts["C1"]["farads"] >= 1e-3)
+        leakage = findings.get("leakage")
+        self.assertEqual("leakage under" in c1[3], leakage is not None)
+        if leakage is not None:
+            allowed = value(c1[3].split("leakage under ")[1], "A")
+            self.assertAlmostEqual(allowed, leakage["limit"], delta=0.01 * leakage["limit"])
         if remedy:
             self.assertEqual(by_reference["DB"][1], "1N4148")
             self.assertAlmostEqual(value(by_reference["RBE"][1], "Ω"),
