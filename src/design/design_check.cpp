@@ -16,6 +16,9 @@ namespace {
 // Q2's base goes this far below its emitter when the pulse starts, as drawn;
 // with the remedy fitted it stays within about this of it.
 constexpr double kBaseSwingDropVolts = 0.72;
+// The swing's spread between parts: a base this close to its rating may
+// reach it.
+constexpr double kEmitterBaseSpreadVolts = 0.03;
 constexpr double kRemedyReverseVolts = 1.0;
 // Q1's base as the pulse starts, which R3 and R4 halve into Q2's collector.
 constexpr double kBaseEmitterOnVolts = 0.7;
@@ -79,7 +82,7 @@ VoltagePeaks PeaksOf(double volts, double pulseSeconds, bool baseRemedy) {
 }
 
 bool PassesEmitterBase(double volts, const TransistorData& part) {
-  return volts - kBaseSwingDropVolts > part.emitterBaseVolts;
+  return volts - kBaseSwingDropVolts > part.emitterBaseVolts - kEmitterBaseSpreadVolts;
 }
 
 // The remedy holds Q2's base only where the circuit can time with it: faster
@@ -196,19 +199,28 @@ DesignCheck CheckDesign(const MonostableDesign& design) {
   const double pulseSeconds = design.pulseSeconds;
   CheckVoltagePeaks(check, volts, pulseSeconds, *chosen);
   const TransistorData& part = *TransistorDataOf(check.advice.transistorPart);
-  const bool baseRemedy = NeedsBaseRemedy(volts, pulseSeconds, part);
+  const double baseEmitterOhms = AdvisedBaseEmitterOhms(volts, timingOhms);
+  const TimingModel plain{volts, timingOhms, design.timingCapacitor, &part, 0};
+  const TimingModel remedied{volts, timingOhms, design.timingCapacitor, &part, baseEmitterOhms};
+  const double neededAmperes =
+      kBaseCurrentMargin * part.restingBaseShare * plain.NeededBaseAmperes(collectorOhms);
+  // The remedy's diode and resistor take base current. Where the junction
+  // breaks down only a little, a circuit they would starve gets no remedy:
+  // it times neither way, but as drawn its junction at least breaks down
+  // little.
+  const bool remedyStarves = NeedsBaseRemedy(volts, pulseSeconds, part) &&
+                             BreaksDownMildly(volts, part) &&
+                             remedied.BaseAmperes() < neededAmperes;
+  const bool baseRemedy = NeedsBaseRemedy(volts, pulseSeconds, part) && !remedyStarves;
   if (baseRemedy) {
     check.advice.baseDiodePart = kBaseDiode;
-    check.advice.baseEmitterOhms = static_cast<float>(AdvisedBaseEmitterOhms(volts, timingOhms));
+    check.advice.baseEmitterOhms = static_cast<float>(baseEmitterOhms);
   }
-  const TimingModel model{volts, timingOhms, design.timingCapacitor, &part,
-                          check.advice.baseEmitterOhms};
+  const TimingModel& model = baseRemedy ? remedied : plain;
 
   // Whether it times comes first: it decides what the other lines mean.
   Finding timing{FindingKind::kCount};
-  const double baseAmperes = model.BaseAmperes();
-  const double neededAmperes =
-      kBaseCurrentMargin * part.restingBaseShare * model.NeededBaseAmperes(collectorOhms);
+  const double baseAmperes = remedyStarves ? remedied.BaseAmperes() : model.BaseAmperes();
   const auto shortest = static_cast<float>(ShortestTimed(volts, part, baseRemedy));
   if (design.pulseSeconds < shortest) {
     timing = {FindingKind::kSwitchingTooSlow, {design.pulseSeconds, 0}, {shortest, 0}};
@@ -236,7 +248,13 @@ DesignCheck CheckDesign(const MonostableDesign& design) {
   }
   for (std::size_t index = 0; index < voltageFindings; ++index) Add(check, rest[index]);
 
-  const double q1Amperes = CollectorPeakFactor(pulseSeconds) * model.Q1PeakAmperes(collectorOhms);
+  // Where Q2's junction breaks down it clamps the timing node, and C1
+  // discharges through it and Q1 as fast as Q1's base lets it.
+  const double chargeBalance =
+      CollectorPeakFactor(pulseSeconds) * model.Q1PeakAmperes(collectorOhms);
+  const double q1Amperes = PassesEmitterBase(volts, part) && !baseRemedy
+                               ? std::max(chargeBalance, model.Q1AvailableAmperes(collectorOhms))
+                               : chargeBalance;
   if (q1Amperes > part.collectorAmperes) {
     Add(check, {FindingKind::kCollectorCurrent,
                 {static_cast<float>(q1Amperes), 0},

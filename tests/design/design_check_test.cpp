@@ -58,7 +58,7 @@ const std::vector<CheckedDesign> kCheckedDesigns{
      1e-9f,
      5,
      {"Will not time: under 500 ns the 2N918's own switching sets the pulse",
-      "Q1 collector current peaks at 4.24 A, over the 2N918's 50 mA rating",
+      "Q1 collector current peaks up to 4.24 A, over the 2N918's 50 mA rating",
       "R2 dissipates 0.40 W: use a resistor rated 1/2 W or more",
       "C1 works at 2.3 V: use a capacitor rated 6.3 V or more"}},
     // 3000 s: the base resistor scaled to R2 (the fixed 22K stopped Q2); the
@@ -105,7 +105,8 @@ const std::vector<CheckedDesign> kCheckedDesigns{
      2e-6f,
      1,
      {"Expected pulse with these parts: 2.25E-06 Sec (+12%)",
-      "Q2 base reverse 3.3 V, rated 3 V: it breaks down, too fast to remedy",
+      "Q2 base reverse 3.3 V, rated 3 V: it breaks down, no remedy suits it",
+      "Q1 collector current peaks up to 106 mA, over the 2N5087's 50 mA rating",
       "Pulse under 10 us: the transistors' switching adds a little to it",
       "C1 works at 3.3 V: use a capacitor rated 6.3 V or more"}},
     // At 12 V it breaks down hard: no number.
@@ -114,8 +115,8 @@ const std::vector<CheckedDesign> kCheckedDesigns{
      2e-6f,
      1,
      {"Will not time: under 3 us the 2N5087's own switching sets the pulse",
-      "Q2 base reverse 11.3 V, rated 3 V: it breaks down, too fast to remedy",
-      "Q1 collector current peaks at 72.7 mA, over the 2N5087's 50 mA rating",
+      "Q2 base reverse 11.3 V, rated 3 V: it breaks down, no remedy suits it",
+      "Q1 collector current peaks up to 119 mA, over the 2N5087's 50 mA rating",
       "C1 works at 11.4 V: use a capacitor rated 16 V or more"}},
     // 2N918 at 3 V, 2000 s: R2 leaves Q2 too little current to rest.
     {"N",
@@ -200,8 +201,8 @@ std::vector<FindingKind> Kinds(const MonostableDesign& design) {
 TEST(DesignCheckTest, LimitsThemselvesPass) {
   using enum FindingKind;
   using Kinds_ = std::vector<FindingKind>;
-  // The base reaches its 3 V rating at 3.72 V.
-  EXPECT_EQ(Kinds(Record("2N5089", 3.71f, 1e-3f, 15000, 1e-7f)), Kinds_{kCapacitorVoltage});
+  // The base reaches its 3 V rating at 3.72 V, give or take the spread of parts.
+  EXPECT_EQ(Kinds(Record("2N5089", 3.68f, 1e-3f, 15000, 1e-7f)), Kinds_{kCapacitorVoltage});
   EXPECT_EQ(Kinds(Record("2N5089", 3.73f, 1e-3f, 15000, 1e-7f)),
             (Kinds_{kBaseEmitterReverse, kCapacitorVoltage}));
   // 36 V is exactly 90 % of the 2N3904's 40 V.

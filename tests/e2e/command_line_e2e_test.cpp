@@ -81,10 +81,10 @@ TEST(CommandLineWithoutTerminal, PrintsWhyADesignWillNotTimeInPlaceOfAPulse) {
   const std::string check = design.out.substr(design.out.find("\n\n") + 2);
   EXPECT_EQ(check,
             "Will not time: under 7 us the 2N5401's own switching sets the pulse\n"
-            "Q2 base reverse 79.3 V, rated 5 V: it breaks down, too fast to remedy\n"
+            "Q2 base reverse 79.3 V, rated 5 V: it breaks down, no remedy suits it\n"
             "Q1 C-E 89.6 V, C-B 89.6 V; 2N3906 rated 40, 40 V: use 2N5401 for both\n"
             "Q2 C-E 45.2 V, C-B 124.5 V; 2N3906 rated 40, 40 V: use 2N5401 for both\n"
-            "Q1 collector current peaks at 1.35 A, over the 2N5401's 600 mA rating\n"
+            "Q1 collector current peaks up to 1.35 A, over the 2N5401's 600 mA rating\n"
             "R2 dissipates 4.41 W: use a resistor rated 5 W or more\n"
             "C1 works at 79.3 V: use a capacitor rated 100 V or more\n");
 }

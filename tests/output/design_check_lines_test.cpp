@@ -103,7 +103,7 @@ TEST_F(DesignCheckLines, ExpectedPulseThenEveryFinding) {
        1e-9f,
        5,
        {"Will not time: under 500 ns the 2N918's own switching sets the pulse",
-        "Q1 collector current peaks at 4.24 A, over the 2N918's 50 mA rating",
+        "Q1 collector current peaks up to 4.24 A, over the 2N918's 50 mA rating",
         "R2 dissipates 0.40 W: use a resistor rated 1/2 W or more",
         "C1 works at 2.3 V: use a capacitor rated 6.3 V or more"},
        false},
