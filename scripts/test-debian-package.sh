@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Tests the Debian package as a new user meets it: in a fresh Debian 12
 # (debootstrap minbase) it must install with apt, run from /usr/bin, have
-# its manual page found by man, and leave nothing behind when removed.
+# its manual page found by man, recommend ngspice and, without it, say so
+# where a design is to be simulated, and leave nothing behind when removed.
 #
 #   scripts/test-debian-package.sh [PACKAGE.deb]
 #
@@ -80,8 +81,12 @@ files_of_system() {
 }
 files_of_system >"$root/tmp/before"
 
+[ "$(dpkg-deb -f "$package" Recommends)" = ngspice ] || fail "the package does not recommend ngspice"
+say "the package recommends ngspice"
+
+# Without its recommendation, as 'apt install --no-install-recommends' leaves it.
 cp "$package" "$root/tmp/"
-in_root apt-get install -y -qq "/tmp/$(basename "$package")" >/dev/null ||
+in_root apt-get install -y -qq --no-install-recommends "/tmp/$(basename "$package")" >/dev/null ||
   fail "apt install ./$(basename "$package")"
 say "installed"
 
@@ -95,6 +100,13 @@ R2      15 KΩ"
   fail "kelvoran design p -12 1ms 5 printed:
 $output"
 say "kelvoran design p -12 1ms 5 works from /usr/bin"
+
+status=0
+simulated=$(as_user kelvoran design n 12 1ms --simulate 2>&1) || status=$?
+[ "$status" -eq 1 ] && [[ "$simulated" == *"install the package 'ngspice'"* ]] ||
+  fail "kelvoran design n 12 1ms --simulate without ngspice exited with $status and printed:
+$simulated"
+say "without ngspice, --simulate names the package"
 
 [ "$(as_user man -w kelvoran)" = /usr/share/man/man1/kelvoran.1.gz ] || fail "man does not find the page"
 as_user man -P cat kelvoran 2>/dev/null | grep -q "kelvoran design" || fail "man kelvoran shows no page"
