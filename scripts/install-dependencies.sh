@@ -36,6 +36,7 @@ fi
 if [ "${1:-}" = "--ci" ]; then
   packages+=(
     clang-tidy clang-format   # static analysis and the format check
+    ccache                    # CI's builds compile only what changed since its last run
   )
 fi
 
