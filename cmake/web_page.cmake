@@ -2,7 +2,7 @@
 # kelvoran.js and kelvoran.wasm, and drive C:'s value files beside them.
 set(KELVORAN_PAGE_DIR ${CMAKE_BINARY_DIR}/page)
 
-add_executable(kelvoran_page ${CMAKE_SOURCE_DIR}/src/driver/web_main.cpp)
+add_executable(kelvoran_page ${CMAKE_SOURCE_DIR}/src/main/web_main.cpp)
 target_link_libraries(kelvoran_page PRIVATE kelvoran_core)
 set_target_properties(kelvoran_page PROPERTIES OUTPUT_NAME kelvoran
                                                RUNTIME_OUTPUT_DIRECTORY ${KELVORAN_PAGE_DIR})

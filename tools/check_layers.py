@@ -14,8 +14,8 @@ import sys
 
 # name, path pattern inside src/, the layers it may include
 LAYERS = [
-    ("entry point", r"driver/(web_)?main\.cpp$", ["command line", "cycle", "terminal graphics", "terminal", "browser page", "platform"]),
-    ("command line", r"cli/", ["cycle", "stages", "output", "shared", "console", "terminal", "png", "platform"]),
+    ("entry point", r"main/", ["command line", "cycle", "terminal graphics", "terminal", "browser page", "platform"]),
+    ("command line", r"cli/", ["stages", "shared", "console", "terminal", "png", "platform"]),
     ("cycle", r"driver/", ["title", "entry", "design", "output", "shared", "console", "platform"]),
     ("output", r"output/", ["design", "shared", "console", "platform"]),
     ("title", r"title/", ["shared", "console", "platform"]),

@@ -1,8 +1,9 @@
 #include "cli/design_run.h"
 
 #include "console/console.h"
+#include "console/run_to_end.h"
 #include "design/compute_components.h"
-#include "driver/program.h"
+#include "output/design_screen.h"
 
 namespace kelvoran::cli {
 
@@ -17,21 +18,10 @@ DesignOutcome RunDesign(const DesignRequest& request, HeadlessMachine& machine, 
   design.tolerancePercent = request.tolerancePercent.value_or(0.0f);
 
   console::Console console(machine);
-  try {
-    try {
-      if (drawScreen) {
-        RunDesignStages(console, design);
-      } else {
-        ComputeComponents(console, design);
-      }
-    } catch (const platform::ProgramError& error) {
-      console.FailureReport(error);
-    }
-  } catch (platform::ProgramEnd& end) {
-    outcome.failure = std::move(end);
-  } catch (const KeyAwaited&) {
-    // The design screen is finished and asks for another design.
-  }
+  outcome.failure = console::RunToEnd(console, [&] {
+    ComputeComponents(console, design);
+    if (drawScreen) DrawDesignScreen(console, design);
+  });
   return outcome;
 }
 

@@ -16,11 +16,10 @@ struct DesignOutcome {
   std::optional<platform::ProgramEnd> failure;
 };
 
-// Runs the full-screen program's design stages on the machine for the
-// request's answers, as if the entry dialog had recorded them. With
-// `drawScreen` the schematic and the results panel follow the computation,
-// so the machine's screen ends as the design screen stands waiting for its
-// answer; without it only the components are computed.
+// Computes the components on the machine for the request's answers, as the
+// full-screen program does once the entry dialog has recorded them. With
+// `drawScreen` the design screen follows, so the machine's screen ends as the
+// full-screen program's stands waiting for its answer.
 DesignOutcome RunDesign(const DesignRequest& request, HeadlessMachine& machine, bool drawScreen);
 
 }  // namespace kelvoran::cli

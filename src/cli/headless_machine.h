@@ -6,11 +6,6 @@
 
 namespace kelvoran::cli {
 
-// Thrown when a stage asks whether a key was pressed: on a machine without a
-// keyboard that is where a design's screen is finished, the program waiting
-// for its answer. Not a std::exception, so no generic handler takes it.
-struct KeyAwaited {};
-
 // The emulated PC with no terminal, keyboard or bell: screen memory and
 // drive C: only, for designs made from the command line.
 class HeadlessMachine : public platform::Machine {
@@ -21,7 +16,7 @@ class HeadlessMachine : public platform::Machine {
   const platform::ScreenMemory& screen() const { return screen_; }
   platform::Drive& drive() override { return drive_; }
   void Present() override {}
-  std::optional<platform::PcKey> PollKey() override { throw KeyAwaited{}; }
+  std::optional<platform::PcKey> PollKey() override { return std::nullopt; }
   // The failure report's "Hit any key" has nobody to wait for.
   platform::PcKey WaitKey() override { return platform::CharacterKey('\r'); }
   void DiscardKeys() override {}

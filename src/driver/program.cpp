@@ -1,6 +1,7 @@
 #include "driver/program.h"
 
 #include "console/console.h"
+#include "console/run_to_end.h"
 #include "design/compute_components.h"
 #include "entry/entry_dialog.h"
 #include "output/results_panel.h"
@@ -31,16 +32,11 @@ namespace {
 platform::ProgramEnd RunProgram(platform::Machine& machine) {
   console::Console console(machine);
   MonostableDesign design;
-  try {
-    try {
-      ShowTitleScreen(console);
-      RunDesignCycle(console, design);
-    } catch (const platform::ProgramError& error) {
-      console.FailureReport(error);
-    }
-  } catch (platform::ProgramEnd& end) {
-    return end;
-  }
+  // The cycle returns only by ending the program.
+  return *console::RunToEnd(console, [&] {
+    ShowTitleScreen(console);
+    RunDesignCycle(console, design);
+  });
 }
 
 }  // namespace kelvoran

@@ -104,8 +104,7 @@ std::string CapacitorText(float farads) {
   return console::FormatNumber(Scaled(farads, unit)) + " " + std::string(unit.suffix);
 }
 
-void ShowResults(console::Console& console, const MonostableDesign& design) {
-  if (StartOverRequested(design)) return;
+void DrawResultsPanel(console::Console& console, const MonostableDesign& design) {
   console.SetColor(console::colour::kYellow);
   console.Locate(1, 1);
   console.PrintLine(kProductTitleBar);
@@ -142,7 +141,11 @@ void ShowResults(console::Console& console, const MonostableDesign& design) {
   console.Locate(28, 25);
   console.PrintLine(kAnotherDesignQuestion);
   ShowDesignCheck(console, design);
+}
 
+void ShowResults(console::Console& console, const MonostableDesign& design) {
+  if (StartOverRequested(design)) return;
+  DrawResultsPanel(console, design);
   for (;;) {
     const std::string answer = console::Console::LeadingLetter(console.PollKey());
     if (answer == "Y") return;
