@@ -34,6 +34,7 @@ using kelvoran::platform::AppendUtf8;
 using kelvoran::platform::PaletteRgb;
 using kelvoran::platform::Rgb;
 using kelvoran::platform::ScreenMemory;
+using kelvoran::platform::terminal::CellSize;
 namespace graphics = kelvoran::platform::terminal_graphics;
 
 const ScreenMemory& DesignScreen(std::string_view keys = kelvoran::testing::kWorkedNpnKeys) {
@@ -61,12 +62,12 @@ void ReportBytes(benchmark::State& state, std::size_t bytes, const char* against
 // The bytes img2sixel -E size writes for the screen saved as PNG; at another
 // cell size it scales the picture itself, nearest neighbour too. 0 where it
 // is missing.
-std::size_t Img2sixelBytes(const ScreenMemory& screen, graphics::CellSize cell) {
+std::size_t Img2sixelBytes(const ScreenMemory& screen, CellSize cell) {
   const std::filesystem::path png =
       std::filesystem::temp_directory_path() / "kelvoran_design_screen.png";
   kelvoran::cli::WriteFileBytes(png, kelvoran::cli::EncodeScreenPng(screen));
   std::string command = "img2sixel -E size ";
-  if (cell != graphics::CellSize{8, 16}) {
+  if (cell != CellSize{8, 16}) {
     command.append("-r nearest -w ").append(std::to_string(80 * cell.width));
     command.append(" -h ").append(std::to_string(30 * cell.height)).append(" ");
   }
@@ -83,7 +84,7 @@ std::size_t Img2sixelBytes(const ScreenMemory& screen, graphics::CellSize cell) 
 
 // --- The benchmarks.
 
-void SixelEncode(benchmark::State& state, std::string_view keys, graphics::CellSize cell) {
+void SixelEncode(benchmark::State& state, std::string_view keys, CellSize cell) {
   const std::size_t libsixel = Img2sixelBytes(DesignScreen(keys), cell);
   if (libsixel == 0) {
     state.SkipWithError("img2sixel is not installed (apt-get install libsixel-bin)");
@@ -97,7 +98,7 @@ void SixelEncode(benchmark::State& state, std::string_view keys, graphics::CellS
     benchmark::DoNotOptimize(sixel.data());
   }
   ReportBytes(state, bytes, "img2sixel", libsixel);
-  if (cell == graphics::CellSize{8, 16})
+  if (cell == CellSize{8, 16})
     state.counters["png_base64"] = static_cast<double>(PngBase64Bytes(DesignScreen(keys)));
 }
 
@@ -170,15 +171,13 @@ void BraillePresenterFrame(benchmark::State& state, int rows) {
   state.counters["bytes"] = static_cast<double>(bytes);
 }
 
-BENCHMARK_CAPTURE(SixelEncode, npn, kelvoran::testing::kWorkedNpnKeys, graphics::CellSize{8, 16})
+BENCHMARK_CAPTURE(SixelEncode, npn, kelvoran::testing::kWorkedNpnKeys, CellSize{8, 16})
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(SixelEncode, pnp, kelvoran::testing::kWorkedPnpKeys, graphics::CellSize{8, 16})
+BENCHMARK_CAPTURE(SixelEncode, pnp, kelvoran::testing::kWorkedPnpKeys, CellSize{8, 16})
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(SixelEncode, full_check, kelvoran::testing::kFullCheckKeys,
-                  graphics::CellSize{8, 16})
+BENCHMARK_CAPTURE(SixelEncode, full_check, kelvoran::testing::kFullCheckKeys, CellSize{8, 16})
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(SixelEncode, npn_10x20, kelvoran::testing::kWorkedNpnKeys,
-                  graphics::CellSize{10, 20})
+BENCHMARK_CAPTURE(SixelEncode, npn_10x20, kelvoran::testing::kWorkedNpnKeys, CellSize{10, 20})
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(KittyStream, npn, kelvoran::testing::kWorkedNpnKeys)
     ->Unit(benchmark::kMillisecond);

@@ -4,7 +4,6 @@
 #include <array>
 #include <cmath>
 
-#include "platform/glyphs.h"
 #include "platform/palette.h"
 
 namespace kelvoran::platform::browser {
@@ -13,10 +12,6 @@ namespace {
 
 constexpr double kCursorHalfPeriod = 16 * 1000.0 / 60;  // 16 frames of a 60 Hz display
 constexpr double kTextHalfPeriod = 2 * kCursorHalfPeriod;
-
-// Pixel rows of a cell the cursor covers: a thin underline, or the lower half.
-constexpr int kUnderlineTop = 14;
-constexpr int kHalfBlockTop = 8;
 
 constexpr std::array<std::uint32_t, 16> kRgba = [] {
   std::array<std::uint32_t, 16> rgba{};
@@ -27,53 +22,6 @@ constexpr std::array<std::uint32_t, 16> kRgba = [] {
   }
   return rgba;
 }();
-
-void PaintText(const ScreenMemory& screen, BlinkPhase phase, Frame& frame) {
-  constexpr int kWidth = ScreenMemory::kWidth;
-  for (int row = 0; row < ScreenMemory::kTextRows; ++row) {
-    for (int column = 0; column < ScreenMemory::kColumns; ++column) {
-      const TextCell& cell = screen.textCell(row, column);
-      const Glyph& glyph = kCp437Glyphs[cell.code];
-      const std::uint32_t ink = kRgba[static_cast<std::size_t>(cell.foreground())];
-      const std::uint32_t paper = kRgba[static_cast<std::size_t>(cell.background())];
-      const bool inkShown = !cell.blinks() || phase.textShown;
-      std::uint32_t* out = frame.pixels.data() + (row * ScreenMemory::kCellHeight * kWidth) +
-                           column * ScreenMemory::kCellWidth;
-      for (int line = 0; line < ScreenMemory::kCellHeight; ++line, out += kWidth) {
-        const unsigned bits = inkShown ? glyph[static_cast<std::size_t>(line)] : 0u;
-        for (int bit = 0; bit < ScreenMemory::kCellWidth; ++bit) {
-          out[bit] = (bits & (0x80u >> bit)) != 0 ? ink : paper;
-        }
-      }
-    }
-  }
-}
-
-void PaintGraphics(const ScreenMemory& screen, Frame& frame) {
-  const auto pixels = screen.pixels();
-  for (std::size_t i = 0; i < pixels.size(); ++i) frame.pixels[i] = kRgba[pixels[i] & 15];
-}
-
-// The cursor takes the colour of the text in its cell; on the graphics
-// screen, where cells hold no colours, it is white.
-void PaintCursor(const ScreenMemory& screen, Frame& frame) {
-  const Cursor& cursor = screen.cursor;
-  if (cursor.row < 0 || cursor.row >= screen.rows() || cursor.column < 0 ||
-      cursor.column >= ScreenMemory::kColumns) {
-    return;
-  }
-  const std::uint32_t colour =
-      screen.mode() == ScreenMode::text
-          ? kRgba[static_cast<std::size_t>(screen.textCell(cursor.row, cursor.column).foreground())]
-          : kRgba[15];
-  const int top = cursor.shape == CursorShape::underline ? kUnderlineTop : kHalfBlockTop;
-  for (int line = top; line < ScreenMemory::kCellHeight; ++line) {
-    const int y = cursor.row * ScreenMemory::kCellHeight + line;
-    std::uint32_t* out =
-        frame.pixels.data() + y * ScreenMemory::kWidth + cursor.column * ScreenMemory::kCellWidth;
-    for (int bit = 0; bit < ScreenMemory::kCellWidth; ++bit) out[bit] = colour;
-  }
-}
 
 }  // namespace
 
@@ -112,15 +60,12 @@ double MillisecondsToNextBlink(double milliseconds) {
 }
 
 void PaintFrame(const ScreenMemory& screen, BlinkPhase phase, Frame& frame) {
-  frame.width = ScreenMemory::kWidth;
-  frame.height = screen.rows() * ScreenMemory::kCellHeight;
-  frame.pixels.resize(static_cast<std::size_t>(frame.width) * frame.height);
-  if (screen.mode() == ScreenMode::text) {
-    PaintText(screen, phase, frame);
-  } else {
-    PaintGraphics(screen, frame);
-  }
-  if (screen.cursor.visible && phase.cursorShown) PaintCursor(screen, frame);
+  const IndexedImage image = ScreenImage(screen, phase);
+  frame.width = image.width;
+  frame.height = image.height;
+  frame.pixels.resize(image.pixels.size());
+  std::transform(image.pixels.begin(), image.pixels.end(), frame.pixels.begin(),
+                 [](std::uint8_t colour) { return kRgba[colour]; });
 }
 
 }  // namespace kelvoran::platform::browser

@@ -3,16 +3,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/screen_image.h"
 #include "platform/screen_memory.h"
 
 namespace kelvoran::platform::browser {
-
-// Which half of their blink blinking things are in when a frame is painted.
-struct BlinkPhase {
-  bool cursorShown = true;  // the cursor, while it is visible at all
-  bool textShown = true;    // text with the blink attribute
-  constexpr bool operator==(const BlinkPhase&) const = default;
-};
 
 // The blink phase at a time since the page started: the cursor blinks at
 // about 1.9 Hz, blinking text at half that, as on the PC's display.
@@ -35,8 +29,7 @@ struct Frame {
   std::vector<std::uint32_t> pixels;
 };
 
-// Paints the screen memory: text cells with their glyphs and colours,
-// blinking text and the cursor by the phase; graphics pixels as they are.
+// Paints the screen memory as PaintScreen shows it.
 void PaintFrame(const ScreenMemory& screen, BlinkPhase phase, Frame& frame);
 
 }  // namespace kelvoran::platform::browser

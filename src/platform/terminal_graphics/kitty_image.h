@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/terminal_graphics/indexed_image.h"
+#include "platform/screen_image.h"
 
 namespace kelvoran::platform::terminal_graphics {
 

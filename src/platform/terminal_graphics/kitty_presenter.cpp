@@ -1,7 +1,7 @@
 #include "platform/terminal_graphics/kitty_presenter.h"
 
+#include "platform/screen_image.h"
 #include "platform/terminal_graphics/picture_cells.h"
-#include "platform/terminal_graphics/scale_to_cells.h"
 
 namespace kelvoran::platform::terminal_graphics {
 
@@ -11,7 +11,9 @@ constexpr std::uint32_t kImageId = 7;
 
 // The picture goes at its own pixels; the terminal scales it to the cells it
 // is placed over by itself.
-constexpr CellSize kOneToOne{ScreenMemory::kCellWidth, ScreenMemory::kCellHeight};
+IndexedImage Picture(const ScreenMemory& screen) {
+  return ScreenImage(screen, kStillPicture);
+}
 
 }  // namespace
 
@@ -34,7 +36,7 @@ void KittyPresenter::Draw(const ScreenMemory& screen, const terminal::ScreenLayo
   if (held_ && same) {
     writer.Append(KittyPlaceImage(kImageId, passthrough_, size));
   } else {
-    writer.Append(KittyShowImage(ScaleToCells(screen, kOneToOne), kImageId, passthrough_, size));
+    writer.Append(KittyShowImage(Picture(screen), kImageId, passthrough_, size));
     held_ = true;
   }
   // Where a picture leaves the cursor differs from terminal to terminal.
@@ -52,7 +54,7 @@ void KittyPresenter::Draw(const ScreenMemory& screen, const terminal::ScreenLayo
 void KittyPresenter::DrawThroughTmux(const ScreenMemory& screen, terminal::TerminalCell origin,
                                      KittySize size, terminal::FrameWriter& writer) {
   if (!awaitingCursor_) {
-    writer.Append(KittyTransmitImage(ScaleToCells(screen, kOneToOne), kImageId, passthrough_));
+    writer.Append(KittyTransmitImage(Picture(screen), kImageId, passthrough_));
     writer.MoveTo(origin);
     shown_.Take(screen);
     awaitingCursor_ = true;

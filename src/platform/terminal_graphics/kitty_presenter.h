@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/terminal/screen_presenter.h"
-#include "platform/terminal_graphics/indexed_image.h"
+#include "platform/terminal/terminal_size.h"
 #include "platform/terminal_graphics/kitty_image.h"
 #include "platform/terminal_graphics/shown_pixels.h"
 
@@ -18,7 +18,7 @@ namespace kelvoran::platform::terminal_graphics {
 // and placed a round later (see DrawThroughTmux).
 class KittyPresenter final : public terminal::ScreenPresenter {
  public:
-  KittyPresenter(Passthrough passthrough, std::optional<CellSize> cell)
+  KittyPresenter(Passthrough passthrough, std::optional<terminal::CellSize> cell)
       : passthrough_(passthrough), cell_(cell) {}
 
   void Forget() override { known_ = awaitingCursor_ = false; }
@@ -27,7 +27,7 @@ class KittyPresenter final : public terminal::ScreenPresenter {
             terminal::FrameWriter& writer) override;
   std::optional<terminal::TerminalSize> PictureCells(
       terminal::TerminalSize terminal) const override;
-  void SetCellSize(CellSize cell) override { cell_ = cell; }
+  void SetCellSize(terminal::CellSize cell) override { cell_ = cell; }
   // The picture outlives a cleared screen, so it is deleted.
   void Leave(terminal::FrameWriter& writer) override;
   bool ClearsLineByLine() const override { return true; }
@@ -41,7 +41,7 @@ class KittyPresenter final : public terminal::ScreenPresenter {
                        terminal::FrameWriter& writer);
 
   Passthrough passthrough_;
-  std::optional<CellSize> cell_;
+  std::optional<terminal::CellSize> cell_;
   bool known_ = false;           // the terminal shows shown_
   bool held_ = false;            // the terminal holds shown_ as the image's data
   bool awaitingCursor_ = false;  // through tmux: the data is sent, the placement not

@@ -19,15 +19,16 @@ std::vector<int> NearestSourceCoordinates(int source, int target) {
 
 }  // namespace
 
-IndexedImage ScaleToCells(const ScreenMemory& screen, CellSize cell) {
+IndexedImage ScaleToCells(const ScreenMemory& screen, terminal::CellSize cell) {
+  const IndexedImage picture = ScreenImage(screen, kStillPicture);
   const int width = ScreenMemory::kColumns * std::max(1, cell.width);
   const int height = ScreenMemory::kGraphicsRows * std::max(1, cell.height);
   IndexedImage image{width, height,
                      std::vector<std::uint8_t>(static_cast<std::size_t>(width) *
                                                static_cast<std::size_t>(height))};
-  const std::vector<int> sourceX = NearestSourceCoordinates(ScreenMemory::kWidth, width);
-  const std::vector<int> sourceY = NearestSourceCoordinates(ScreenMemory::kHeight, height);
-  const std::uint8_t* source = screen.pixels().data();
+  const std::vector<int> sourceX = NearestSourceCoordinates(picture.width, width);
+  const std::vector<int> sourceY = NearestSourceCoordinates(picture.height, height);
+  const std::uint8_t* source = picture.pixels.data();
   const auto rowBytes = static_cast<std::size_t>(width);
   for (int y = 0; y < height; ++y) {
     std::uint8_t* out = image.pixels.data() + static_cast<std::size_t>(y) * rowBytes;
@@ -37,8 +38,8 @@ IndexedImage ScaleToCells(const ScreenMemory& screen, CellSize cell) {
     }
     const std::uint8_t* in =
         source + static_cast<std::size_t>(sourceY[static_cast<std::size_t>(y)]) *
-                     static_cast<std::size_t>(ScreenMemory::kWidth);
-    if (width == ScreenMemory::kWidth) {
+                     static_cast<std::size_t>(picture.width);
+    if (width == picture.width) {
       std::memcpy(out, in, rowBytes);
       continue;
     }

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/terminal_graphics/indexed_image.h"
+#include "platform/screen_image.h"
 #include "platform/terminal_graphics/sixel_writer.h"
 
 namespace kelvoran::platform::terminal_graphics::sixel {

@@ -4,7 +4,7 @@
 
 #include "platform/palette.h"
 #include "platform/terminal/screen_presenter.h"
-#include "platform/terminal_graphics/indexed_image.h"
+#include "platform/terminal/terminal_size.h"
 #include "platform/terminal_graphics/shown_pixels.h"
 
 namespace kelvoran::platform::terminal_graphics {
@@ -17,18 +17,18 @@ namespace kelvoran::platform::terminal_graphics {
 class SixelPresenter final : public terminal::ScreenPresenter {
  public:
   // A terminal that does not tell its cell size is taken to have the PC's.
-  SixelPresenter(std::optional<CellSize> cell, std::optional<Rgb> background)
-      : cell_(cell.value_or(CellSize{})), background_(background) {}
+  SixelPresenter(std::optional<terminal::CellSize> cell, std::optional<Rgb> background)
+      : cell_(cell.value_or(terminal::CellSize{})), background_(background) {}
 
   void Forget() override { known_ = false; }
   void Draw(const ScreenMemory& screen, const terminal::ScreenLayout& layout,
             terminal::FrameWriter& writer) override;
   std::optional<terminal::TerminalSize> PictureCells(
       terminal::TerminalSize terminal) const override;
-  void SetCellSize(CellSize cell) override;
+  void SetCellSize(terminal::CellSize cell) override;
 
  private:
-  CellSize cell_;
+  terminal::CellSize cell_;
   // The terminal's own background, for the space a picture drawn from the
   // corner has to fill on its left.
   std::optional<Rgb> background_;

@@ -17,8 +17,8 @@
 namespace kelvoran::testing {
 namespace {
 
+using platform::IndexedImage;
 using platform::terminal::WrapForTmux;
-using platform::terminal_graphics::IndexedImage;
 using platform::terminal_graphics::KittyDeleteImage;
 using platform::terminal_graphics::KittyPlaceImage;
 using platform::terminal_graphics::KittyShowImage;

@@ -5,9 +5,9 @@
 namespace kelvoran::testing {
 namespace {
 
+using platform::IndexedImage;
 using platform::ScreenMemory;
-using platform::terminal_graphics::CellSize;
-using platform::terminal_graphics::IndexedImage;
+using platform::terminal::CellSize;
 using platform::terminal_graphics::ScaleToCells;
 
 ScreenMemory PatternedScreen() {

@@ -19,10 +19,10 @@
 namespace kelvoran::testing {
 namespace {
 
+using platform::IndexedImage;
 using platform::Rgb;
-using platform::terminal_graphics::CellSize;
+using platform::terminal::CellSize;
 using platform::terminal_graphics::EncodeSixel;
-using platform::terminal_graphics::IndexedImage;
 using platform::terminal_graphics::ScaleToCells;
 
 // Colour levels survive the trip through sixel percentages to within 2 of 255.

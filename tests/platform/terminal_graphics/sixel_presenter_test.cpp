@@ -10,6 +10,7 @@
 namespace kelvoran::platform::terminal_graphics {
 namespace {
 
+using terminal::CellSize;
 using terminal::TerminalCell;
 
 using SixelPresenterTest = PicturePresenterTest;
