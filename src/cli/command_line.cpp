@@ -80,10 +80,10 @@ constexpr std::string_view kHelpOpening =
 constexpr std::string_view kHelpClosing =
     "\n"
     "Exit status: 0 when the design is done, 1 when an output file cannot be\n"
-    "written, 2 for a wrong command line or a design the entry dialog would\n"
-    "reject, 3 when standard output cannot be written (the files are), 4 when\n"
-    "memory runs out, 255 when a value file fails (the failure report's line on\n"
-    "stderr).\n"
+    "written or ngspice cannot simulate the circuit (or is not installed), 2 for\n"
+    "a wrong command line or a design the entry dialog would reject, 3 when\n"
+    "standard output cannot be written (the files are), 4 when memory runs out,\n"
+    "255 when a value file fails (the failure report's line on stderr).\n"
     "\n"
     "Full documentation: man kelvoran\n";
 
