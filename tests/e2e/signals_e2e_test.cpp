@@ -258,7 +258,7 @@ TEST(SignalDuringAPicture, EndsTheProgramWhenTheTerminalNeverReadsAgain) {
 TEST(KittyPictureInsideTmux, IsDeletedWhenASignalGivesTheTerminalBack) {
   constexpr std::string_view kPlacement = "\x1bPtmux;\x1b\x1b_Ga=p,";
   constexpr std::string_view kDeletion = "\x1bPtmux;\x1b\x1b_Ga=d,d=I,i=7,";
-  for (const int signal : {SIGTERM, SIGTSTP}) {
+  for (const int signal : {SIGTERM, SIGTSTP, SIGTTIN, SIGTTOU}) {
     SCOPED_TRACE(signal);
     PtyTerminal::Options options;
     options.rows = kGraphicsRows;

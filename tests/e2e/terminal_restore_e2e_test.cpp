@@ -77,7 +77,7 @@ TEST_P(RestoreAfterCrash, AndTheCrashStaysACrash) {
 }
 
 INSTANTIATE_TEST_SUITE_P(CrashSignals, RestoreAfterCrash,
-                         ::testing::Values(SIGSEGV, SIGABRT, SIGBUS, SIGFPE),
+                         ::testing::Values(SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL),
                          [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
 
 TEST(WithoutTerminal, EndsWithCode2AndOneLine) {

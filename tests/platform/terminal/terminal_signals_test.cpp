@@ -41,7 +41,8 @@ TEST(TerminalSignals, HaveOneOwnerAtATimeAndGiveTheDispositionsBack) {
 
 TEST(TerminalSignals, EveryEndingSignalAndEveryRealTimeOneIsHandled) {
   TerminalSignals owner(kNoTerminal);
-  for (int signal : {SIGPIPE, SIGUSR1, SIGXCPU, SIGSYS, SIGPWR, SIGTSTP, SIGCONT}) {
+  for (int signal :
+       {SIGPIPE, SIGUSR1, SIGXCPU, SIGSYS, SIGPWR, SIGTSTP, SIGTTIN, SIGTTOU, SIGCONT, SIGILL}) {
     EXPECT_NE(HandlerOf(signal), reinterpret_cast<void*>(SIG_DFL)) << sigabbrev_np(signal);
   }
   for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) {
