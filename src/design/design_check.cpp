@@ -26,7 +26,7 @@ constexpr double kBaseEmitterOnVolts = 0.7;
 // Peaks above this share of a rating leave no margin.
 constexpr double kRatingMargin = 0.9;
 // Q2 holds the circuit at rest with this share of the base current the
-// model says it needs, times the part's own share.
+// model says it needs.
 constexpr double kBaseCurrentMargin = 1.1;
 constexpr double kMildBreakdownShare = 1.3;
 // Q1 takes C1's discharge at the start of the pulse with this margin.
@@ -203,7 +203,7 @@ DesignCheck CheckDesign(const MonostableDesign& design) {
   const TimingModel plain{volts, timingOhms, design.timingCapacitor, &part, 0};
   const TimingModel remedied{volts, timingOhms, design.timingCapacitor, &part, baseEmitterOhms};
   const double neededAmperes =
-      kBaseCurrentMargin * part.restingBaseShare * plain.NeededBaseAmperes(collectorOhms);
+      kBaseCurrentMargin * plain.NeededBaseAmperes(collectorOhms);
   // The remedy's diode and resistor take base current. Where the junction
   // breaks down only a little, a circuit they would starve gets no remedy:
   // it times neither way, but as drawn its junction at least breaks down

@@ -21,9 +21,6 @@ struct TransistorData {
   double saturationAmperes;
   double leakageAmperes;
   double leakageEmission;
-  // The share of that base current the part, as simulated, needs to rest:
-  // below 1 where the recombination term overstates it.
-  double restingBaseShare;
   // Both junctions at zero bias; they load the timing node.
   double junctionFarads;
   // Below these the switching of the part, not R2 and C1, sets the pulse
