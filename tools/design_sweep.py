@@ -98,9 +98,10 @@ def with_leakage(netlist, farads):
 
 
 def simulate(netlist, folder, name):
-    # Gear integration first (the netlist's own), the trapezoidal rule where
-    # no breakdown model lets Gear through.
-    for method in ("method=gear", "method=trap"):
+    # Gear integration first (the netlist's own), then the trapezoidal rule,
+    # then each with looser limits, where no breakdown model lets one through.
+    for method in ("method=gear", "method=trap", "method=gear abstol=1e-10",
+                   "method=trap gmin=1e-10"):
         for model in BREAKDOWN_MODELS:
             attempt = netlist.replace(BREAKDOWN_MODELS[0], model).replace("method=gear", method)
             measures = simulate_once(attempt, folder, name)
