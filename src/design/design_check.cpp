@@ -202,8 +202,7 @@ DesignCheck CheckDesign(const MonostableDesign& design) {
   const double baseEmitterOhms = AdvisedBaseEmitterOhms(volts, timingOhms);
   const TimingModel plain{volts, timingOhms, design.timingCapacitor, &part, 0};
   const TimingModel remedied{volts, timingOhms, design.timingCapacitor, &part, baseEmitterOhms};
-  const double neededAmperes =
-      kBaseCurrentMargin * plain.NeededBaseAmperes(collectorOhms);
+  const double neededAmperes = kBaseCurrentMargin * plain.NeededBaseAmperes(collectorOhms);
   // The remedy's diode and resistor take base current. Where the junction
   // breaks down only a little, a circuit they would starve gets no remedy:
   // it times neither way, but as drawn its junction at least breaks down
