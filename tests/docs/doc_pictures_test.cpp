@@ -41,8 +41,8 @@ TEST(DocPictures, ShowTheProgramsScreensAsTheyAreNow) {
     SCOPED_TRACE(shown.string());
     ++pictures;
     ASSERT_TRUE(fs::exists(shown)) << "screen_to_png docs makes a picture the README lacks";
-    const DecodedPicture now = DecodePng(FileBytes(entry.path()));
-    const DecodedPicture documented = DecodePng(FileBytes(shown));
+    const DecodedPicture now = DecodePngFile(entry.path());
+    const DecodedPicture documented = DecodePngFile(shown);
     ASSERT_EQ(documented.width, now.width);
     ASSERT_EQ(documented.height, now.height);
     EXPECT_EQ(PixelsApart(documented, now), 0)

@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-
+#include <filesystem>
 #include <string>
 #include <string_view>
 
+#include "platform/palette.h"
+#include "platform/terminal_graphics/finished_design_screen.h"
 #include "shared/monostable_design.h"
 #include "support/console_fixture.h"
+#include "support/png_decode.h"
 #include "support/screen_pixels.h"
 
 namespace kelvoran::testing {
@@ -109,68 +112,44 @@ TEST(Schematic, BlueFrameWithBlackPanelAndDivider) {
   }
 }
 
-TEST(Schematic, TransistorsDotsAndTerminalsAreCirclesAtTheirPlaces) {
-  const PixelSet radius2 = EightWays({{0, 2}, {1, 2}});
-  const PixelSet radius3 = EightWays({{0, 3}, {1, 3}, {2, 2}});
-  const PixelSet radius20 = EightWays({{0, 20},
-                                       {1, 20},
-                                       {2, 20},
-                                       {3, 20},
-                                       {4, 20},
-                                       {5, 19},
-                                       {6, 19},
-                                       {7, 19},
-                                       {8, 18},
-                                       {9, 18},
-                                       {10, 17},
-                                       {11, 17},
-                                       {12, 16},
-                                       {13, 15},
-                                       {14, 14}});
-  struct Circle {
-    PixelPoint centre;
-    const PixelSet& ring;
+// The README's pictures of the design screens are the reference: the
+// schematic drawn alone is each of them pixel for pixel, but in the cells
+// where the panel and the check's lines write their text.
+TEST(Schematic, IsTheReadmesPictureOutsideThePanelsText) {
+  struct Reference {
+    float isPnp;
+    std::string_view keys;  // the session the picture shows
+    std::string_view picture;
   };
-  const Circle circles[] = {
-      {{500, 210}, radius20}, {{250, 210}, radius20},                         // Q2, Q1
-      {{245, 50}, radius2},   {{350, 50}, radius2},   {{223, 50}, radius3},   // rail, supply
-      {{350, 160}, radius2},  {{245, 160}, radius2},  {{505, 160}, radius2},  // nodes
-      {{558, 160}, radius3},  {{401, 210}, radius2},  {{401, 262}, radius3},  // out, trigger
+  constexpr Reference kReferences[] = {
+      {0, "\rN\r12\r.001\r5\r", "docs/design-npn.png"},
+      {1, "\rP\r-12\r.001\r10\r", "docs/design-pnp.png"},
   };
-  for (const ScreenMemory* screen : {&NpnPicture(), &PnpPicture()}) {
-    for (const Circle& circle : circles) {
-      EXPECT_TRUE(AllOfColour(*screen, Around(circle.centre, circle.ring), kWhite))
-          << circle.centre.x << ',' << circle.centre.y;
+  for (const Reference& reference : kReferences) {
+    SCOPED_TRACE(reference.picture);
+    const DecodedPicture picture =
+        DecodePngFile(std::filesystem::path(KELVORAN_SOURCE_DIR) / reference.picture);
+    ASSERT_EQ(picture.width, ScreenMemory::kWidth);
+    ASSERT_EQ(picture.height, ScreenMemory::kHeight);
+    const ScreenMemory designScreen = FinishedDesignScreen(reference.keys);
+    const ScreenMemory& schematic = reference.isPnp == 1 ? PnpPicture() : NpnPicture();
+    int comparedCells = 0;
+    for (int row = 0; row < ScreenMemory::kGraphicsRows; ++row) {
+      for (int column = 0; column < ScreenMemory::kColumns; ++column) {
+        if (designScreen.cellText(row, column).present && !schematic.cellText(row, column).present)
+          continue;
+        ++comparedCells;
+        for (int y = row * 16; y < (row + 1) * 16; ++y) {
+          for (int x = column * 8; x < (column + 1) * 8; ++x) {
+            ASSERT_EQ(picture.at(x, y), platform::PaletteRgb(schematic.pixel(x, y)))
+                << "at " << x << ',' << y << " (row " << row + 1 << ", column " << column + 1
+                << ")";
+          }
+        }
+      }
     }
+    EXPECT_GT(comparedCells, 1800);  // of 2400: the text takes some 430
   }
-  // Inside the terminals nothing is drawn.
-  EXPECT_EQ(NpnPicture().pixel(224, 50), kBlue);
-  EXPECT_EQ(NpnPicture().pixel(558, 160), kBlue);
-  EXPECT_EQ(NpnPicture().pixel(401, 262), kBlue);
-}
-
-TEST(Schematic, StrokesRunBetweenTheirEndPoints) {
-  const ScreenMemory& screen = NpnPicture();
-  // The rail ends at R3's top lead and at R1's, where the supply lead goes on.
-  EXPECT_TRUE(AllOfColour(screen, StrokePixels({505, 50}, {225, 50}), kWhite));
-  EXPECT_EQ(screen.pixel(506, 50), kBlue);
-  EXPECT_EQ(screen.pixel(505, 48), kBlue);
-  // R2's top lead stops one pixel short of the rail, inside the junction dot.
-  EXPECT_TRUE(AllOfColour(screen, StrokePixels({350, 80}, {350, 51}), kWhite));
-  // C1's left lead ends one pixel past Q1's collector lead, inside the dot there.
-  EXPECT_TRUE(AllOfColour(screen, StrokePixels({295, 160}, {244, 160}), kWhite));
-  EXPECT_EQ(screen.pixel(244, 161), kBlue);
-  // The trigger lead from Q2's base lead down to its terminal.
-  EXPECT_TRUE(AllOfColour(screen, StrokePixels({401, 210}, {401, 259}), kWhite));
-
-  // R4: alone in its strip between the wire from Q2's collector and Q1's base lead.
-  const PixelPoint zigzag[] = {{355, 210}, {350, 205}, {340, 215}, {330, 205},
-                               {320, 215}, {310, 205}, {300, 215}, {295, 210}};
-  PixelSet r4;
-  for (std::size_t i = 1; i < std::size(zigzag); ++i)
-    r4.merge(StrokePixels(zigzag[i - 1], zigzag[i]));
-  EXPECT_EQ(PixelsOfColour(screen, kWhite, {295, 200}, {355, 220}), r4);
-  EXPECT_TRUE(AllOfColour(screen, StrokePixels({294, 210}, {261, 210}), kWhite));
 }
 
 TEST(Schematic, LabelsStandInBlackCellsThatRecordTheirText) {

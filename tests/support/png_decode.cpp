@@ -2,6 +2,8 @@
 
 #include <png.h>
 
+#include <fstream>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 
@@ -26,6 +28,13 @@ DecodedPicture DecodePng(std::string_view bytes) {
     picture.pixels.push_back({buffer[i], buffer[i + 1], buffer[i + 2]});
   }
   return picture;
+}
+
+DecodedPicture DecodePngFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw std::runtime_error("cannot read " + path.string());
+  return DecodePng(
+      std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
 }
 
 }  // namespace kelvoran::testing

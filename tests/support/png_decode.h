@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <string_view>
 #include <vector>
 
@@ -21,5 +22,7 @@ struct DecodedPicture {
 
 // Throws std::runtime_error with libpng's message for bytes it refuses.
 DecodedPicture DecodePng(std::string_view bytes);
+// The same for a PNG file; a file that cannot be read throws as well.
+DecodedPicture DecodePngFile(const std::filesystem::path& path);
 
 }  // namespace kelvoran::testing
