@@ -10,4 +10,4 @@ list(FILTER KELVORAN_SOURCES EXCLUDE REGEX ".*/src/cli/.*")
 add_compile_options(-fexceptions)
 add_link_options(-fexceptions)
 # The few C++20 library pieces the web build's libc++ lacks.
-add_compile_options(-include ${CMAKE_SOURCE_DIR}/src/platform/browser/std_gaps.h)
+add_compile_options(-include ${CMAKE_SOURCE_DIR}/cmake/web_std_gaps.h)

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "platform/terminal_graphics/braille_frame.h"
+#include "platform/screen_memory.h"
+#include "platform/terminal_graphics/fallback_cell.h"
 
 namespace kelvoran::platform::terminal_graphics {
 

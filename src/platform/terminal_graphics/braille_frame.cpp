@@ -1,5 +1,7 @@
 #include "platform/terminal_graphics/braille_frame.h"
 
+#include <array>
+
 #include "platform/cp437.h"
 
 namespace kelvoran::platform::terminal_graphics {
@@ -16,25 +18,6 @@ constexpr std::array<std::array<std::uint8_t, 4>, 2> kDotBits{{
 }};
 
 }  // namespace
-
-CellColours CommonColours(const ScreenMemory& screen, int row, int column) {
-  const int left = column * ScreenMemory::kCellWidth;
-  const int top = row * ScreenMemory::kCellHeight;
-  std::array<int, 16> counts{};
-  for (int y = top; y < top + ScreenMemory::kCellHeight; ++y)
-    for (int x = left; x < left + ScreenMemory::kCellWidth; ++x) ++counts[screen.pixel(x, y) & 15];
-  CellColours colours;
-  for (int colour = 1; colour < 16; ++colour)
-    if (counts[static_cast<std::size_t>(colour)] > counts[static_cast<std::size_t>(colours.first)])
-      colours.first = colour;
-  for (int colour = 0; colour < 16; ++colour) {
-    if (colour == colours.first || counts[static_cast<std::size_t>(colour)] == 0) continue;
-    if (colours.second < 0 ||
-        counts[static_cast<std::size_t>(colour)] > counts[static_cast<std::size_t>(colours.second)])
-      colours.second = colour;
-  }
-  return colours;
-}
 
 FallbackCell BrailleCell(const ScreenMemory& screen, int row, int column) {
   const CellText& text = screen.cellText(row, column);
