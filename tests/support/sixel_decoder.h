@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/palette.h"
+#include "support/decoded_picture.h"
 
 namespace kelvoran::testing {
 
@@ -13,12 +13,6 @@ namespace kelvoran::testing {
 // against how a real decoder reads it, not against our own reading. A test that
 // needs it fails where it is not installed. (ImageMagick's reader on Debian 12
 // decodes every sixel picture as black, its own output included.)
-struct DecodedPicture {
-  int width = 0;
-  int height = 0;
-  std::vector<platform::Rgb> pixels;
-};
-
 class Libsixel {
  public:
   Libsixel();
