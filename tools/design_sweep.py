@@ -18,6 +18,14 @@ published models have none), and checks:
   advice   the advice never makes things worse: where the circuit as drawn
            times (within 5 % of its own timing law) and the check advises
            another, the advised circuit times as the check says
+  band     the two extreme corners (R2 and C1 at the bottom of their
+           tolerance at 70 C, at the top at 0 C; the pulse rises with each
+           of them) fall inside the stated worst-case band, and the band
+           reaches no further than 3 % of the pulse beyond them
+  closer   a closer R2, fitted in place of the computed one, gives its stated
+           pulse within 5 % and comes nearer the asked pulse
+  recovery a second trigger recovery_seconds after the end of the first
+           pulse gives a pulse within 5 % of the first
 
 Designs are random over the whole input domain (NPN 3 to 40 V, PNP -3 to
 -80 V, 1 ns to 100 000 s log-uniform, tolerances 1, 5 and 10 %), or read from
@@ -45,6 +53,8 @@ PLAIN_LAW = (0.75, 0.65)
 # many ohm-farads across it.
 LEAKAGE_OHM_FARADS = 100
 SIMULATION_SECONDS = 60
+# The band may reach this share of the pulse beyond the simulated corners.
+BAND_SLACK = 0.03
 # The breakdown diode's forward conduction, steep and far below the
 # junction's; ngspice may fail to step a long run with one of these, so a
 # run that ends early is tried again with the next.
@@ -95,6 +105,103 @@ def with_breakdown(netlist):
 
 def with_leakage(netlist, farads):
     return netlist.replace("\n.end", f"\nRLEAK c1 tn {LEAKAGE_OHM_FARADS / farads:g}\n.end")
+
+
+def at_temperature(netlist, celsius):
+    return netlist.replace("\n.option warn=1", f"\n.options temp={celsius:g}\n.option warn=1", 1)
+
+
+def with_part(netlist, name, value):
+    """The netlist with R2 or C1 (named by its line's start) set to value."""
+    return re.sub(rf"^({re.escape(name)} \S+ \S+ )\S+", lambda m: f"{m.group(1)}{value:.7g}",
+                  netlist, count=1, flags=re.M)
+
+
+def run_longer(netlist, factor):
+    run = re.search(r"^\.tran (\S+) (\S+) 0 (\S+)", netlist, re.M)
+    return netlist.replace(run.group(0), f".tran {run.group(1)} {factor * float(run.group(2)):.7g}"
+                                         f" 0 {run.group(3)}")
+
+
+def triggered_twice(netlist, pulse, recovery):
+    """The netlist with its trigger repeated recovery seconds after the end of
+    the first pulse (which lasted pulse seconds), and the second pulse measured
+    as pulse_second."""
+    trigger = re.search(r"^VT trig 0 PULSE\((\S+) (\S+) (\S+) (\S+) (\S+) (\S+) (\S+)\)",
+                        netlist, re.M)
+    start, width = float(trigger.group(3)), float(trigger.group(6))
+    period = pulse + recovery
+    netlist = netlist.replace(trigger.group(0), trigger.group(0).replace(
+        f" {trigger.group(7)})", f" {period:.7g})"))
+    run = re.search(r"^\.tran (\S+) (\S+) 0 (\S+)", netlist, re.M)
+    stop = start + 2 * period + 0.3 * pulse
+    netlist = netlist.replace(run.group(0), f".tran {run.group(1)} {stop:.7g} 0 {run.group(3)}")
+    measure = re.search(r"^\.meas tran pulse_width TRIG (\S+) VAL=(\S+) (RISE|FALL)=1 "
+                        r"TARG (\S+) VAL=(\S+) TD=\S+ (RISE|FALL)=1$", netlist, re.M)
+    # Both edges of the second pulse, counted from the second trigger on.
+    second_start = start + period
+    second = (f".meas tran pulse_second TRIG {measure.group(1)} VAL={measure.group(2)} "
+              f"TD={second_start - 0.01 * pulse:.7g} {measure.group(3)}=1 "
+              f"TARG {measure.group(4)} VAL={measure.group(5)} "
+              f"TD={second_start + 2 * width:.7g} {measure.group(6)}=1")
+    return netlist.replace(measure.group(0), measure.group(0) + "\n" + second)
+
+
+def check_range(report, advised, pulse, folder, tag, failures, result):
+    """The band's corners, the closer R2 and a second trigger, simulated."""
+    expected = report["expected_pulse"]
+    assumed = expected["assumptions"]
+    if expected["low_seconds"] is None:
+        check_closer_and_recovery(report, advised, pulse, folder, tag, failures, result)
+        return
+    ohms = part_value(report, "R2", "ohms")
+    farads = part_value(report, "C1", "farads")
+    resistor = assumed["r2_tolerance_percent"] / 100
+    corners = []
+    for sign, capacitor, celsius in ((-1, -assumed["c1_below_percent"], assumed["hottest_celsius"]),
+                                     (1, assumed["c1_above_percent"], assumed["coldest_celsius"])):
+        corner = with_part(with_part(advised, "R2", ohms * (1 + sign * resistor)), "C1",
+                           farads * (1 + capacitor / 100))
+        name = f"{tag}_corner_{'low' if sign < 0 else 'high'}"
+        corner = run_longer(at_temperature(corner, celsius), 1 + capacitor / 100 + resistor)
+        corners.append(simulate(corner, folder, name).get("pulse_width"))
+    low, high = expected["low_seconds"], expected["high_seconds"]
+    if None in corners:
+        failures.append(f"band: a corner gave no pulse ({corners})")
+    else:
+        result["band"] = (corners[0] / pulse - 1, corners[1] / pulse - 1, low / pulse - 1,
+                          high / pulse - 1)
+        if not low <= corners[0] or not corners[1] <= high:
+            failures.append(f"band: corners {corners[0]:.4g} .. {corners[1]:.4g} s outside "
+                            f"the band {low:g} .. {high:g} s")
+        if low < corners[0] - BAND_SLACK * pulse or high > corners[1] + BAND_SLACK * pulse:
+            failures.append(f"band: {low:g} .. {high:g} s reaches beyond the corners "
+                            f"{corners[0]:.4g} .. {corners[1]:.4g} s by more than 3 %")
+
+    check_closer_and_recovery(report, advised, pulse, folder, tag, failures, result)
+
+
+def check_closer_and_recovery(report, advised, pulse, folder, tag, failures, result):
+    closer = report["closer_r2"]
+    if closer is not None:
+        closer_pulse = simulate(with_part(advised, "R2", closer["ohms"]), folder,
+                                tag + "_closer").get("pulse_width")
+        asked = report["pulse_seconds"]
+        if closer_pulse is None or abs(closer_pulse / closer["seconds"] - 1) > PULSE_TOLERANCE:
+            failures.append(f"closer: stated {closer['seconds']:g} s, simulated {closer_pulse}")
+        elif abs(closer_pulse - asked) >= abs(pulse - asked):
+            failures.append(f"closer: {closer_pulse:.4g} s is no nearer {asked:g} s than "
+                            f"{pulse:.4g} s")
+        else:
+            result["closer"] = (pulse / asked - 1, closer_pulse / asked - 1)
+
+    recovery = report["recovery_seconds"]
+    second = simulate(triggered_twice(advised, pulse, recovery), folder,
+                      tag + "_twice").get("pulse_second")
+    if second is None or abs(second / pulse - 1) > PULSE_TOLERANCE:
+        failures.append(f"recovery: a trigger {recovery:g} s after the pulse gave {second}")
+    else:
+        result["recovery"] = second / pulse - 1
 
 
 def simulate(netlist, folder, name):
@@ -166,6 +273,7 @@ def check_design(kelvoran, design, folder):
             failures.append(f"pulse: stated {stated:g} s, simulated {pulse}")
         else:
             result["spread"] = pulse / stated - 1
+            check_range(report, advised, pulse, folder, tag, failures, result)
 
     findings = report["findings"]
     has = lambda part, name: any(f["part"] == part and f["kind"] == name for f in findings)
@@ -240,6 +348,32 @@ def print_table(results):
     print("| pulse | designs | a pulse stated | stated vs simulated | drawn times | no number, "
           "drawn times | failures |")
     print("|---|---|---|---|---|---|---|")
+    table_rows(results)
+    print("\nThe band against its simulated corners (each as a share of the simulated pulse), "
+          "the closer R2 and a second trigger after recovery_seconds:\n")
+    print("| pulse | band low - corner | band high - corner | corners | closer R2: computed, "
+          "closer vs asked | second pulse vs first |")
+    print("|---|---|---|---|---|---|")
+    for exponent in range(-9, 5):
+        rows = [r for r in results if decade_of(r["design"][2]) == exponent and "band" in r]
+        if not rows:
+            continue
+        below = [r["band"][2] - r["band"][0] for r in rows]
+        above = [r["band"][3] - r["band"][1] for r in rows]
+        corners = [c for r in rows for c in r["band"][:2]]
+        closer = [r["closer"] for r in rows if "closer" in r]
+        closer_text = (f"{len(closer)}: {span([c[0] for c in closer])} to "
+                       f"{span([c[1] for c in closer])}" if closer else "-")
+        second = [r["recovery"] for r in rows if "recovery" in r]
+        print(f"| {decade_name(exponent)} | {span(below)} | {span(above)} | {span(corners)} | "
+              f"{closer_text} | {span(second) if second else '-'} |")
+
+
+def span(values):
+    return f"{100 * min(values):+.1f} .. {100 * max(values):+.1f} %"
+
+
+def table_rows(results):
     for exponent in range(-9, 5):
         rows = [r for r in results if decade_of(r["design"][2]) == exponent]
         if not rows:

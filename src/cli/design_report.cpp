@@ -1,6 +1,7 @@
 #include "cli/design_report.h"
 
 #include <array>
+#include <optional>
 #include <string_view>
 
 #include "cli/json_writer.h"
@@ -126,6 +127,56 @@ void FindingJson(JsonWriter& json, const DesignCheck& check, const Finding& find
   json.EndObject();
 }
 
+void NullableSeconds(JsonWriter& json, std::string_view key, std::optional<double> seconds) {
+  if (seconds) {
+    json.Number(key, ShownFigure(static_cast<float>(*seconds), FigureForm::kSeconds));
+  } else {
+    json.Null(key);
+  }
+}
+
+const Finding* NoteOf(const DesignCheck& check, FindingKind kind) {
+  for (const Finding& note : check.notes()) {
+    if (note.kind == kind) return &note;
+  }
+  return nullptr;
+}
+
+void BandJson(JsonWriter& json, const DesignCheck& check) {
+  const std::optional<PulseBand>& band = check.band;
+  NullableSeconds(json, "low_seconds", band ? std::optional(band->lowSeconds) : std::nullopt);
+  NullableSeconds(json, "high_seconds", band ? std::optional(band->highSeconds) : std::nullopt);
+  const PulseBandAssumptions& assumed = check.bandAssumptions;
+  json.BeginObject("assumptions");
+  json.Number("r2_tolerance_percent", assumed.resistorPercent);
+  json.String("c1_kind", assumed.capacitor.electrolytic ? "electrolytic" : "film or ceramic");
+  json.Number("c1_below_percent", assumed.capacitor.lowPercent);
+  json.Number("c1_above_percent", assumed.capacitor.highPercent);
+  json.Number("coldest_celsius", assumed.coldestCelsius);
+  json.Number("hottest_celsius", assumed.hottestCelsius);
+  json.EndObject();
+  if (const Finding* note = NoteOf(check, FindingKind::kPulseBand)) {
+    json.String("band_text", platform::Cp437ToUtf8(FindingLine(check, *note)));
+  } else {
+    json.Null("band_text");
+  }
+}
+
+void CloserResistorJson(JsonWriter& json, const DesignCheck& check) {
+  const Finding* note = NoteOf(check, FindingKind::kCloserTimingResistor);
+  if (note == nullptr || !check.closerTimingResistor) {
+    json.Null("closer_r2");
+    return;
+  }
+  json.BeginObject("closer_r2");
+  json.Number("ohms", check.closerTimingResistor->ohms);
+  json.Number("seconds",
+              ShownFigure(check.closerTimingResistor->pulseSeconds, FigureForm::kSeconds));
+  json.Integer("difference_percent", check.closerTimingResistor->differencePercent);
+  json.String("text", platform::Cp437ToUtf8(FindingLine(check, *note)));
+  json.EndObject();
+}
+
 }  // namespace
 
 std::string DesignText(const MonostableDesign& design) {
@@ -134,6 +185,9 @@ std::string DesignText(const MonostableDesign& design) {
   const DesignCheck check = CheckDesign(design);
   text += '\n';
   text += platform::Cp437ToUtf8(ExpectedPulseLine(check)) + "\n";
+  for (const Finding& note : check.notes()) {
+    text += platform::Cp437ToUtf8(FindingLine(check, note)) + "\n";
+  }
   for (const Finding& finding : FindingsBelowPulse(check)) {
     text += platform::Cp437ToUtf8(FindingLine(check, finding)) + "\n";
   }
@@ -191,7 +245,18 @@ std::string DesignJson(const DesignRequest& request, const MonostableDesign& des
     json.Null("difference_percent");
   }
   json.String("text", platform::Cp437ToUtf8(ExpectedPulseLine(check)));
+  BandJson(json, check);
   json.EndObject();
+  CloserResistorJson(json, check);
+  NullableSeconds(json, "recovery_seconds", check.recoverySeconds);
+  if (const Finding* recovery = NoteOf(check, FindingKind::kRecovery)) {
+    // The recovery note's second figure: the longest pulse and the recovery.
+    json.Number("highest_trigger_hertz",
+                ShownFigure(static_cast<float>(1 / static_cast<double>(recovery->figures[1])),
+                            FigureForm::kSeconds));
+  } else {
+    json.Null("highest_trigger_hertz");
+  }
   json.BeginObject("advice");
   TextOrNull(json, "transistor",
              check.advice.transistorReplaced ? check.advice.transistorPart : "");

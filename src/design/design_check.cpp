@@ -5,6 +5,8 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "design/compute_components.h"
+#include "design/pulse_range.h"
 #include "design/resistor_power_ratings.h"
 #include "design/timing_model.h"
 #include "design/transistor_data.h"
@@ -40,7 +42,8 @@ constexpr std::array<float, 8> kCapacitorRatings{6.3f, 10, 16, 25, 35, 50, 63, 1
 constexpr float kShortPulseSeconds = 1e-5f;
 // Pulses that short ring: the collectors overshoot the supply by up to this.
 constexpr double kShortPulseOvershoot = 1.12;
-constexpr float kElectrolyticFarads = 1e-3f;
+// A closer R2 is named only where it brings the pulse this much nearer.
+constexpr double kCloserGain = 0.02;
 // An electrolytic's worst leakage, 0.01 x C x V microamperes, is a resistance
 // of this many ohm-farads across it; the pulse may lose this share to it.
 constexpr double kLeakageOhmFarads = 100;
@@ -63,6 +66,14 @@ float SufficientRating(const std::array<float, N>& ratings, float value) {
 
 void Add(DesignCheck& check, Finding finding) {
   check.found.at(check.foundCount++) = finding;
+}
+
+void Note(DesignCheck& check, Finding note) {
+  check.noted.at(check.noteCount++) = note;
+}
+
+int DifferencePercent(double seconds, float askedSeconds) {
+  return static_cast<int>(std::lround((seconds / askedSeconds - 1) * 100));
 }
 
 // The collector-emitter and collector-base peaks of both transistors.
@@ -181,17 +192,119 @@ void CheckElectrolytic(DesignCheck& check, const TimingModel& model, double coll
               worstPulse == 0});
 }
 
+// The first common rating that takes watts; 0 where none does.
+float SufficientResistorRating(float watts) {
+  for (const ResistorPowerRating& common : kResistorPowerRatings) {
+    if (watts <= common.watts) return common.watts;
+  }
+  return 0;
+}
+
+float TimingResistorWatts(const TimingModel& model) {
+  const double resistorVolts = model.volts - model.RestVolts() + kResistorRestMarginVolts;
+  return static_cast<float>(resistorVolts * resistorVolts / model.timingOhms);
+}
+
+TimingModel AdvisedModel(const MonostableDesign& design, const DesignCheck& check) {
+  return {design.supplyVolts, design.standardTimingResistor, design.timingCapacitor,
+          TransistorDataOf(check.advice.transistorPart), check.advice.baseEmitterOhms};
+}
+
+// The closer R2 of the design, where it times as the computed one does, with
+// the same advice and no stronger resistor, and comes nearer the asked pulse
+// by kCloserGain.
+std::optional<CloserTimingResistor> CloserResistorOf(const MonostableDesign& design,
+                                                     const TimingModel& model,
+                                                     double neededAmperes) {
+  const float ohms = design.closerTimingResistor;
+  if (!(ohms > 0) || ohms == design.standardTimingResistor) return std::nullopt;
+  // Below it the switching moves the pulse by more than a closer R2 gains.
+  if (design.pulseSeconds < kShortPulseSeconds) return std::nullopt;
+  TimingModel closer = model;
+  closer.timingOhms = ohms;
+  if (closer.BaseAmperes() < neededAmperes) return std::nullopt;
+  const double collectorOhms = design.standardCollectorResistor;
+  if (kCollectorCurrentMargin * closer.Q1PeakAmperes(collectorOhms) >
+      closer.Q1AvailableAmperes(collectorOhms)) {
+    return std::nullopt;
+  }
+  const float computedWatts = TimingResistorWatts(model);
+  const float closerWatts = TimingResistorWatts(closer);
+  const float closerRating = SufficientResistorRating(closerWatts);
+  if (closerRating == 0 || closerRating > SufficientResistorRating(computedWatts)) {
+    return std::nullopt;
+  }
+  const double asked = design.pulseSeconds;
+  const double seconds = closer.PulseSeconds();
+  if (std::fabs(seconds / asked - 1) > std::fabs(model.PulseSeconds() / asked - 1) - kCloserGain) {
+    return std::nullopt;
+  }
+  return CloserTimingResistor{ohms, static_cast<float>(seconds),
+                              DifferencePercent(seconds, design.pulseSeconds)};
+}
+
+// Near the shortest pulse the part times, and below kShortPulseSeconds, the
+// switching sets part of the pulse, and how that moves with temperature is
+// not known well enough for a band; below kBandLowestVolts the law itself
+// lies 1-2 % off, too far for a band a builder can plan with; nor is the
+// pulse known where R2 at the top of its tolerance would starve Q2 when cold,
+// its gain down by kColdGainShare.
+constexpr double kBandLowestVolts = 6;
+constexpr double kBandShortestMultiple = 4;
+constexpr double kColdGainShare = 0.868;
+
+bool BandHolds(const DesignCheck& check, const MonostableDesign& design, const TimingModel& model,
+               double neededAmperes) {
+  TimingModel highest = model;
+  highest.timingOhms *= 1 + static_cast<double>(check.bandAssumptions.resistorPercent) / 100;
+  const double shortest = std::max(static_cast<double>(kShortPulseSeconds),
+                                   kBandShortestMultiple * model.transistor->shortestTimedSeconds);
+  return design.pulseSeconds >= shortest && model.volts >= kBandLowestVolts &&
+         highest.BaseAmperes() >= neededAmperes / kColdGainShare;
+}
+
+void AddPulseRange(DesignCheck& check, const MonostableDesign& design, const TimingModel& model,
+                   double neededAmperes) {
+  if (BandHolds(check, design, model, neededAmperes)) {
+    const PulseBand band = PulseBandOf(model, check.bandAssumptions);
+    check.band = band;
+    Note(check,
+         {FindingKind::kPulseBand,
+          {static_cast<float>(band.lowSeconds), static_cast<float>(band.highSeconds)},
+          {check.bandAssumptions.resistorPercent, check.bandAssumptions.capacitor.lowPercent},
+          check.bandAssumptions.capacitor.electrolytic});
+  }
+  check.closerTimingResistor = CloserResistorOf(design, model, neededAmperes);
+  if (check.closerTimingResistor) {
+    const CloserTimingResistor& closer = *check.closerTimingResistor;
+    Note(check, {FindingKind::kCloserTimingResistor,
+                 {closer.ohms, closer.pulseSeconds},
+                 {static_cast<float>(closer.differencePercent), 0}});
+  }
+  const double recovery =
+      RecoverySeconds(model, design.standardCollectorResistor, check.bandAssumptions);
+  check.recoverySeconds = static_cast<float>(recovery);
+  // The soonest a trigger may follow the last: after the longest pulse the
+  // parts may give and C1's recovery.
+  const double longest = check.band ? check.band->highSeconds : model.PulseSeconds();
+  Note(check, {FindingKind::kRecovery,
+               {static_cast<float>(recovery), static_cast<float>(recovery + longest)}});
+}
+
 }  // namespace
 
 DesignCheck CheckDesign(const MonostableDesign& design) {
   DesignCheck check;
   check.transistorPart = design.transistorPart;
   check.pnp = design.isPnp == 1;
+  check.askedPulseSeconds = design.pulseSeconds;
   const TransistorData* chosen = TransistorDataOf(design.transistorPart);
   // The transistor table chooses only parts with data.
   if (chosen == nullptr)
     throw std::invalid_argument("no data for transistor " + check.transistorPart);
   check.advice.transistorPart = chosen->part;
+  check.bandAssumptions = BandAssumptionsFor(SeriesFor(design.tolerancePercent).tolerancePercent,
+                                             design.timingCapacitor);
 
   const double volts = design.supplyVolts;
   const double timingOhms = design.standardTimingResistor;
@@ -259,22 +372,15 @@ DesignCheck CheckDesign(const MonostableDesign& design) {
                 {static_cast<float>(q1Amperes), 0},
                 {part.collectorAmperes, 0}});
   }
-  const double resistorVolts = volts - model.RestVolts() + kResistorRestMarginVolts;
-  const auto watts = static_cast<float>(resistorVolts * resistorVolts / timingOhms);
+  const auto watts = TimingResistorWatts(model);
   if (watts > kResistorPowerRatings.front().watts) {
-    float rating = 0;
-    for (const ResistorPowerRating& common : kResistorPowerRatings) {
-      if (watts <= common.watts) {
-        rating = common.watts;
-        break;
-      }
-    }
+    const float rating = SufficientResistorRating(watts);
     Add(check, {FindingKind::kTimingResistorPower, {watts, 0}, {rating, 0}, rating == 0});
   }
   if (willTime && design.pulseSeconds < kShortPulseSeconds) {
     Add(check, {FindingKind::kShortPulse});
   }
-  const bool electrolytic = design.timingCapacitor >= kElectrolyticFarads;
+  const bool electrolytic = CapacitorToleranceOf(design.timingCapacitor).electrolytic;
   if (willTime && electrolytic) CheckElectrolytic(check, model, collectorOhms);
   const auto workingVolts = static_cast<float>(model.CapacitorVolts());
   Add(check, {FindingKind::kCapacitorVoltage,
@@ -284,10 +390,24 @@ DesignCheck CheckDesign(const MonostableDesign& design) {
 
   if (willTime) {
     check.expectedPulseSeconds = static_cast<float>(model.PulseSeconds());
-    check.pulseDifferencePercent = static_cast<int>(std::lround(
-        (static_cast<double>(*check.expectedPulseSeconds) / design.pulseSeconds - 1) * 100));
+    check.pulseDifferencePercent =
+        DifferencePercent(*check.expectedPulseSeconds, design.pulseSeconds);
+    AddPulseRange(check, design, model, neededAmperes);
   }
   return check;
+}
+
+float TimingOhmsForAskedPulse(const MonostableDesign& design) {
+  if (TransistorDataOf(design.transistorPart) == nullptr) return 0;
+  const DesignCheck check = CheckDesign(design);
+  if (!check.willTime()) return 0;
+  TimingModel model = AdvisedModel(design, check);
+  // The pulse grows a little faster than R2 (the base-emitter resistor's
+  // share rises with it), so a few steps settle it.
+  for (int step = 0; step < 4; ++step) {
+    model.timingOhms *= design.pulseSeconds / model.PulseSeconds();
+  }
+  return static_cast<float>(model.timingOhms);
 }
 
 }  // namespace kelvoran

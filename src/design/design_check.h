@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "design/finding_kind.h"
+#include "design/pulse_range.h"
 #include "shared/monostable_design.h"
 
 namespace kelvoran {
@@ -38,13 +39,23 @@ struct DesignAdvice {
   bool baseRemedy() const { return !baseDiodePart.empty(); }
 };
 
+// Another R2 of the design's series and the pulse it gives with the rest of
+// the circuit as advised.
+struct CloserTimingResistor {
+  float ohms;
+  float pulseSeconds;
+  int differencePercent;
+};
+
 struct DesignCheck {
   static constexpr std::size_t kMostFindings = 8;
+  static constexpr std::size_t kMostNotes = 3;
 
   // The part the computation chose, which the panel shows.
   std::string transistorPart;
   DesignAdvice advice;
   bool pnp = false;
+  float askedPulseSeconds = 0;
   // The pulse of the circuit as advised; none where it will not time.
   std::optional<float> expectedPulseSeconds;
   // The expected pulse against the required one, in whole percent.
@@ -52,10 +63,24 @@ struct DesignCheck {
   std::array<Finding, kMostFindings> found{};
   std::size_t foundCount = 0;
 
+  // Where the circuit times: the shortest and longest pulse over the parts'
+  // tolerances and the temperatures of the assumptions, a closer R2 where
+  // the series has one, and the time C1 needs after a pulse before a trigger
+  // gives a full one again.
+  PulseBandAssumptions bandAssumptions{};
+  std::optional<PulseBand> band;
+  std::optional<CloserTimingResistor> closerTimingResistor;
+  std::optional<float> recoverySeconds;
+  // The same as notes for the screen: band, closer R2, recovery, in order.
+  std::array<Finding, kMostNotes> noted{};
+  std::size_t noteCount = 0;
+
   bool willTime() const { return expectedPulseSeconds.has_value(); }
   std::span<const Finding> findings() const& { return {found.data(), foundCount}; }
   // A span into a temporary check would dangle ("for (f : CheckDesign(d).findings())").
   std::span<const Finding> findings() const&& = delete;
+  std::span<const Finding> notes() const& { return {noted.data(), noteCount}; }
+  std::span<const Finding> notes() const&& = delete;
 };
 
 // Checks a finished design (after the standard values are set): a pure
@@ -63,10 +88,19 @@ struct DesignCheck {
 // timing capacitor. Every figure is for the circuit built as advised.
 DesignCheck CheckDesign(const MonostableDesign& design);
 
+// The R2 with which the circuit as advised gives the asked pulse; 0 where
+// it will not time. The series value nearest to it may come closer than the
+// computed R2.
+float TimingOhmsForAskedPulse(const MonostableDesign& design);
+
 // The screen's texts, at most 74 characters each:
 // "Expected pulse with these parts: .0011 Sec (+10%)"; where the circuit will
 // not time, the finding that says why.
 std::string ExpectedPulseLine(const DesignCheck& check);
+// The same with the band after it as percentages of the asked pulse, for a
+// screen without a row of its own for the band:
+// "Expected pulse with these parts: .0011 Sec (+10%), worst -4..+25%".
+std::string ExpectedPulseLineWithBand(const DesignCheck& check);
 // "Q2 base reverse 11.3 V, rated 3 V: 1N4148 cathode to base, 56K B-E"
 std::string FindingLine(const DesignCheck& check, const Finding& finding);
 // A figure rounded as its line shows it.

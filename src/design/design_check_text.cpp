@@ -49,6 +49,14 @@ std::string WithPrefix(double value, std::string_view unit) {
   return std::string(text.data()) + " " + std::string(chosen->text) + std::string(unit);
 }
 
+std::string ResistorValue(float ohms);
+
+std::string Signed(int value) {
+  std::array<char, 16> text{};
+  std::snprintf(text.data(), text.size(), "%+d", value);
+  return text.data();
+}
+
 std::string Written(float value, FigureForm form) {
   switch (form) {
     case FigureForm::kVolts:
@@ -66,6 +74,12 @@ std::string Written(float value, FigureForm form) {
       return WithPrefix(value, "A");
     case FigureForm::kSeconds:
       return WithPrefix(value, "s");
+    case FigureForm::kPercent:
+      return Decimals(value, value == std::floor(value) ? 0 : 1);
+    case FigureForm::kSignedPercent:
+      return Signed(static_cast<int>(value));
+    case FigureForm::kOhms:
+      return ResistorValue(value);
     case FigureForm::kNone:
       break;
   }
@@ -130,11 +144,18 @@ std::string ExpectedPulseLine(const DesignCheck& check) {
   if (!check.willTime()) return FindingLine(check, check.findings().front());
   std::string line = "Expected pulse with these parts:";
   line += console::FormatNumber(ThreeSignificantDigits(*check.expectedPulseSeconds));
-  line += " Sec (";
-  line += check.pulseDifferencePercent < 0 ? '-' : '+';
-  line += std::to_string(std::abs(check.pulseDifferencePercent));
-  line += "%)";
+  line += " Sec (" + Signed(check.pulseDifferencePercent) + "%)";
   return line;
+}
+
+std::string ExpectedPulseLineWithBand(const DesignCheck& check) {
+  std::string line = ExpectedPulseLine(check);
+  if (!check.band) return line;
+  const auto percent = [&](double seconds) {
+    return static_cast<int>(std::lround((seconds / check.askedPulseSeconds - 1) * 100));
+  };
+  return line + ", worst " + Signed(percent(check.band->lowSeconds)) + ".." +
+         Signed(percent(check.band->highSeconds)) + "%";
 }
 
 std::string FindingLine(const DesignCheck& check, const Finding& finding) {

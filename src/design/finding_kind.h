@@ -35,6 +35,12 @@ enum class FindingKind : std::uint8_t {
   kElectrolyticLeakage,
   // The voltage C1 works at, and the rating to buy.
   kCapacitorVoltage,
+  // Notes for planning with the circuit rather than faults of it: the
+  // worst-case band of the pulse, an R2 of the same series that comes
+  // nearer the asked pulse, and how soon the circuit can be triggered again.
+  kPulseBand,
+  kCloserTimingResistor,
+  kRecovery,
   kCount,
 };
 
@@ -49,6 +55,9 @@ enum class FigureForm : std::uint8_t {
   kResistorRating,  // "1/2", "1", ... "50"
   kAmperes,         // three digits and a prefix: "1.52 A", "35 uA"
   kSeconds,         // three digits and a prefix: "41.2 s", "5 us"
+  kPercent,         // a tolerance: "5", "10"
+  kSignedPercent,   // a difference: "+1", "-4"
+  kOhms,            // a resistor as it is bought: "13K", "2.2M"
 };
 
 // Everything about one kind of finding: the part it concerns, its name and
@@ -171,6 +180,34 @@ inline constexpr std::array<FindingFacts, kFindingKindCount> kFindingFacts{{
      {FigureForm::kWholeVolts, FigureForm::kNone},
      "C1 works at {F0} V: use a capacitor rated {L0} V or more",
      "C1 works at {F0} V: electrolytic rated {L0} V or more, + to {C}"},
+    // The electrolytic's tolerance is the last row of kCapacitorTolerances.
+    {FindingKind::kPulseBand,
+     "R2",
+     "pulse_band",
+     "s",
+     "%",
+     {FigureForm::kSeconds, FigureForm::kSeconds},
+     {FigureForm::kPercent, FigureForm::kPercent},
+     "Worst case {F0} to {F1}: R2 +/-{L0}%, C1 +/-{L1}%, 0 to 70 C",
+     "Worst case {F0} to {F1}: R2 +/-{L0}%, C1 -20/+80%, 0 to 70 C"},
+    {FindingKind::kCloserTimingResistor,
+     "R2",
+     "closer_r2",
+     "ohms",
+     "%",
+     {FigureForm::kOhms, FigureForm::kSeconds},
+     {FigureForm::kSignedPercent, FigureForm::kNone},
+     "R2 {F0} from the same series instead gives {F1} ({L0}%)",
+     {}},
+    {FindingKind::kRecovery,
+     "C1",
+     "recovery",
+     "s",
+     "s",
+     {FigureForm::kSeconds, FigureForm::kSeconds},
+     {FigureForm::kNone, FigureForm::kNone},
+     "C1 recharges {F0} after a pulse: trigger at most once every {F1}",
+     {}},
 }};
 
 // A kind without its part, its JSON name or its line does not compile, nor a

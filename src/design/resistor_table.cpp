@@ -10,6 +10,7 @@
 #include <span>
 #include <vector>
 
+#include "design/design_check.h"
 #include "platform/program_error.h"
 
 namespace kelvoran {
@@ -142,12 +143,38 @@ float NearestStandardValue(const ResistorTable& table, float target) {
   return distanceUp < distanceDown ? upper : lower;
 }
 
+float NearestValueIfSound(const ResistorTable& table, float target) {
+  RecordScan scan(table);
+  double previous = 0;
+  float lower = 0;
+  for (std::int64_t k = 1; k <= ResistorTable::kMaxRecords; ++k) {
+    const std::optional<double> record = scan.Next();
+    if (!record) return lower;  // the last value is the nearest
+    if (!IsResistance(*record, previous)) return 0;
+    const float upper = ToSingle(*record);
+    if (upper > target) {
+      if (lower == 0) return 0;
+      const auto distanceUp = static_cast<float>(static_cast<double>(upper) - target);
+      const auto distanceDown = static_cast<float>(static_cast<double>(target) - lower);
+      return distanceUp < distanceDown ? upper : lower;
+    }
+    previous = *record;
+    lower = upper;
+  }
+  return 0;
+}
+
 void RoundToStandardValues(console::Console& console, MonostableDesign& design,
                            std::string_view path) {
   if (StartOverRequested(design)) return;
   ResistorTable table = OpenResistorTable(console, path);
   design.standardCollectorResistor = NearestStandardValue(table, design.collectorResistance);
   design.standardTimingResistor = NearestStandardValue(table, design.timingResistance);
+  // The same file read once more while it is open: a file that fails past
+  // the values the design needs costs only the closer R2.
+  if (const float target = TimingOhmsForAskedPulse(design); target > 0) {
+    design.closerTimingResistor = NearestValueIfSound(table, target);
+  }
   CloseResistorTable(table);
 }
 

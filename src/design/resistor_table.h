@@ -37,8 +37,14 @@ void CloseResistorTable(ResistorTable& table);
 // single can hold, or smaller than the one before it) raises 13.
 float NearestStandardValue(const ResistorTable& table, float target);
 
+// The same lookup for a value the design may do without: nothing is raised.
+// A damaged record before the target, or a target below the first value,
+// gives 0; a target above the last value gives the last.
+float NearestValueIfSound(const ResistorTable& table, float target);
+
 // Rounds the collector and the timing resistance of the design to the nearest
-// values of the value file at the drive-letter path.
+// values of the value file at the drive-letter path, and looks up the value
+// nearest the R2 that the design check finds would give the asked pulse.
 void RoundToStandardValues(console::Console& console, MonostableDesign& design,
                            std::string_view path);
 

@@ -23,6 +23,26 @@ constexpr double kRemedySwingOffset = 1.45;
 constexpr double kRemedyThreshold = 1.10;
 constexpr double kRemedyThresholdPerShare = 0.8;
 
+// A junction's forward voltage falls this much per kelvin. The threshold
+// moves with Q2's base-emitter junction (and the base diode where it is
+// fitted), the swing a little with Q1's: these are the shares of a junction's
+// drift each follows, fitted to simulations from 0 to 70 C.
+constexpr double kJunctionVoltsPerKelvin = -1.8e-3;
+constexpr double kPlainThresholdJunctions = 0.7;
+constexpr double kRemedyThresholdJunctions = 1.6;
+constexpr double kSwingJunctions = 0.3;
+// Hot, the 1N4148s at the timing node (the base diode and the trigger's
+// steering diode) leak into it while they are reversed: each its saturation
+// current, which grows about twentyfold from 27 to 70 C and counts once R2
+// carries only microamperes. The law's fit holds their leakage at 27 C.
+constexpr double kThermalVoltsPerKelvin = 8.617e-5;
+constexpr double kBandGapVolts = 1.11;
+constexpr double kCelsiusZeroKelvin = 273.15;
+constexpr double kDiodeSaturationAmperes = 2.52e-9;
+constexpr double kDiodeEmission = 1.752;
+constexpr double kDiodeTemperatureExponent = 3;
+constexpr double kLeakingDiodes = 2;
+
 constexpr std::array<double, 12> kE12{1.0, 1.2, 1.5, 1.8, 2.2, 2.7, 3.3, 3.9, 4.7, 5.6, 6.8, 8.2};
 constexpr double kLargestBaseEmitterOhms = 22e6;
 
@@ -44,11 +64,30 @@ struct LawOffsets {
   double threshold;
 };
 
+double DiodeSaturationAmperes(double celsius) {
+  const double kelvin = celsius + kCelsiusZeroKelvin;
+  const double ratio = kelvin / (TimingModel::kNominalCelsius + kCelsiusZeroKelvin);
+  return kDiodeSaturationAmperes * std::pow(ratio, kDiodeTemperatureExponent / kDiodeEmission) *
+         std::exp((ratio - 1) * kBandGapVolts / (kDiodeEmission * kThermalVoltsPerKelvin * kelvin));
+}
+
+// The volts the diodes' leakage adds to what R2 charges the node towards.
+double LeakageVolts(const TimingModel& model) {
+  const double extra =
+      DiodeSaturationAmperes(model.celsius) - DiodeSaturationAmperes(TimingModel::kNominalCelsius);
+  return kLeakingDiodes * extra * model.timingOhms;
+}
+
 LawOffsets OffsetsOf(const TimingModel& model) {
-  if (!model.baseRemedy()) return {kPlainSwingOffset, kPlainThreshold};
+  const double drift = kJunctionVoltsPerKelvin * (model.celsius - TimingModel::kNominalCelsius);
+  const double swingDrift = kSwingJunctions * drift;
+  if (!model.baseRemedy()) {
+    return {kPlainSwingOffset + swingDrift, kPlainThreshold + kPlainThresholdJunctions * drift};
+  }
   const double share = kBaseEmitterOnVolts * model.timingOhms /
                        (model.baseEmitterOhms * (model.volts - kBaseRemedyRestVolts));
-  return {kRemedySwingOffset, kRemedyThreshold + kRemedyThresholdPerShare * share};
+  return {kRemedySwingOffset + swingDrift,
+          kRemedyThreshold + kRemedyThresholdPerShare * share + kRemedyThresholdJunctions * drift};
 }
 
 // C1 with what Q2's junctions add to the timing node: through the base
@@ -63,8 +102,9 @@ double LoadedFarads(const TimingModel& model) {
 
 double TimingModel::PulseSeconds() const {
   const LawOffsets law = OffsetsOf(*this);
+  const double leak = LeakageVolts(*this);
   return timingOhms * LoadedFarads(*this) *
-         std::log((2 * volts - law.swing) / (volts - law.threshold));
+         std::log((2 * volts - law.swing + leak) / (volts - law.threshold + leak));
 }
 
 double TimingModel::PulseSecondsWithLeakage(double leakageOhms, double collectorOhms,

@@ -19,6 +19,10 @@ struct TimingModel {
   double timingFarads;
   const TransistorData* transistor;
   double baseEmitterOhms;  // 0 without the remedy
+  // The parts' temperature; the law's offsets were fitted at kNominalCelsius.
+  double celsius = kNominalCelsius;
+
+  static constexpr double kNominalCelsius = 27;
 
   bool baseRemedy() const { return baseEmitterOhms > 0; }
   // The timing node's voltage while the circuit rests.

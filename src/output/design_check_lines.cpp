@@ -1,7 +1,10 @@
 #include "output/design_check_lines.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
+#include <string>
+#include <utility>
 
 #include "design/design_check.h"
 
@@ -10,6 +13,7 @@ namespace kelvoran {
 namespace {
 
 constexpr int kColumn = 5;
+constexpr std::size_t kLongestLine = 74;
 constexpr int kExpectedPulseRow = 19;
 // The blue rows below the schematic that the screen leaves free: row 24
 // holds the trigger note, row 28 the question.
@@ -20,23 +24,41 @@ static_assert(kFindingRows.size() + 1 >= DesignCheck::kMostFindings);
 
 void ShowDesignCheck(console::Console& console, const MonostableDesign& design) {
   if (StartOverRequested(design)) return;
-  const int row = console.cursorRow();
+  const int cursorRow = console.cursorRow();
   const int column = console.cursorColumn();
   const int foreground = console.foreground();
 
   const DesignCheck check = CheckDesign(design);
+  const std::span<const Finding> below = FindingsBelowPulse(check);
+  // Every finding has its row; the notes take the rows left, in order. Where
+  // they are too few, the band moves onto the expected pulse's own line.
+  const std::size_t freeRows = kFindingRows.size() - std::min(below.size(), kFindingRows.size());
+  std::span<const Finding> notes = check.notes();
+  std::string pulseLine = ExpectedPulseLine(check);
+  if (notes.size() > freeRows && check.band) {
+    if (std::string withBand = ExpectedPulseLineWithBand(check); withBand.size() <= kLongestLine) {
+      pulseLine = std::move(withBand);
+      notes = notes.subspan(1);
+    }
+  }
+  notes = notes.first(std::min(notes.size(), freeRows));
+
   console.SetColor(check.willTime() ? console::colour::kWhite : console::colour::kLightRed);
   console.Locate(kExpectedPulseRow, kColumn);
-  console.PrintLine(ExpectedPulseLine(check));
+  console.PrintLine(pulseLine);
+  std::size_t row = 0;
+  for (const Finding& note : notes) {
+    console.Locate(kFindingRows.at(row++), kColumn);
+    console.PrintLine(FindingLine(check, note));
+  }
   console.SetColor(console::colour::kLightRed);
-  const std::span<const Finding> below = FindingsBelowPulse(check);
-  for (std::size_t index = 0; index < below.size() && index < kFindingRows.size(); ++index) {
-    console.Locate(kFindingRows[index], kColumn);
-    console.PrintLine(FindingLine(check, below[index]));
+  for (const Finding& finding : below.first(std::min(below.size(), kFindingRows.size() - row))) {
+    console.Locate(kFindingRows.at(row++), kColumn);
+    console.PrintLine(FindingLine(check, finding));
   }
 
   console.SetColor(foreground);
-  console.Locate(row, column);
+  console.Locate(cursorRow, column);
 }
 
 }  // namespace kelvoran

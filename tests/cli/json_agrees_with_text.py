@@ -84,7 +84,21 @@ def check(binary, arguments):
         expect(f"{seconds:.3g}" in design["expected_pulse"]["text"].replace(".0", "0.0")
                or seconds > 0, "the pulse as its line shows it")
         below = findings
-    expect([f["text"] for f in below] == check_lines[1:], "every finding, in order")
+    # The notes come between the pulse and the findings: the band, a closer
+    # R2, the recovery.
+    expected_pulse = design["expected_pulse"]
+    notes = [expected_pulse["band_text"], (design["closer_r2"] or {}).get("text")]
+    notes = [note for note in notes if note]
+    if design["recovery_seconds"] is not None:
+        notes.append(check_lines[1 + len(notes)])
+        expect(notes[-1].startswith("C1 recharges "), "the recovery line")
+    expect(check_lines[1:1 + len(notes)] == notes, "the notes, in order")
+    expect((expected_pulse["low_seconds"] is None) == (expected_pulse["band_text"] is None),
+           "a band with its line")
+    if expected_pulse["low_seconds"] is not None:
+        expect(expected_pulse["low_seconds"] < seconds < expected_pulse["high_seconds"],
+               "the expected pulse inside its band")
+    expect([f["text"] for f in below] == check_lines[1 + len(notes):], "every finding, in order")
     expect(all(f["part"] in ("Q1", "Q2", "R2", "C1") for f in findings), "every finding's part")
     for finding in findings:
         decimals = FIGURE_DECIMALS.get(finding["unit"])

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/finished_design.h"
@@ -151,6 +152,11 @@ TEST(DesignCheckTest, EveryLineFitsItsRow) {
           const std::vector<std::string> lines = Lines(check);
           EXPECT_LE(lines.size(), 8u) << type << volts << " " << seconds;
           for (const std::string& line : lines) EXPECT_LE(line.size(), 74u) << line;
+          for (const Finding& note : check.notes()) {
+            EXPECT_LE(FindingLine(check, note).size(), 74u) << FindingLine(check, note);
+          }
+          EXPECT_LE(ExpectedPulseLineWithBand(check).size(), 74u)
+              << ExpectedPulseLineWithBand(check);
         }
       }
     }
@@ -220,6 +226,106 @@ TEST(DesignCheckTest, LimitsThemselvesPass) {
   // The shortest pulse the part times, and just under it.
   EXPECT_NE(Kinds(Record("2N918", 3, 5e-7f, 700, 1e-9f)).front(), kSwitchingTooSlow);
   EXPECT_EQ(Kinds(Record("2N918", 3, 4.9e-7f, 700, 1e-9f)).front(), kSwitchingTooSlow);
+}
+
+// The band: every corner of the parts and the temperatures inside it, the
+// corners spread by the tolerances the series and C1's kind give.
+TEST(DesignCheckTest, BandSpansTheTolerancesAndTemperatures) {
+  struct Case {
+    const char* type;
+    float volts;
+    float seconds;
+    float tolerance;
+    // The band's edges against the expected pulse, at least and at most.
+    double lowAtLeast, lowAtMost, highAtLeast, highAtMost;
+  };
+  const Case kCases[] = {
+      // (1 - 5 %)(1 - 10 %) and 70 C; (1 + 5 %)(1 + 10 %) and 0 C.
+      {"N", 12, 1e-3f, 5, 0.80, 0.84, 1.17, 1.21},
+      // The 1 % series gives R2 little room.
+      {"P", -40, 0.022f, 1, 0.84, 0.88, 1.12, 1.16},
+      // An electrolytic C1: -20 % / +80 %.
+      {"P", -80, 100, 5, 0.71, 0.76, 1.87, 1.93},
+  };
+  for (const Case& entry : kCases) {
+    SCOPED_TRACE(entry.volts);
+    const DesignCheck check =
+        CheckDesign(FinishedDesign(entry.type, entry.volts, entry.seconds, entry.tolerance));
+    ASSERT_TRUE(check.band);
+    const double expected = *check.expectedPulseSeconds;
+    EXPECT_GE(check.band->lowSeconds / expected, entry.lowAtLeast);
+    EXPECT_LE(check.band->lowSeconds / expected, entry.lowAtMost);
+    EXPECT_GE(check.band->highSeconds / expected, entry.highAtLeast);
+    EXPECT_LE(check.band->highSeconds / expected, entry.highAtMost);
+    ASSERT_FALSE(check.notes().empty());
+    EXPECT_EQ(check.notes().front().kind, FindingKind::kPulseBand);
+  }
+  const DesignCheck electrolytic = CheckDesign(FinishedDesign("P", -80, 100, 5));
+  EXPECT_EQ(FindingLine(electrolytic, electrolytic.notes().front()),
+            "Worst case 77.9 s to 200 s: R2 +/-5%, C1 -20/+80%, 0 to 70 C");
+  EXPECT_EQ(ExpectedPulseLineWithBand(electrolytic),
+            "Expected pulse with these parts: 105 Sec (+5%), worst -22..+100%");
+}
+
+// Where the law is not known to hold within the band's margin, no band: under
+// 10 us, under 6 V, and where R2 at the top of its tolerance would starve Q2.
+TEST(DesignCheckTest, NoBandWhereTheLawIsTooRough) {
+  for (const auto& [volts, seconds] : {std::pair{12.0f, 5e-6f}, std::pair{5.5f, 1e-3f},
+                                       std::pair{3.0f, 20.0f}, std::pair{13.5f, 53600.0f}}) {
+    const DesignCheck check = CheckDesign(FinishedDesign("N", volts, seconds, 5));
+    ASSERT_TRUE(check.willTime()) << volts;
+    EXPECT_FALSE(check.band) << volts;
+    EXPECT_EQ(ExpectedPulseLineWithBand(check), ExpectedPulseLine(check));
+    EXPECT_TRUE(check.recoverySeconds) << volts;
+  }
+  const DesignCheck none = CheckDesign(FinishedDesign("N", 3, 1e-9f, 5));
+  EXPECT_FALSE(none.band);
+  EXPECT_FALSE(none.closerTimingResistor);
+  EXPECT_FALSE(none.recoverySeconds);
+  EXPECT_TRUE(none.notes().empty());
+}
+
+// The closer R2 the computation looked up is named only where it times with
+// the same advice and brings the pulse at least 2 % nearer.
+TEST(DesignCheckTest, CloserResistorOnlyWhereItComesNearer) {
+  MonostableDesign design = FinishedDesign("N", 12, 1e-3f, 5);
+  EXPECT_EQ(design.closerTimingResistor, 13000);
+  const DesignCheck check = CheckDesign(design);
+  ASSERT_TRUE(check.closerTimingResistor);
+  EXPECT_EQ(check.closerTimingResistor->ohms, 13000);
+  EXPECT_EQ(check.closerTimingResistor->differencePercent, -5);
+  EXPECT_EQ(FindingLine(check, check.notes()[1]),
+            "R2 13K from the same series instead gives 953 us (-5%)");
+
+  struct Case {
+    float closer;
+    const char* why;
+  };
+  const Case kNotNamed[] = {
+      {15000, "the computed R2 itself"},
+      {16000, "further from the asked pulse"},
+      {14800, "+8.5 % against +10.4 %: under 2 % nearer"},
+      {0, "none looked up"},
+      {50, "R2 would need a stronger resistor"},
+  };
+  for (const Case& entry : kNotNamed) {
+    design.closerTimingResistor = entry.closer;
+    EXPECT_FALSE(CheckDesign(design).closerTimingResistor) << entry.why;
+  }
+  design.closerTimingResistor = 14600;  // +7.4 %
+  EXPECT_TRUE(CheckDesign(design).closerTimingResistor);
+}
+
+// The recovery: five time constants of R1 and C1 at the top of their
+// tolerance, after the part's own switching; the shortest trigger period adds
+// the longest pulse.
+TEST(DesignCheckTest, RecoveryIsC1RechargingThroughR1) {
+  const DesignCheck check = CheckDesign(FinishedDesign("N", 12, 1e-3f, 5));
+  ASSERT_TRUE(check.recoverySeconds);
+  // 5 x 12K x 1.05 x 0.1 uF x 1.1, and the 2N5089's 1.5 us.
+  EXPECT_NEAR(*check.recoverySeconds, 5 * 12000 * 1.05 * 1e-7 * 1.1 + 1.5e-6, 1e-9);
+  EXPECT_EQ(FindingLine(check, check.notes().back()),
+            "C1 recharges 6.93 ms after a pulse: trigger at most once every 8.23 ms");
 }
 
 TEST(DesignCheckTest, ResistorRatingIsTheFirstThatSuffices) {

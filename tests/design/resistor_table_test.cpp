@@ -112,6 +112,30 @@ TEST_F(ResistorTableTest, DamagedRecordsOnTheWayEndTheProgram) {
   EXPECT_EQ(Nearest(125), 100.0f);
 }
 
+// The lookup a design can do without answers 0 where the other one ends the
+// program, and the nearest value it reaches where the file ends after it.
+TEST_F(ResistorTableTest, LookupThatMayFailGivesNothingInstead) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  struct Case {
+    std::vector<double> values;
+    float target;
+    float nearest;
+  };
+  const Case kCases[] = {
+      {{100, 150, 220}, 126, 150},
+      {{100, 150, 220}, 1e9f, 220},  // past the last value: the last
+      {{100, 150, 220}, 99, 0},      // before the first
+      {{100, nan, 220}, 200, 0},     // damaged before the target
+      {{100, 150, nan}, 126, 150},   // damaged past it
+      {{}, 126, 0},
+  };
+  for (const Case& entry : kCases) {
+    Holding(entry.values);
+    ResistorTable table = OpenResistorTable(console, kPath);
+    EXPECT_EQ(NearestValueIfSound(table, entry.target), entry.nearest) << entry.target;
+  }
+}
+
 TEST_F(ResistorTableTest, FilesOfMoreThan2To24RecordsAreRefusedAtOnce) {
   constexpr std::uintmax_t kLimit = std::uintmax_t{8} << 24;
   Holding({});
@@ -181,6 +205,30 @@ TEST_F(RoundToStandardValuesTest, RoundsBothResistancesFromOneFileAndClosesIt) {
   EXPECT_EQ(design.standardCollectorResistor, 150.0f);
   EXPECT_EQ(design.standardTimingResistor, 100.0f);
   EXPECT_EQ(OpenDescriptors(), before);
+}
+
+// With the transistor chosen, the file also gives the R2 of its series
+// nearest the one the design check finds gives the asked pulse; a file
+// damaged past the values the design needs costs only that.
+TEST_F(RoundToStandardValuesTest, LooksUpTheCloserTimingResistorAsWell) {
+  design.designType = "N";
+  design.supplyVolts = 12;
+  design.pulseSeconds = 1e-3f;
+  design.transistorPart = "2N5089";
+  design.timingCapacitor = 1e-7f;
+  design.collectorResistance = 12000;
+  design.timingResistance = 14285.71f;
+  Holding({11000, 12000, 13000, 15000, 16000});
+  RoundToStandardValues(console, design, kPath);
+  EXPECT_EQ(design.standardTimingResistor, 15000.0f);
+  EXPECT_EQ(design.closerTimingResistor, 13000.0f);
+
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  Holding({13000, 15000, 16000, nan});
+  design.collectorResistance = 14000;
+  design.closerTimingResistor = 0;
+  RoundToStandardValues(console, design, kPath);
+  EXPECT_EQ(design.closerTimingResistor, 13000.0f);
 }
 
 TEST_F(RoundToStandardValuesTest, LooksUpTheCollectorResistanceFirstAndClosesOnFailure) {

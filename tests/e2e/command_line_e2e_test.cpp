@@ -71,6 +71,9 @@ TEST(CommandLineWithoutTerminal, PrintsTheWorkedExamplesPartsAndItsCheck) {
             "Time    .001 Sec\n"
             "\n"
             "Expected pulse with these parts: .0011 Sec (+10%)\n"
+            "Worst case 910 us to 1.3 ms: R2 +/-5%, C1 +/-10%, 0 to 70 C\n"
+            "R2 13K from the same series instead gives 953 us (-5%)\n"
+            "C1 recharges 6.93 ms after a pulse: trigger at most once every 8.23 ms\n"
             "Q2 base reverse 11.3 V, rated 3 V: 1N4148 cathode to base, 10K B-E\n"
             "C1 works at 10.7 V: use a capacitor rated 16 V or more\n");
 }

@@ -116,15 +116,16 @@ platform::ScreenMemory InMemoryDesignScreen(std::string_view keys) {
 }
 
 // The design check's lines from row 19, column 5, in the rows around the
-// trigger note: the expected pulse in white, the findings in light red, each
-// on black.
-void ExpectCheckLines(const PtyTerminal& terminal, const std::vector<std::string_view>& lines) {
+// trigger note: the expected pulse and the notes after it in white, the
+// findings in light red, each on black.
+void ExpectCheckLines(const PtyTerminal& terminal, const std::vector<std::string_view>& lines,
+                      std::size_t whiteLines) {
   constexpr std::array<int, 8> kRows{19, 20, 21, 22, 23, 25, 26, 27};
   for (std::size_t index = 0; index < lines.size(); ++index) {
     const int row = kRows.at(index);
     const std::string_view line = lines[index];
     EXPECT_EQ(terminal.screen().Text(row, 5, static_cast<int>(line.size())), line) << row;
-    const platform::Rgb colour = platform::PaletteRgb(index == 0 ? 15 : 12);
+    const platform::Rgb colour = platform::PaletteRgb(index < whiteLines ? 15 : 12);
     for (int column = 5; column < 5 + static_cast<int>(line.size()); ++column) {
       if (line[static_cast<std::size_t>(column - 5)] != ' ') {
         EXPECT_EQ(terminal.screen().Foreground(row, column), colour) << row << "," << column;
@@ -164,10 +165,16 @@ TEST_F(DesignScreenOnPty, WorkedExampleShowsTheExpectedPulseAndTheBaseRemedy) {
   ASSERT_TRUE(terminal.WaitForText(kBaseLine)) << terminal.ScreenDump();
   ASSERT_TRUE(terminal.WaitForText("Do you wish to do another Y/N")) << terminal.ScreenDump();
 
-  ExpectCheckLines(terminal, {"Expected pulse with these parts: .0011 Sec (+10%)", kBaseLine,
-                              "C1 works at 10.7 V: use a capacitor rated 16 V or more"});
+  // The band and the closer R2 under the expected pulse, then the recovery.
+  ExpectCheckLines(terminal,
+                   {"Expected pulse with these parts: .0011 Sec (+10%)",
+                    "Worst case 910 us to 1.3 ms: R2 +/-5%, C1 +/-10%, 0 to 70 C",
+                    "R2 13K from the same series instead gives 953 us (-5%)",
+                    "C1 recharges 6.93 ms after a pulse: trigger at most once every 8.23 ms",
+                    kBaseLine, "C1 works at 10.7 V: use a capacitor rated 16 V or more"},
+                   4);
   // No finding but these.
-  EXPECT_EQ(terminal.screen().Text(22, 5, 74), std::string(74, ' '));
+  EXPECT_EQ(terminal.screen().Text(26, 5, 74), std::string(74, ' '));
   ExpectEveryCellAsInMemory(terminal, kKeys);
 }
 
@@ -180,12 +187,17 @@ TEST_F(DesignScreenOnPty, PnpAtEightyVoltsShowsEveryFinding) {
   ASSERT_TRUE(terminal.WaitForText(kCapacitorLine)) << terminal.ScreenDump();
   ASSERT_TRUE(terminal.WaitForText("Do you wish to do another Y/N")) << terminal.ScreenDump();
 
+  // The band and the recovery; 13K or 16K, the neighbours of 15K, would
+  // both come further from the asked pulse, so no closer R2.
   ExpectCheckLines(terminal,
                    {"Expected pulse with these parts: 1.05 Sec (+5%)",
+                    "Worst case 878 ms to 1.23 s: R2 +/-5%, C1 +/-10%, 0 to 70 C",
+                    "C1 recharges 47.4 s after a pulse: trigger at most once every 48.6 s",
                     "Q2 base reverse 79.3 V, rated 5 V: 1N4148 anode to base, 1.2K B-E",
                     "Q1 C-E 80.0 V, C-B 80.0 V; 2N3906 rated 40, 40 V: use 2N5401 for both",
                     "Q2 C-E 40.3 V, C-B 41.3 V; 2N3906 rated 40, 40 V: use 2N5401 for both",
-                    "R2 dissipates 0.41 W: use a resistor rated 1/2 W or more", kCapacitorLine});
+                    "R2 dissipates 0.41 W: use a resistor rated 1/2 W or more", kCapacitorLine},
+                   3);
   EXPECT_EQ(terminal.screen().Text(24, 5, 72),
             "Trigger pulse should be no longer then 10% of the output pulse duration.");
   ExpectEveryCellAsInMemory(terminal, kKeys);

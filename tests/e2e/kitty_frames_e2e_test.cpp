@@ -43,7 +43,8 @@ TEST(KittyFramesOnPty, OnePngFrameOfTheFinishedScreen) {
   const std::vector<std::size_t> frames = Transmissions(commands);
   ASSERT_EQ(frames.size(), 1u) << "one frame, not a black one first";
   EXPECT_EQ(commands[frames[0]].keys.at("f"), "100");
-  EXPECT_LT(session.size(), 11000u);
+  // The palette PNG of the worked example with its four check notes.
+  EXPECT_LT(session.size(), 13000u);
 
   const auto picture = DecodeKittyPicture(commands, frames[0]);
   ASSERT_TRUE(picture) << "the frame is no PNG libpng reads";

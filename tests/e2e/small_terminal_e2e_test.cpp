@@ -110,10 +110,11 @@ TEST(On80By24, EveryLineOfAFullCheckStays) {
   ASSERT_TRUE(terminal.WaitForText(kTitlePrompt)) << terminal.ScreenDump();
   terminal.Send("\rP\r-80\r.01\r\r");
   ASSERT_TRUE(terminal.WaitForText(kAnotherDesign)) << terminal.ScreenDump();
-  EXPECT_TRUE(ShowsInOrder(
-      terminal, {"ZEFT - TRANSISTOR MONOSTABLE MULTIVIBRATOR", "Q1", "-Vcc ", "Time", "Trigger",
-                 "Expected pulse", "Q2 base reverse", "Q1 C-E", "Q2 C-E", "R2 dissipates",
-                 "Trigger pulse should be no longer", "C1 works at", kAnotherDesign}));
+  EXPECT_TRUE(
+      ShowsInOrder(terminal, {"ZEFT - TRANSISTOR MONOSTABLE MULTIVIBRATOR", "Q1", "-Vcc ", "Time",
+                              "Trigger", "Expected pulse", "Worst case", "C1 recharges",
+                              "Q2 base reverse", "Q1 C-E", "Trigger pulse should be no longer",
+                              "Q2 C-E", "R2 dissipates", "C1 works at", kAnotherDesign}));
 }
 
 TEST(On80By20, KeysWaitUnderTheNoticeUntilTheScreenCanBeSeen) {

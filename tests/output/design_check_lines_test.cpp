@@ -29,11 +29,11 @@ class DesignCheckLines : public ::testing::Test {
     return design;
   }
 
-  // The check's rows from column 5 as they must read (the first white where
-  // it states a pulse, the rest light red), and every other pixel and cell as
-  // it was: row 24 keeps the trigger note.
+  // The check's rows from column 5 as they must read (the expected pulse and
+  // the notes after it white, the findings light red), and every other pixel
+  // and cell as it was: row 24 keeps the trigger note.
   void ExpectRows(const ScreenMemory& before, const std::vector<std::string>& lines,
-                  bool pulseStated = true) {
+                  std::size_t whiteRows) {
     const ScreenMemory& after = machine.screen();
     constexpr std::array<int, 8> kRows{19, 20, 21, 22, 23, 25, 26, 27};
     for (std::size_t index = 0; index < kRows.size(); ++index) {
@@ -43,7 +43,7 @@ class DesignCheckLines : public ::testing::Test {
       const int last = first + static_cast<int>(line.size()) - 1;
       EXPECT_EQ(TextCells(after, row, first, static_cast<int>(line.size())), line) << row;
       for (int column = first; column <= last; ++column) {
-        EXPECT_EQ(after.cellText(row - 1, column - 1).colour, index == 0 && pulseStated ? 15 : 12)
+        EXPECT_EQ(after.cellText(row - 1, column - 1).colour, index < whiteRows ? 15 : 12)
             << row << "," << column;
       }
       for (int y = (row - 1) * 16; y < row * 16; ++y) {
@@ -75,7 +75,7 @@ TEST_F(DesignCheckLines, ExpectedPulseThenEveryFinding) {
     float seconds;
     float tolerance;
     std::vector<std::string> rows;
-    bool pulseStated = true;
+    std::size_t whiteRows;
   };
   const Case kCases[] = {
       {"N",
@@ -83,20 +83,28 @@ TEST_F(DesignCheckLines, ExpectedPulseThenEveryFinding) {
        0.001f,
        5,
        {"Expected pulse with these parts: .0011 Sec (+10%)",
+        "Worst case 910 us to 1.3 ms: R2 +/-5%, C1 +/-10%, 0 to 70 C",
+        "R2 13K from the same series instead gives 953 us (-5%)",
+        "C1 recharges 6.93 ms after a pulse: trigger at most once every 8.23 ms",
         "Q2 base reverse 11.3 V, rated 3 V: 1N4148 cathode to base, 10K B-E",
-        "C1 works at 10.7 V: use a capacitor rated 16 V or more"}},
-      // Seven lines: the sixth and seventh go below the trigger note.
+        "C1 works at 10.7 V: use a capacitor rated 16 V or more"},
+       4},
+      // Six findings leave one row: the band moves onto the expected pulse's
+      // line, the recovery takes the row; the last lines go below the
+      // trigger note.
       {"P",
        -80,
        100,
        5,
-       {"Expected pulse with these parts: 105 Sec (+5%)",
+       {"Expected pulse with these parts: 105 Sec (+5%), worst -22..+100%",
+        "C1 recharges 7749 s after a pulse: trigger at most once every 7949 s",
         "Q2 base reverse 79.3 V, rated 5 V: 1N4148 anode to base, 1.2K B-E",
         "Q1 C-E 80.0 V, C-B 80.0 V; 2N3906 rated 40, 40 V: use 2N5401 for both",
         "Q2 C-E 40.3 V, C-B 41.3 V; 2N3906 rated 40, 40 V: use 2N5401 for both",
         "R2 dissipates 0.41 W: use a resistor rated 1/2 W or more",
         "C1 leaks up to 7.87 mA: 16.4 s then; buy one leaking under 66.1 uA",
-        "C1 works at 78.7 V: electrolytic rated 100 V or more, + to the R2 side"}},
+        "C1 works at 78.7 V: electrolytic rated 100 V or more, + to the R2 side"},
+       2},
       // No pulse to state: the reason stands in its row, in light red.
       {"N",
        3,
@@ -106,14 +114,14 @@ TEST_F(DesignCheckLines, ExpectedPulseThenEveryFinding) {
         "Q1 collector current peaks up to 4.24 A, over the 2N918's 50 mA rating",
         "R2 dissipates 0.40 W: use a resistor rated 1/2 W or more",
         "C1 works at 2.3 V: use a capacitor rated 6.3 V or more"},
-       false},
+       0},
   };
   for (const Case& entry : kCases) {
     SCOPED_TRACE(entry.rows.front());
     const MonostableDesign design = Drawn(entry.type, entry.volts, entry.seconds, entry.tolerance);
     const ScreenMemory before = machine.screen();
     ShowDesignCheck(console, design);
-    ExpectRows(before, entry.rows, entry.pulseStated);
+    ExpectRows(before, entry.rows, entry.whiteRows);
   }
 }
 

@@ -63,7 +63,7 @@ TEST_F(ResultsPanel, WorkedExampleListsEveryComponentAtItsCell) {
   EXPECT_EQ(Cells(28, 25, 30), "Do you wish to do another Y/N ");
   // The design check's lines are on the screen by the time the question waits.
   EXPECT_EQ(Cells(19, 5, 49), "Expected pulse with these parts: .0011 Sec (+10%)");
-  EXPECT_EQ(Cells(20, 5, 66), "Q2 base reverse 11.3 V, rated 3 V: 1N4148 cathode to base, 10K B-E");
+  EXPECT_EQ(Cells(22, 5, 66), "Q2 base reverse 11.3 V, rated 3 V: 1N4148 cathode to base, 10K B-E");
   EXPECT_EQ(machine.screen().cellText(0, 0).colour, 14);  // every panel text is yellow
   EXPECT_EQ(console.cursorRow(), 29);
   EXPECT_EQ(console.cursorColumn(), 1);

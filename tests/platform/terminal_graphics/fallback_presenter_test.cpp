@@ -73,14 +73,14 @@ TEST_F(BrailleOnTerminal, DesignScreenArrivesCellForCell) {
 
 TEST_F(BrailleOnTerminal, ChangedPixelRewritesOnlyItsCell) {
   Frame();
-  // Row 23 is blue and empty below the design check's lines.
-  screen.SetPixel(40 * 8 + 1, 22 * 16 + 1, 15);
-  screen.SetPixel(40 * 8 + 2, 22 * 16 + 1, 15);
+  // Row 26 is blue and empty below the design check's lines.
+  screen.SetPixel(40 * 8 + 1, 25 * 16 + 1, 15);
+  screen.SetPixel(40 * 8 + 2, 25 * 16 + 1, 15);
   const std::string update = Frame();
   // A move, a pen and the one character.
   EXPECT_TRUE(update.ends_with("m\u2801")) << ::testing::PrintToString(update);
   EXPECT_LE(update.size(), 48u) << ::testing::PrintToString(update);
-  EXPECT_EQ(terminal.Character(23, 41), U'\u2801');
+  EXPECT_EQ(terminal.Character(26, 41), U'\u2801');
   ExpectTerminalShows(Expected());
 }
 
