@@ -148,7 +148,7 @@ TEST(Schematic, IsTheReadmesPictureOutsideThePanelsText) {
         }
       }
     }
-    EXPECT_GT(comparedCells, 1800);  // of 2400: the text takes some 430
+    EXPECT_GT(comparedCells, 1700);  // of 2400: the text takes some 615
   }
 }
 
