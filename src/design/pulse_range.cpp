@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <ranges>
 
 namespace kelvoran {
 
@@ -33,10 +32,12 @@ double Share(float percent) {
 }  // namespace
 
 const CapacitorTolerance& CapacitorToleranceOf(double farads) {
-  const auto from = std::ranges::find_if(
-      kCapacitorTolerances | std::views::reverse,
-      [&](const CapacitorTolerance& tolerance) { return farads >= tolerance.fromFarads; });
-  return from != std::ranges::rend(kCapacitorTolerances) ? *from : kCapacitorTolerances.front();
+  // The last band that starts at or below the capacitor.
+  const CapacitorTolerance* found = &kCapacitorTolerances.front();
+  for (const CapacitorTolerance& tolerance : kCapacitorTolerances) {
+    if (farads >= tolerance.fromFarads) found = &tolerance;
+  }
+  return *found;
 }
 
 PulseBandAssumptions BandAssumptionsFor(float resistorPercent, double farads) {
