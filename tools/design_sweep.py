@@ -350,22 +350,24 @@ def print_table(results):
     print("|---|---|---|---|---|---|---|")
     table_rows(results)
     print("\nThe band against its simulated corners (each as a share of the simulated pulse), "
-          "the closer R2 and a second trigger after recovery_seconds:\n")
-    print("| pulse | band low - corner | band high - corner | corners | closer R2: computed, "
-          "closer vs asked | second pulse vs first |")
-    print("|---|---|---|---|---|---|")
+          "the closer R2 (how many, the computed and the closer one's pulse against the asked "
+          "one) and a second trigger recovery_seconds after the first pulse:\n")
+    print("| pulse | a band stated | band low - corner | band high - corner | corners | "
+          "closer R2: computed, closer vs asked | second pulse vs first |")
+    print("|---|---|---|---|---|---|---|")
     for exponent in range(-9, 5):
-        rows = [r for r in results if decade_of(r["design"][2]) == exponent and "band" in r]
-        if not rows:
-            continue
-        below = [r["band"][2] - r["band"][0] for r in rows]
-        above = [r["band"][3] - r["band"][1] for r in rows]
-        corners = [c for r in rows for c in r["band"][:2]]
+        rows = [r for r in results if decade_of(r["design"][2]) == exponent]
+        banded = [r for r in rows if "band" in r]
         closer = [r["closer"] for r in rows if "closer" in r]
+        second = [r["recovery"] for r in rows if "recovery" in r]
+        if not banded and not closer and not second:
+            continue
+        below = span([r["band"][2] - r["band"][0] for r in banded]) if banded else "-"
+        above = span([r["band"][3] - r["band"][1] for r in banded]) if banded else "-"
+        corners = span([c for r in banded for c in r["band"][:2]]) if banded else "-"
         closer_text = (f"{len(closer)}: {span([c[0] for c in closer])} to "
                        f"{span([c[1] for c in closer])}" if closer else "-")
-        second = [r["recovery"] for r in rows if "recovery" in r]
-        print(f"| {decade_name(exponent)} | {span(below)} | {span(above)} | {span(corners)} | "
+        print(f"| {decade_name(exponent)} | {len(banded)} | {below} | {above} | {corners} | "
               f"{closer_text} | {span(second) if second else '-'} |")
 
 

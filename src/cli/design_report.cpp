@@ -155,7 +155,10 @@ void BandJson(JsonWriter& json, const DesignCheck& check) {
   json.Number("coldest_celsius", assumed.coldestCelsius);
   json.Number("hottest_celsius", assumed.hottestCelsius);
   json.EndObject();
-  if (const Finding* note = NoteOf(check, FindingKind::kPulseBand)) {
+  // The band's line, or the one that says why there is none.
+  const Finding* note = NoteOf(check, FindingKind::kPulseBand);
+  if (note == nullptr) note = NoteOf(check, FindingKind::kNoPulseBand);
+  if (note != nullptr) {
     json.String("band_text", platform::Cp437ToUtf8(FindingLine(check, *note)));
   } else {
     json.Null("band_text");

@@ -246,26 +246,38 @@ std::optional<CloserTimingResistor> CloserResistorOf(const MonostableDesign& des
 // Near the shortest pulse the part times, and below kShortPulseSeconds, the
 // switching sets part of the pulse, and how that moves with temperature is
 // not known well enough for a band; below kBandLowestVolts the law itself
-// lies 1-2 % off, too far for a band a builder can plan with; nor is the
+// lies 1-2 % off, too far for a band a builder can plan with, and an
+// electrolytic's +80 % doubles what the law lies off below
+// kElectrolyticBandLowestVolts; nor is the
 // pulse known where R2 at the top of its tolerance would starve Q2 when cold,
 // its gain down by kColdGainShare.
 constexpr double kBandLowestVolts = 6;
+constexpr double kElectrolyticBandLowestVolts = 9;
 constexpr double kBandShortestMultiple = 4;
 constexpr double kColdGainShare = 0.868;
 
-bool BandHolds(const DesignCheck& check, const MonostableDesign& design, const TimingModel& model,
-               double neededAmperes) {
+BandWithheld WhyNoBand(const DesignCheck& check, const MonostableDesign& design,
+                       const TimingModel& model, double neededAmperes) {
   TimingModel highest = model;
   highest.timingOhms *= 1 + static_cast<double>(check.bandAssumptions.resistorPercent) / 100;
-  const double shortest = std::max(static_cast<double>(kShortPulseSeconds),
-                                   kBandShortestMultiple * model.transistor->shortestTimedSeconds);
-  return design.pulseSeconds >= shortest && model.volts >= kBandLowestVolts &&
-         highest.BaseAmperes() >= neededAmperes / kColdGainShare;
+  if (design.pulseSeconds < check.bandShortestSeconds) return BandWithheld::kSwitching;
+  const double lowestVolts = check.bandAssumptions.capacitor.electrolytic
+                                 ? kElectrolyticBandLowestVolts
+                                 : kBandLowestVolts;
+  if (model.volts < lowestVolts) return BandWithheld::kLowSupply;
+  if (highest.BaseAmperes() < neededAmperes / kColdGainShare) return BandWithheld::kColdStarved;
+  return BandWithheld::kNone;
 }
 
 void AddPulseRange(DesignCheck& check, const MonostableDesign& design, const TimingModel& model,
                    double neededAmperes) {
-  if (BandHolds(check, design, model, neededAmperes)) {
+  check.bandShortestSeconds =
+      static_cast<float>(std::max(static_cast<double>(kShortPulseSeconds),
+                                  kBandShortestMultiple * model.transistor->shortestTimedSeconds));
+  check.bandWithheld = WhyNoBand(check, design, model, neededAmperes);
+  if (check.bandWithheld != BandWithheld::kNone) {
+    Note(check, {FindingKind::kNoPulseBand, {}, {check.bandShortestSeconds, 0}});
+  } else {
     const PulseBand band = PulseBandOf(model, check.bandAssumptions);
     check.band = band;
     Note(check,

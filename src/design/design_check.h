@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -47,6 +48,14 @@ struct CloserTimingResistor {
   int differencePercent;
 };
 
+// Why a pulse that times has no worst-case band.
+enum class BandWithheld : std::uint8_t {
+  kNone,
+  kSwitching,    // too near the part's shortest pulse
+  kLowSupply,    // the law is a little off at low supplies
+  kColdStarved,  // R2 at the top of its tolerance starves a cold Q2
+};
+
 struct DesignCheck {
   static constexpr std::size_t kMostFindings = 8;
   static constexpr std::size_t kMostNotes = 3;
@@ -69,9 +78,13 @@ struct DesignCheck {
   // gives a full one again.
   PulseBandAssumptions bandAssumptions{};
   std::optional<PulseBand> band;
+  BandWithheld bandWithheld = BandWithheld::kNone;
+  // Under this the switching leaves no band.
+  float bandShortestSeconds = 0;
   std::optional<CloserTimingResistor> closerTimingResistor;
   std::optional<float> recoverySeconds;
-  // The same as notes for the screen: band, closer R2, recovery, in order.
+  // The same as notes for the screen: band (or why there is none), closer
+  // R2, recovery, in order.
   std::array<Finding, kMostNotes> noted{};
   std::size_t noteCount = 0;
 
@@ -99,7 +112,8 @@ float TimingOhmsForAskedPulse(const MonostableDesign& design);
 std::string ExpectedPulseLine(const DesignCheck& check);
 // The same with the band after it as percentages of the asked pulse, for a
 // screen without a row of its own for the band:
-// "Expected pulse with these parts: .0011 Sec (+10%), worst -4..+25%".
+// "Expected pulse with these parts: .0011 Sec (+10%), worst -4..+25%", or
+// ", no worst case" where it has none.
 std::string ExpectedPulseLineWithBand(const DesignCheck& check);
 // "Q2 base reverse 11.3 V, rated 3 V: 1N4148 cathode to base, 56K B-E"
 std::string FindingLine(const DesignCheck& check, const Finding& finding);

@@ -109,6 +109,23 @@ float ThreeSignificantDigits(float value) {
   return static_cast<float>(std::round(static_cast<double>(value) * scale) / scale);
 }
 
+std::string WhyNoBandText(const DesignCheck& check, const Finding& finding) {
+  switch (check.bandWithheld) {
+    case BandWithheld::kSwitching: {
+      std::string text = "under ";
+      text += Written(finding.limits[0], FigureForm::kSeconds);
+      return text + " the switching moves the pulse too";
+    }
+    case BandWithheld::kLowSupply:
+      return "at so low a supply the timing law is 1-2% off";
+    case BandWithheld::kColdStarved:
+      return "a cold Q2 would starve with R2 at its top";
+    case BandWithheld::kNone:
+      break;
+  }
+  return {};
+}
+
 // What a placeholder of a line stands for.
 std::string Placeholder(const DesignCheck& check, const Finding& finding, char name, char index) {
   const FindingFacts& facts = FactsOf(finding.kind);
@@ -133,6 +150,8 @@ std::string Placeholder(const DesignCheck& check, const Finding& finding, char n
       // C1's positive end: Q1's collector in the NPN form, the timing node
       // (R2 and Q2's base) in the PNP form.
       return check.pnp ? "the R2 side" : "Q1 collector";
+    case 'W':
+      return WhyNoBandText(check, finding);
     default:
       return {};
   }
@@ -150,6 +169,7 @@ std::string ExpectedPulseLine(const DesignCheck& check) {
 
 std::string ExpectedPulseLineWithBand(const DesignCheck& check) {
   std::string line = ExpectedPulseLine(check);
+  if (check.bandWithheld != BandWithheld::kNone) return line + ", no worst case";
   if (!check.band) return line;
   const auto percent = [&](double seconds) {
     return static_cast<int>(std::lround((seconds / check.askedPulseSeconds - 1) * 100));

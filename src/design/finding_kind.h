@@ -39,6 +39,7 @@ enum class FindingKind : std::uint8_t {
   // worst-case band of the pulse, an R2 of the same series that comes
   // nearer the asked pulse, and how soon the circuit can be triggered again.
   kPulseBand,
+  kNoPulseBand,
   kCloserTimingResistor,
   kRecovery,
   kCount,
@@ -65,7 +66,8 @@ enum class FigureForm : std::uint8_t {
 // {L0} and {L1} for the limits, {P} for the transistor the computation chose,
 // {T} for the one to build with, {R} for the advised replacement, {D} for
 // the end of the base diode that goes to Q2's base, {O} for the base-emitter
-// resistor, {C} for where C1's positive end goes.
+// resistor, {C} for where C1's positive end goes, {W} for why the pulse has
+// no worst-case band.
 struct FindingFacts {
   FindingKind kind;
   std::string_view part;  // "Q1", "Q2", "R2", "C1"
@@ -190,6 +192,15 @@ inline constexpr std::array<FindingFacts, kFindingKindCount> kFindingFacts{{
      {FigureForm::kPercent, FigureForm::kPercent},
      "Worst case {F0} to {F1}: R2 +/-{L0}%, C1 +/-{L1}%, 0 to 70 C",
      "Worst case {F0} to {F1}: R2 +/-{L0}%, C1 -20/+80%, 0 to 70 C"},
+    {FindingKind::kNoPulseBand,
+     "R2",
+     "no_pulse_band",
+     "s",
+     "s",
+     {FigureForm::kNone, FigureForm::kNone},
+     {FigureForm::kSeconds, FigureForm::kNone},
+     "No worst case to plan with: {W}",
+     {}},
     {FindingKind::kCloserTimingResistor,
      "R2",
      "closer_r2",

@@ -98,6 +98,14 @@ bool IsResistance(double value, double previous) {
   return value > 0 && std::isfinite(single) && single > 0 && !(value < previous);
 }
 
+// The nearer of the values either side of the target, distances as singles;
+// equal distances give the lower.
+float NearerOf(float lower, float upper, float target) {
+  const auto distanceUp = static_cast<float>(static_cast<double>(upper) - target);
+  const auto distanceDown = static_cast<float>(static_cast<double>(target) - lower);
+  return distanceUp < distanceDown ? upper : lower;
+}
+
 }  // namespace
 
 ResistorTable OpenResistorTable(console::Console& console, std::string_view path) {
@@ -138,9 +146,7 @@ float NearestStandardValue(const ResistorTable& table, float target) {
   }
   // The step back to record k - 1: for k = 1 that is record 0.
   if (k == 1) platform::RaiseError(platform::ErrorNumber::badRecordNumber);
-  const auto distanceUp = static_cast<float>(static_cast<double>(upper) - target);
-  const auto distanceDown = static_cast<float>(static_cast<double>(target) - lower);
-  return distanceUp < distanceDown ? upper : lower;
+  return NearerOf(lower, upper, target);
 }
 
 float NearestValueIfSound(const ResistorTable& table, float target) {
@@ -153,10 +159,7 @@ float NearestValueIfSound(const ResistorTable& table, float target) {
     if (!IsResistance(*record, previous)) return 0;
     const float upper = ToSingle(*record);
     if (upper > target) {
-      if (lower == 0) return 0;
-      const auto distanceUp = static_cast<float>(static_cast<double>(upper) - target);
-      const auto distanceDown = static_cast<float>(static_cast<double>(target) - lower);
-      return distanceUp < distanceDown ? upper : lower;
+      return lower == 0 ? 0 : NearerOf(lower, upper, target);
     }
     previous = *record;
     lower = upper;

@@ -93,7 +93,10 @@ def check(binary, arguments):
         notes.append(check_lines[1 + len(notes)])
         expect(notes[-1].startswith("C1 recharges "), "the recovery line")
     expect(check_lines[1:1 + len(notes)] == notes, "the notes, in order")
-    expect((expected_pulse["low_seconds"] is None) == (expected_pulse["band_text"] is None),
+    expect((seconds is None) == (expected_pulse["band_text"] is None),
+           "a band, or why there is none, wherever a pulse is stated")
+    expect((expected_pulse["low_seconds"] is None) ==
+           (expected_pulse["band_text"] or "No worst case").startswith("No worst case"),
            "a band with its line")
     if expected_pulse["low_seconds"] is not None:
         expect(expected_pulse["low_seconds"] < seconds < expected_pulse["high_seconds"],

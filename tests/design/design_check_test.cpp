@@ -267,17 +267,35 @@ TEST(DesignCheckTest, BandSpansTheTolerancesAndTemperatures) {
             "Expected pulse with these parts: 105 Sec (+5%), worst -22..+100%");
 }
 
-// Where the law is not known to hold within the band's margin, no band: under
-// 10 us, under 6 V, and where R2 at the top of its tolerance would starve Q2.
+// Where the law is not known to hold within the band's margin, no band, and
+// the line that would hold it says why: near the part's shortest pulse,
+// under 6 V, and where R2 at the top of its tolerance would starve Q2.
 TEST(DesignCheckTest, NoBandWhereTheLawIsTooRough) {
-  for (const auto& [volts, seconds] : {std::pair{12.0f, 5e-6f}, std::pair{5.5f, 1e-3f},
-                                       std::pair{3.0f, 20.0f}, std::pair{13.5f, 53600.0f}}) {
-    const DesignCheck check = CheckDesign(FinishedDesign("N", volts, seconds, 5));
-    ASSERT_TRUE(check.willTime()) << volts;
-    EXPECT_FALSE(check.band) << volts;
-    EXPECT_EQ(ExpectedPulseLineWithBand(check), ExpectedPulseLine(check));
-    EXPECT_TRUE(check.recoverySeconds) << volts;
+  struct Case {
+    float volts;
+    float seconds;
+    const char* line;
+  };
+  const Case kCases[] = {
+      {12, 5e-6f, "No worst case to plan with: under 10 us the switching moves the pulse too"},
+      {5.5f, 1e-3f, "No worst case to plan with: at so low a supply the timing law is 1-2% off"},
+      {3, 20, "No worst case to plan with: at so low a supply the timing law is 1-2% off"},
+      {13.5f, 53600, "No worst case to plan with: a cold Q2 would starve with R2 at its top"},
+  };
+  for (const Case& entry : kCases) {
+    const DesignCheck check = CheckDesign(FinishedDesign("N", entry.volts, entry.seconds, 5));
+    ASSERT_TRUE(check.willTime()) << entry.volts;
+    EXPECT_FALSE(check.band) << entry.volts;
+    ASSERT_FALSE(check.notes().empty());
+    EXPECT_EQ(FindingLine(check, check.notes().front()), entry.line);
+    EXPECT_EQ(ExpectedPulseLineWithBand(check), ExpectedPulseLine(check) + ", no worst case");
+    EXPECT_TRUE(check.recoverySeconds) << entry.volts;
   }
+  // The 2N5401 times from 7 us: four times that.
+  const DesignCheck near = CheckDesign(FinishedDesign("P", -56, 2e-5f, 1));
+  ASSERT_FALSE(near.notes().empty());
+  EXPECT_EQ(FindingLine(near, near.notes().front()),
+            "No worst case to plan with: under 28 us the switching moves the pulse too");
   const DesignCheck none = CheckDesign(FinishedDesign("N", 3, 1e-9f, 5));
   EXPECT_FALSE(none.band);
   EXPECT_FALSE(none.closerTimingResistor);
