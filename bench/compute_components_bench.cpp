@@ -4,7 +4,7 @@
 
 #include "console/console.h"
 #include "design/compute_components.h"
-#include "shared/monostable_design.h"
+#include "design_record/monostable_design.h"
 #include "support/memory_machine.h"
 
 namespace {

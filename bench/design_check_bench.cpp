@@ -4,9 +4,9 @@
 
 #include "console/console.h"
 #include "design/design_check.h"
-#include "output/design_check_lines.h"
-#include "output/schematic.h"
-#include "shared/monostable_design.h"
+#include "design_record/monostable_design.h"
+#include "design_screen/design_check_lines.h"
+#include "design_screen/schematic.h"
 #include "support/finished_design.h"
 #include "support/memory_machine.h"
 

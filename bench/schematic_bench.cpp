@@ -1,8 +1,8 @@
 #include <benchmark/benchmark.h>
 
 #include "console/console.h"
-#include "output/schematic.h"
-#include "shared/monostable_design.h"
+#include "design_record/monostable_design.h"
+#include "design_screen/schematic.h"
 #include "support/memory_machine.h"
 
 namespace {

@@ -15,13 +15,13 @@ import sys
 # name, path pattern inside src/, the layers it may include
 LAYERS = [
     ("entry point", r"main/", ["command line", "cycle", "terminal graphics", "terminal", "browser page", "platform"]),
-    ("command line", r"cli/", ["stages", "shared", "console", "terminal", "png", "platform"]),
-    ("cycle", r"driver/", ["title", "entry", "design", "output", "shared", "console", "platform"]),
-    ("output", r"output/", ["design", "shared", "console", "platform"]),
-    ("title", r"title/", ["shared", "console", "platform"]),
-    ("entry", r"entry/", ["shared", "console", "platform"]),
-    ("design", r"design/", ["shared", "console", "platform"]),
-    ("shared", r"shared/", ["platform"]),
+    ("command line", r"cli/", ["stages", "design record", "console", "terminal", "png", "platform"]),
+    ("cycle", r"driver/", ["title", "entry", "design", "design screen", "design record", "console", "platform"]),
+    ("design screen", r"design_screen/", ["design", "design record", "console", "platform"]),
+    ("title", r"title/", ["design record", "console", "platform"]),
+    ("entry", r"entry/", ["design record", "console", "platform"]),
+    ("design", r"design/", ["design record", "console", "platform"]),
+    ("design record", r"design_record/", ["platform"]),
     ("console", r"console/", ["platform"]),
     ("terminal graphics", r"platform/terminal_graphics/", ["terminal", "png", "platform"]),
     ("terminal", r"platform/terminal/", ["platform"]),
@@ -31,7 +31,7 @@ LAYERS = [
     ("platform", r"platform/[^/]+$", []),
 ]
 # "stages" stands for every stage of the design cycle.
-STAGES = ["title", "entry", "design", "output"]
+STAGES = ["title", "entry", "design", "design screen"]
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 

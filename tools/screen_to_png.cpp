@@ -21,9 +21,9 @@
 #include "cli/output_files.h"
 #include "cli/screen_png.h"
 #include "console/console.h"
+#include "design_record/monostable_design.h"
+#include "design_screen/schematic.h"
 #include "driver/program.h"
-#include "output/schematic.h"
-#include "shared/monostable_design.h"
 #include "support/key_script.h"
 #include "support/memory_machine.h"
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "shared/monostable_design.h"
+#include "design_record/monostable_design.h"
 
 namespace kelvoran::cli {
 

@@ -10,7 +10,7 @@
 #include "design/compute_components.h"
 #include "design/design_check.h"
 #include "design/finding_kind.h"
-#include "output/results_panel.h"
+#include "design_screen/results_panel.h"
 #include "platform/utf8.h"
 
 namespace kelvoran::cli {

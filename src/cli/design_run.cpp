@@ -3,7 +3,7 @@
 #include "console/console.h"
 #include "console/run_to_end.h"
 #include "design/compute_components.h"
-#include "output/design_screen.h"
+#include "design_screen/design_screen.h"
 
 namespace kelvoran::cli {
 

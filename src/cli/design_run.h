@@ -4,8 +4,8 @@
 
 #include "cli/command_line.h"
 #include "cli/headless_machine.h"
+#include "design_record/monostable_design.h"
 #include "platform/program_error.h"
-#include "shared/monostable_design.h"
 
 namespace kelvoran::cli {
 

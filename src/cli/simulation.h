@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "design/spice_netlist.h"
-#include "shared/monostable_design.h"
+#include "design_record/monostable_design.h"
 
 namespace kelvoran::cli {
 

@@ -4,7 +4,7 @@
 
 #include "cli/json_writer.h"
 #include "cli/simulation.h"
-#include "shared/monostable_design.h"
+#include "design_record/monostable_design.h"
 
 namespace kelvoran::cli {
 

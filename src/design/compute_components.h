@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "console/console.h"
-#include "shared/monostable_design.h"
+#include "design_record/monostable_design.h"
 
 namespace kelvoran {
 

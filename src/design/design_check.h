@@ -10,7 +10,7 @@
 
 #include "design/finding_kind.h"
 #include "design/pulse_range.h"
-#include "shared/monostable_design.h"
+#include "design_record/monostable_design.h"
 
 namespace kelvoran {
 

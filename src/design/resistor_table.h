@@ -5,7 +5,7 @@
 
 #include "console/console.h"
 #include "console/record_file.h"
-#include "shared/monostable_design.h"
+#include "design_record/monostable_design.h"
 
 namespace kelvoran {
 

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "shared/monostable_design.h"
+#include "design_record/monostable_design.h"
 
 namespace kelvoran {
 

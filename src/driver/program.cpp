@@ -3,10 +3,10 @@
 #include "console/console.h"
 #include "console/run_to_end.h"
 #include "design/compute_components.h"
+#include "design_record/monostable_design.h"
+#include "design_screen/results_panel.h"
+#include "design_screen/schematic.h"
 #include "entry/entry_dialog.h"
-#include "output/results_panel.h"
-#include "output/schematic.h"
-#include "shared/monostable_design.h"
 #include "title/title_screen.h"
 
 namespace kelvoran {

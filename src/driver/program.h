@@ -1,9 +1,9 @@
 #pragma once
 
 #include "console/console.h"
+#include "design_record/monostable_design.h"
 #include "platform/machine.h"
 #include "platform/program_error.h"
-#include "shared/monostable_design.h"
 
 namespace kelvoran {
 

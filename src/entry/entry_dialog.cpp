@@ -7,8 +7,8 @@
 #include <string_view>
 
 #include "console/number_parse.h"
+#include "console/product_title.h"
 #include "entry/entry_limits.h"
-#include "shared/product_title.h"
 
 namespace kelvoran {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "console/console.h"
-#include "shared/monostable_design.h"
+#include "design_record/monostable_design.h"
 
 namespace kelvoran {
 

@@ -1,4 +1,4 @@
 #pragma once
 
 // A console header that reaches up into a stage: the layer check must list it.
-#include "output/results.h"
+#include "design_screen/results.h"

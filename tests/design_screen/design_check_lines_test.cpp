@@ -1,4 +1,4 @@
-#include "output/design_check_lines.h"
+#include "design_screen/design_check_lines.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "output/schematic.h"
+#include "design_screen/schematic.h"
 #include "support/finished_design.h"
 #include "support/memory_machine.h"
 #include "support/screen_text.h"

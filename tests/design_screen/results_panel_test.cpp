@@ -1,4 +1,4 @@
-#include "output/results_panel.h"
+#include "design_screen/results_panel.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "output/schematic.h"
+#include "design_screen/schematic.h"
 
 #include <gtest/gtest.h>
 
@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
+#include "design_record/monostable_design.h"
 #include "platform/palette.h"
 #include "platform/terminal_graphics/finished_design_screen.h"
-#include "shared/monostable_design.h"
 #include "support/console_fixture.h"
 #include "support/png_decode.h"
 #include "support/screen_pixels.h"

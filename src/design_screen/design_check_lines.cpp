@@ -1,4 +1,4 @@
-#include "output/design_check_lines.h"
+#include "design_screen/design_check_lines.h"
 
 #include <algorithm>
 #include <array>

@@ -1,12 +1,12 @@
-#include "output/results_panel.h"
+#include "design_screen/results_panel.h"
 
 #include <array>
 #include <limits>
 #include <string_view>
 
 #include "console/number_text.h"
-#include "output/design_check_lines.h"
-#include "shared/product_title.h"
+#include "console/product_title.h"
+#include "design_screen/design_check_lines.h"
 
 namespace kelvoran {
 

@@ -1,4 +1,4 @@
-#include "output/schematic.h"
+#include "design_screen/schematic.h"
 
 #include <array>
 #include <span>

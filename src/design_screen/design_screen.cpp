@@ -1,7 +1,7 @@
-#include "output/design_screen.h"
+#include "design_screen/design_screen.h"
 
-#include "output/results_panel.h"
-#include "output/schematic.h"
+#include "design_screen/results_panel.h"
+#include "design_screen/schematic.h"
 
 namespace kelvoran {
 

@@ -1,4 +1,4 @@
-#include "shared/monostable_design.h"
+#include "design_record/monostable_design.h"
 
 namespace kelvoran {
 
