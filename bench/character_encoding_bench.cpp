@@ -17,7 +17,7 @@ using kelvoran::platform::terminal::ColourMode;
 using kelvoran::platform::terminal::FrameWriter;
 
 void WriteScreen(benchmark::State& state, const CharacterEncoding& encoding) {
-  FrameWriter writer(ColourMode::trueColour);
+  FrameWriter writer(ColourMode::kTrueColour);
   writer.SetEncoding(encoding);
   std::string out;
   for (auto _ : state) {

@@ -161,7 +161,7 @@ void BraillePresenterFrame(benchmark::State& state, int rows) {
   std::size_t bytes = 0;
   for (auto _ : state) {
     kelvoran::platform::terminal::TerminalRenderer renderer(
-        kelvoran::platform::terminal::ColourMode::trueColour, {rows, 80});
+        kelvoran::platform::terminal::ColourMode::kTrueColour, {rows, 80});
     renderer.SetGraphicsPresenters({nullptr, std::make_unique<graphics::FallbackPresenter>()});
     std::string out;
     renderer.Render(DesignScreen(), out);

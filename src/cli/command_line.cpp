@@ -21,33 +21,33 @@ const std::string_view kUsageLine =
 namespace {
 
 constexpr std::array<OptionSpec, 11> kOptions{{
-    {"json", 0, OptionName::json, "", "print the design as one JSON object instead of text"},
-    {"png", 0, OptionName::png, "FILE",
+    {"json", 0, OptionName::kJson, "", "print the design as one JSON object instead of text"},
+    {"png", 0, OptionName::kPng, "FILE",
      "save the design screen as a PNG picture, 640x480 pixels\n"
      "(a FILE of - is standard output, in place of the text)"},
-    {"scale", 0, OptionName::scale, "N", "enlarge that picture N times (1 to 8)"},
-    {"netlist", 0, OptionName::netlist, "FILE",
+    {"scale", 0, OptionName::kScale, "N", "enlarge that picture N times (1 to 8)"},
+    {"netlist", 0, OptionName::kNetlist, "FILE",
      "save the circuit as a SPICE netlist for 'ngspice -b',\n"
      "with the remedy the design check advises fitted\n"
      "(a FILE of - is standard output, in place of the text)"},
-    {"simulate", 0, OptionName::simulate, "",
+    {"simulate", 0, OptionName::kSimulate, "",
      "simulate the circuit with ngspice and print its pulse,\n"
      "its peak voltages and currents and its resistors' powers\n"
      "beside the expected figures (needs the package ngspice)"},
-    {"plot", 0, OptionName::plot, "FILE",
+    {"plot", 0, OptionName::kPlot, "FILE",
      "save the simulation's timing diagram as SVG, or as PNG\n"
      "where FILE ends in .png (needs ngspice; a FILE of - is\n"
      "standard output, in place of the text)"},
-    {"as-computed", 0, OptionName::asComputed, "",
+    {"as-computed", 0, OptionName::kAsComputed, "",
      "make the netlist and the simulation the circuit exactly\nas computed"},
-    {"leakage", 0, OptionName::leakage, "",
+    {"leakage", 0, OptionName::kLeakage, "",
      "give an electrolytic C1 its worst-case leakage in the\nnetlist and the simulation"},
-    {"bom", 0, OptionName::bom, "FILE",
+    {"bom", 0, OptionName::kBom, "FILE",
      "save the parts list of the circuit as advised as CSV,\n"
      "with each part's tolerance and rating (a FILE of - is\n"
      "standard output, in place of the text)"},
-    {"help", 'h', OptionName::help, "", "display this help and exit"},
-    {"version", 'V', OptionName::version, "", "output version information and exit"},
+    {"help", 'h', OptionName::kHelp, "", "display this help and exit"},
+    {"version", 'V', OptionName::kVersion, "", "output version information and exit"},
 }};
 
 constexpr std::string_view kHelpOpening =
@@ -181,8 +181,8 @@ std::string BeyondRangeMessage(float value, const Quantity& quantity,
   float highest = 0;
   for (const Rejection& rule : rules) {
     if (Trimmed(rule.message) != kBeyondDesignRange) continue;
-    if (rule.comparison == Comparison::below) lowest = rule.bound;
-    if (rule.comparison == Comparison::above) highest = rule.bound;
+    if (rule.comparison == Comparison::kBelow) lowest = rule.bound;
+    if (rule.comparison == Comparison::kAbove) highest = rule.bound;
   }
   const std::string unit(quantity.unitSpellings.front());
   return std::string(quantity.shortName) + " " + ShortestText(value) + " " + unit +
@@ -235,37 +235,37 @@ std::string FileName(std::string_view value, std::string_view option) {
 void Apply(Options& options, const OptionSpec& rule, std::string_view value) {
   options.any = true;
   switch (rule.option) {
-    case OptionName::help:
+    case OptionName::kHelp:
       options.help = true;
       break;
-    case OptionName::version:
+    case OptionName::kVersion:
       options.version = true;
       break;
-    case OptionName::json:
+    case OptionName::kJson:
       options.design.json = true;
       break;
-    case OptionName::png:
+    case OptionName::kPng:
       options.design.pngPath = FileName(value, "--png");
       break;
-    case OptionName::scale:
+    case OptionName::kScale:
       options.scale = value;
       break;
-    case OptionName::netlist:
+    case OptionName::kNetlist:
       options.design.netlistPath = FileName(value, "--netlist");
       break;
-    case OptionName::asComputed:
+    case OptionName::kAsComputed:
       options.design.asComputed = true;
       break;
-    case OptionName::simulate:
+    case OptionName::kSimulate:
       options.design.simulate = true;
       break;
-    case OptionName::plot:
+    case OptionName::kPlot:
       options.design.plotPath = FileName(value, "--plot");
       break;
-    case OptionName::leakage:
+    case OptionName::kLeakage:
       options.design.worstCaseLeakage = true;
       break;
-    case OptionName::bom:
+    case OptionName::kBom:
       options.design.bomPath = FileName(value, "--bom");
       break;
   }
@@ -400,11 +400,11 @@ Command ReadCommandLine(std::span<const std::string_view> arguments) {
 
   Command command;
   if (options.help) {
-    command.kind = CommandKind::help;
+    command.kind = CommandKind::kHelp;
     return command;
   }
   if (options.version) {
-    command.kind = CommandKind::version;
+    command.kind = CommandKind::kVersion;
     return command;
   }
   if (operands.empty()) {
@@ -414,7 +414,7 @@ Command ReadCommandLine(std::span<const std::string_view> arguments) {
   if (operands.front() != "design") {
     throw CommandLineError("unknown command " + Quoted(operands.front()), true);
   }
-  command.kind = CommandKind::design;
+  command.kind = CommandKind::kDesign;
   command.design = options.design;
   if (options.scale) {
     if (!command.design.pngPath) throw CommandLineError("--scale goes with --png", true);

@@ -32,20 +32,20 @@ struct DesignRequest {
   bool Simulates() const { return simulate || plotPath.has_value(); }
 };
 
-enum class CommandKind { fullScreen, help, version, design };
+enum class CommandKind { kFullScreen, kHelp, kVersion, kDesign };
 
 enum class OptionName {
-  help,
-  version,
-  json,
-  png,
-  scale,
-  netlist,
-  asComputed,
-  simulate,
-  plot,
-  leakage,
-  bom
+  kHelp,
+  kVersion,
+  kJson,
+  kPng,
+  kScale,
+  kNetlist,
+  kAsComputed,
+  kSimulate,
+  kPlot,
+  kLeakage,
+  kBom
 };
 
 // One option of the command line, as --help lists it.
@@ -64,7 +64,7 @@ std::span<const OptionSpec> CommandLineOptions();
 inline constexpr std::string_view kStandardOutputName = "-";
 
 struct Command {
-  CommandKind kind = CommandKind::fullScreen;
+  CommandKind kind = CommandKind::kFullScreen;
   DesignRequest design;
 };
 

@@ -18,7 +18,7 @@ namespace kelvoran::cli {
 namespace {
 
 // What a row of the panel shows, in the panel's order.
-enum class Shown { part, collectorResistor, timingResistor, capacitor, supply, pulse };
+enum class Shown { kPart, kCollectorResistor, kTimingResistor, kCapacitor, kSupply, kPulse };
 
 struct PanelRow {
   std::string_view label;
@@ -26,15 +26,15 @@ struct PanelRow {
 };
 
 constexpr std::array<PanelRow, 9> kPanelRows{{
-    {"Q1", Shown::part},
-    {"Q2", Shown::part},
-    {"R1", Shown::collectorResistor},
-    {"R2", Shown::timingResistor},
-    {"R3", Shown::collectorResistor},
-    {"R4", Shown::collectorResistor},
-    {"C1", Shown::capacitor},
-    {"Vcc", Shown::supply},
-    {"Time", Shown::pulse},
+    {"Q1", Shown::kPart},
+    {"Q2", Shown::kPart},
+    {"R1", Shown::kCollectorResistor},
+    {"R2", Shown::kTimingResistor},
+    {"R3", Shown::kCollectorResistor},
+    {"R4", Shown::kCollectorResistor},
+    {"C1", Shown::kCapacitor},
+    {"Vcc", Shown::kSupply},
+    {"Time", Shown::kPulse},
 }};
 
 // The panel's labels stand in its column 3, the numbers in column 10 and the
@@ -51,26 +51,26 @@ std::string PanelLine(const MonostableDesign& design, const PanelRow& row) {
   std::string value;
   std::size_t offset = kNumberOffset;
   switch (row.shown) {
-    case Shown::part:
+    case Shown::kPart:
       value = design.transistorPart;
       offset = kPartOffset;
       break;
-    case Shown::collectorResistor:
+    case Shown::kCollectorResistor:
       value = ResistanceText(design.standardCollectorResistor);
       break;
-    case Shown::timingResistor:
+    case Shown::kTimingResistor:
       value = ResistanceText(design.standardTimingResistor);
       break;
-    case Shown::capacitor:
+    case Shown::kCapacitor:
       value = CapacitorText(design.timingCapacitor);
       break;
-    case Shown::supply:
+    case Shown::kSupply:
       // A PNP supply is marked on the label and in front of its number.
       if (IsPnp(design)) label.insert(0, 1, '-');
       value.assign(IsPnp(design) ? 1 : 0, '-');
       value += console::FormatNumber(design.supplyVolts) + " Volts";
       break;
-    case Shown::pulse:
+    case Shown::kPulse:
       value = console::FormatNumber(design.pulseSeconds) + " Sec";
       break;
   }

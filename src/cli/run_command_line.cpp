@@ -125,22 +125,22 @@ std::optional<int> RunCommandLine(std::span<const std::string_view> arguments, s
   }
 
   // A picture's bytes would only garble the terminal, as a compressor's would.
-  if (command.kind == CommandKind::design && outIsTerminal &&
+  if (command.kind == CommandKind::kDesign && outIsTerminal &&
       command.design.pngPath == kStandardOutputName) {
     Complain(err, "--png - writes no picture to a terminal: redirect standard output (> FILE)");
     return kWrongCommandLine;
   }
   int status = 0;
   switch (command.kind) {
-    case CommandKind::fullScreen:
+    case CommandKind::kFullScreen:
       return std::nullopt;
-    case CommandKind::help:
+    case CommandKind::kHelp:
       out << HelpText();
       break;
-    case CommandKind::version:
+    case CommandKind::kVersion:
       out << kProgramName << ' ' << KELVORAN_VERSION << '\n';
       break;
-    case CommandKind::design:
+    case CommandKind::kDesign:
       status = MakeDesign(command.design, out, err, driveRoot);
       break;
   }

@@ -13,7 +13,15 @@ namespace kelvoran::cli {
 
 // The timing diagram as a drawing, in pixels from the top left, that the SVG
 // and the PNG writers draw alike.
-enum class PlotColour : std::uint8_t { paper, ink, grid, trigger, q1Collector, timingNode, output };
+enum class PlotColour : std::uint8_t {
+  kPaper,
+  kInk,
+  kGrid,
+  kTrigger,
+  kQ1Collector,
+  kTimingNode,
+  kOutput
+};
 
 // Each plot colour's number in the PC palette, in the order above: white
 // paper, black ink, light grey grid; magenta, blue, green and red traces.
@@ -26,19 +34,19 @@ struct PlotPoint {
 
 struct PlotPath {
   std::vector<PlotPoint> points;  // joined in order
-  PlotColour colour = PlotColour::ink;
+  PlotColour colour = PlotColour::kInk;
   bool thick = false;
   bool dashed = false;
   std::string id;  // empty for none
 };
 
-enum class TextAnchor : std::uint8_t { start, middle, end };
+enum class TextAnchor : std::uint8_t { kStart, kMiddle, kEnd };
 
 struct PlotText {
   PlotPoint at;      // on the baseline, where the anchor says
   std::string text;  // UTF-8
-  PlotColour colour = PlotColour::ink;
-  TextAnchor anchor = TextAnchor::start;
+  PlotColour colour = PlotColour::kInk;
+  TextAnchor anchor = TextAnchor::kStart;
 };
 
 // A part of the drawing that belongs together (a trace with its label and

@@ -34,10 +34,10 @@ struct TraceSpec {
 };
 
 constexpr std::array<TraceSpec, 4> kTraces{{
-    {"trace-trigger", "Trigger", PlotColour::trigger, &Waveforms::trigger},
-    {"trace-q1-collector", "Q1 collector", PlotColour::q1Collector, &Waveforms::q1Collector},
-    {"trace-timing-node", "Timing node", PlotColour::timingNode, &Waveforms::timingNode},
-    {"trace-output", "Output (Q2 collector)", PlotColour::output, &Waveforms::output},
+    {"trace-trigger", "Trigger", PlotColour::kTrigger, &Waveforms::trigger},
+    {"trace-q1-collector", "Q1 collector", PlotColour::kQ1Collector, &Waveforms::q1Collector},
+    {"trace-timing-node", "Timing node", PlotColour::kTimingNode, &Waveforms::timingNode},
+    {"trace-output", "Output (Q2 collector)", PlotColour::kOutput, &Waveforms::output},
 }};
 
 // An axis from low to high in steps of 1, 2 or 5 times a power of ten,
@@ -94,7 +94,7 @@ TimeUnit TimeUnitFor(double seconds) {
   return kUnits.back();
 }
 
-PlotPath Polyline(std::vector<PlotPoint> points, PlotColour colour = PlotColour::ink,
+PlotPath Polyline(std::vector<PlotPoint> points, PlotColour colour = PlotColour::kInk,
                   bool dashed = false) {
   PlotPath path;
   path.points = std::move(points);
@@ -155,15 +155,15 @@ PlotGroup TraceGroup(const TraceSpec& spec, const Simulation& simulation, const 
   group.data = {{"label", std::string(spec.label)},
                 {"volts-low", TickNumber(scale.low, scale.step / 100)},
                 {"volts-high", TickNumber(scale.high, scale.step / 100)}};
-  group.paths.push_back(Line({kLeft, top}, {kLeft, bottom}, PlotColour::ink));
+  group.paths.push_back(Line({kLeft, top}, {kLeft, bottom}, PlotColour::kInk));
   for (double tick = scale.low; tick <= scale.high + scale.step / 2; tick += scale.step) {
     const double y = yOf(tick);
-    group.paths.push_back(Line({kLeft, y}, {kRight, y}, PlotColour::grid));
-    group.paths.push_back(Line({kLeft - kTickLength, y}, {kLeft, y}, PlotColour::ink));
+    group.paths.push_back(Line({kLeft, y}, {kRight, y}, PlotColour::kGrid));
+    group.paths.push_back(Line({kLeft - kTickLength, y}, {kLeft, y}, PlotColour::kInk));
     group.texts.push_back({{kLeft - kTickLength - 3, y + kTextRise},
                            TickNumber(tick, scale.step) + " V",
-                           PlotColour::ink,
-                           TextAnchor::end});
+                           PlotColour::kInk,
+                           TextAnchor::kEnd});
   }
   PlotPath trace;
   trace.points = TracePoints(simulation.waves.seconds, volts, plot, simulation.triggerSeconds, yOf);
@@ -185,21 +185,21 @@ PlotGroup TimeAxisGroup(const TimingPlot& plot, const Scale& time, const TimeUni
   std::snprintf(number.data(), number.size(), "%.9g", plot.pixelsPerSecond);
   group.data.emplace_back("pixels-per-second", number.data());
   group.data.emplace_back("unit", std::string(unit.name));
-  group.paths.push_back(Line({kLeft, kBottom}, {kRight, kBottom}, PlotColour::ink));
+  group.paths.push_back(Line({kLeft, kBottom}, {kRight, kBottom}, PlotColour::kInk));
   for (double tick = time.low; tick <= time.high + time.step / 2; tick += time.step) {
     const double x = plot.zeroX + tick * plot.pixelsPerSecond;
     if (x < kLeft - 0.5 || x > kRight + 0.5) continue;
-    group.paths.push_back(Line({x, kTop}, {x, kBottom}, PlotColour::grid, std::abs(tick) > 1e-15));
-    group.paths.push_back(Line({x, kBottom}, {x, kBottom + kTickLength}, PlotColour::ink));
+    group.paths.push_back(Line({x, kTop}, {x, kBottom}, PlotColour::kGrid, std::abs(tick) > 1e-15));
+    group.paths.push_back(Line({x, kBottom}, {x, kBottom + kTickLength}, PlotColour::kInk));
     group.texts.push_back({{x, kBottom + kTickLength + kPlotGlyphHeight},
                            TickNumber(tick / unit.seconds, time.step / unit.seconds),
-                           PlotColour::ink,
-                           TextAnchor::middle});
+                           PlotColour::kInk,
+                           TextAnchor::kMiddle});
   }
   group.texts.push_back({{(kLeft + kRight) / 2, kBottom + kTickLength + 2.2 * kPlotGlyphHeight},
                          "time after the trigger (" + std::string(unit.name) + ")",
-                         PlotColour::ink,
-                         TextAnchor::middle});
+                         PlotColour::kInk,
+                         TextAnchor::kMiddle});
   return group;
 }
 
@@ -213,8 +213,8 @@ PlotGroup PulseGroup(const Simulation& simulation, const TimingPlot& plot, doubl
     group.data.emplace_back("seconds", "none");
     group.texts.push_back({{(kLeft + kRight) / 2, (outputTop + outputBottom) / 2},
                            "no pulse in the simulated time",
-                           PlotColour::ink,
-                           TextAnchor::middle});
+                           PlotColour::kInk,
+                           TextAnchor::kMiddle});
     return group;
   }
   const double start = simulation.pulseStartSeconds - simulation.triggerSeconds;
@@ -230,9 +230,9 @@ PlotGroup PulseGroup(const Simulation& simulation, const TimingPlot& plot, doubl
   const double x2 = plot.zeroX + end * plot.pixelsPerSecond;
   const double y = (outputTop + outputBottom) / 2;
   for (const double x : {x1, x2}) {
-    group.paths.push_back(Line({x, kTop}, {x, outputBottom}, PlotColour::ink, true));
+    group.paths.push_back(Line({x, kTop}, {x, outputBottom}, PlotColour::kInk, true));
   }
-  PlotPath marker = Line({x1, y}, {x2, y}, PlotColour::ink);
+  PlotPath marker = Line({x1, y}, {x2, y}, PlotColour::kInk);
   marker.id = "pulse-marker";
   group.paths.push_back(std::move(marker));
   group.paths.push_back(
@@ -243,11 +243,11 @@ PlotGroup PulseGroup(const Simulation& simulation, const TimingPlot& plot, doubl
   std::string label = "pulse " + SecondsText(*simulation.pulseSeconds);
   const double labelWidth = static_cast<double>(label.size()) * kPlotGlyphWidth;
   PlotText text{{(x1 + x2) / 2, y - kArrowSize - 2}, std::move(label)};
-  text.anchor = TextAnchor::middle;
+  text.anchor = TextAnchor::kMiddle;
   if (x2 - x1 < labelWidth + 2 * kArrowSize) {
     const bool fitsRight = x2 + kArrowSize + labelWidth <= plot.width;
     text.at.x = fitsRight ? x2 + kArrowSize : x1 - kArrowSize;
-    text.anchor = fitsRight ? TextAnchor::start : TextAnchor::end;
+    text.anchor = fitsRight ? TextAnchor::kStart : TextAnchor::kEnd;
   }
   group.texts.push_back(std::move(text));
   return group;

@@ -23,7 +23,7 @@ class Raster {
       : width_(width),
         height_(height),
         pixels_(static_cast<std::size_t>(width) * static_cast<std::size_t>(height),
-                Colour(PlotColour::paper)) {}
+                Colour(PlotColour::kPaper)) {}
 
   void Set(int x, int y, std::uint8_t colour) {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
@@ -69,8 +69,8 @@ class Raster {
     const std::vector<std::uint8_t> codes = Cp437Codes(text.text);
     const int width = static_cast<int>(codes.size()) * kPlotGlyphWidth;
     int left = static_cast<int>(std::lround(text.at.x));
-    if (text.anchor == TextAnchor::middle) left -= width / 2;
-    if (text.anchor == TextAnchor::end) left -= width;
+    if (text.anchor == TextAnchor::kMiddle) left -= width / 2;
+    if (text.anchor == TextAnchor::kEnd) left -= width;
     const int top = static_cast<int>(std::lround(text.at.y)) - kGlyphBaseline;
     const std::uint8_t colour = Colour(text.colour);
     for (std::size_t index = 0; index < codes.size(); ++index) {

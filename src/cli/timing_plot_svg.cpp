@@ -87,7 +87,7 @@ std::string TimingPlotSvg(const TimingPlot& plot) {
          "\" font-size=\"" + std::to_string(kFontSize) + "\">\n";
   svg += "<title>" + Escaped(plot.title) + "</title>\n";
   svg += "<rect width=\"" + width + "\" height=\"" + height + "\" fill=\"" +
-         Colour(PlotColour::paper) + "\"/>\n";
+         Colour(PlotColour::kPaper) + "\"/>\n";
   for (const PlotGroup& group : plot.groups) {
     svg += "<g id=\"" + Escaped(group.id) + "\"";
     for (const auto& [name, value] : group.data) {

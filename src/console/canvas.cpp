@@ -26,7 +26,7 @@ constexpr int Sign(int value) {
 void RequireCoordinate(int value) {
   if (value < std::numeric_limits<std::int16_t>::min() ||
       value > std::numeric_limits<std::int16_t>::max()) {
-    RaiseError(ErrorNumber::overflow);
+    RaiseError(ErrorNumber::kOverflow);
   }
 }
 
@@ -36,7 +36,7 @@ void RequirePoint(int x, int y) {
 }
 
 std::uint8_t RequireColour(int colour) {
-  if (colour < 0 || colour > 15) RaiseError(ErrorNumber::illegalFunctionCall);
+  if (colour < 0 || colour > 15) RaiseError(ErrorNumber::kIllegalFunctionCall);
   return static_cast<std::uint8_t>(colour);
 }
 
@@ -63,8 +63,8 @@ void Canvas::Reset(std::uint8_t foreground) {
 }
 
 void Canvas::RequireGraphicsMode() const {
-  if (screen_.mode() != platform::ScreenMode::graphics)
-    RaiseError(ErrorNumber::illegalFunctionCall);
+  if (screen_.mode() != platform::ScreenMode::kGraphics)
+    RaiseError(ErrorNumber::kIllegalFunctionCall);
 }
 
 // Steps both axes together, which is exact for the only strokes the canvas
@@ -113,9 +113,9 @@ void Canvas::MarkArrowhead(int x, int y, platform::ArrowDirection direction) {
 void Canvas::DrawCircle(int x, int y, float radius) {
   RequireGraphicsMode();
   RequirePoint(x, y);
-  if (!(radius >= 0)) RaiseError(ErrorNumber::illegalFunctionCall);
+  if (!(radius >= 0)) RaiseError(ErrorNumber::kIllegalFunctionCall);
   const float rounded = std::nearbyint(radius);
-  if (rounded > static_cast<float>(kLargestRadius)) RaiseError(ErrorNumber::overflow);
+  if (rounded > static_cast<float>(kLargestRadius)) RaiseError(ErrorNumber::kOverflow);
 
   const int r = static_cast<int>(rounded);
   int dx = 0;
@@ -179,7 +179,7 @@ void Canvas::SearchRow(const Run& from, int y, int left, int right, std::uint8_t
       allPaint = allPaint && screen_.pixel(runRight, y) == paint;
     }
     if (!allPaint) {
-      if (pendingRuns_.size() >= kPendingRunLimit) RaiseError(ErrorNumber::outOfMemory);
+      if (pendingRuns_.size() >= kPendingRunLimit) RaiseError(ErrorNumber::kOutOfMemory);
       PaintRun(y, runLeft, runRight, paint);
       pendingRuns_.push_back({static_cast<std::int16_t>(y), static_cast<std::int16_t>(runLeft),
                               static_cast<std::int16_t>(runRight), from.y, from.left, from.right});

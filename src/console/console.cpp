@@ -22,11 +22,11 @@ std::uint8_t Console::attribute() const {
 }
 
 void Console::SetScreenMode(int mode) {
-  if (mode != kTextScreen && mode != kGraphicsScreen) RaiseError(ErrorNumber::illegalFunctionCall);
+  if (mode != kTextScreen && mode != kGraphicsScreen) RaiseError(ErrorNumber::kIllegalFunctionCall);
   if (mode == mode_) return;
   mode_ = mode;
   const bool graphics = mode == kGraphicsScreen;
-  screen_.SwitchMode(graphics ? ScreenMode::graphics : ScreenMode::text);
+  screen_.SwitchMode(graphics ? ScreenMode::kGraphics : ScreenMode::kText);
   rows_ = screen_.rows();
   row_ = 1;
   column_ = 1;
@@ -44,21 +44,21 @@ void Console::ClearScreen() {
 
 void Console::SetColor(int foreground) {
   const int limit = mode_ == kGraphicsScreen ? colour::kWhite : colour::kBlink + colour::kWhite;
-  if (foreground < 0 || foreground > limit) RaiseError(ErrorNumber::illegalFunctionCall);
+  if (foreground < 0 || foreground > limit) RaiseError(ErrorNumber::kIllegalFunctionCall);
   foreground_ = foreground;
   if (mode_ == kGraphicsScreen) canvas_.SetForeground(static_cast<std::uint8_t>(foreground));
 }
 
 void Console::SetColor(int foreground, int background) {
   if (mode_ == kGraphicsScreen || background < 0 || background > colour::kWhite)
-    RaiseError(ErrorNumber::illegalFunctionCall);
+    RaiseError(ErrorNumber::kIllegalFunctionCall);
   SetColor(foreground);
   background_ = background;
 }
 
 void Console::Locate(int row, int column) {
   if (row < 1 || row > rows_ || column < 1 || column > ScreenMemory::kColumns)
-    RaiseError(ErrorNumber::illegalFunctionCall);
+    RaiseError(ErrorNumber::kIllegalFunctionCall);
   row_ = row;
   column_ = column;
 }
@@ -73,7 +73,7 @@ void Console::PrintLine(std::string_view text) {
 }
 
 std::string Console::RepeatChar(int count, int code) {
-  if (count < 0 || code < 0 || code > 255) RaiseError(ErrorNumber::illegalFunctionCall);
+  if (count < 0 || code < 0 || code > 255) RaiseError(ErrorNumber::kIllegalFunctionCall);
   return std::string(static_cast<std::size_t>(count), static_cast<char>(code));
 }
 

@@ -17,38 +17,38 @@ constexpr std::size_t kMaxLineLength = 255;
 
 // Control codes 0-31 as typed with the Ctrl key.
 constexpr std::array<KeyEffect, 32> kControlKeys{{
-    {EditAction::bell, false},          // 0
-    {EditAction::type, false},          // 1 Ctrl-A
-    {EditAction::wordLeft, true},       // 2 Ctrl-B
-    {EditAction::breakProgram, false},  // 3 Ctrl-C
-    {EditAction::type, false},          // 4 Ctrl-D
-    {EditAction::deleteToEnd, true},    // 5 Ctrl-E
-    {EditAction::wordRight, true},      // 6 Ctrl-F
-    {EditAction::bell, false},          // 7 Ctrl-G
-    {EditAction::backspace, false},     // 8 Backspace, Ctrl-H
-    {EditAction::tab, false},           // 9 Tab, Ctrl-I
-    {EditAction::nothing, true},        // 10 Ctrl-J
-    {EditAction::home, true},           // 11 Ctrl-K
-    {EditAction::bell, false},          // 12 Ctrl-L
-    {EditAction::enter, true},          // 13 Enter, Ctrl-M
-    {EditAction::end, true},            // 14 Ctrl-N
-    {EditAction::type, false},          // 15 Ctrl-O
-    {EditAction::type, false},          // 16 Ctrl-P
-    {EditAction::type, false},          // 17 Ctrl-Q
-    {EditAction::toggleInsert, false},  // 18 Ctrl-R
-    {EditAction::type, false},          // 19 Ctrl-S
-    {EditAction::nothing, false},       // 20 Ctrl-T: function-key labels, not shown here
-    {EditAction::erase, true},          // 21 Ctrl-U
-    {EditAction::type, false},          // 22 Ctrl-V
-    {EditAction::type, false},          // 23 Ctrl-W
-    {EditAction::type, false},          // 24 Ctrl-X
-    {EditAction::type, false},          // 25 Ctrl-Y
-    {EditAction::type, false},          // 26 Ctrl-Z
-    {EditAction::erase, true},          // 27 Esc
-    {EditAction::right, true},          // 28 Ctrl-backslash
-    {EditAction::left, true},           // 29 Ctrl-]
-    {EditAction::bell, false},          // 30
-    {EditAction::bell, false},          // 31
+    {EditAction::kBell, false},          // 0
+    {EditAction::kType, false},          // 1 Ctrl-A
+    {EditAction::kWordLeft, true},       // 2 Ctrl-B
+    {EditAction::kBreakProgram, false},  // 3 Ctrl-C
+    {EditAction::kType, false},          // 4 Ctrl-D
+    {EditAction::kDeleteToEnd, true},    // 5 Ctrl-E
+    {EditAction::kWordRight, true},      // 6 Ctrl-F
+    {EditAction::kBell, false},          // 7 Ctrl-G
+    {EditAction::kBackspace, false},     // 8 Backspace, Ctrl-H
+    {EditAction::kTab, false},           // 9 Tab, Ctrl-I
+    {EditAction::kNothing, true},        // 10 Ctrl-J
+    {EditAction::kHome, true},           // 11 Ctrl-K
+    {EditAction::kBell, false},          // 12 Ctrl-L
+    {EditAction::kEnter, true},          // 13 Enter, Ctrl-M
+    {EditAction::kEnd, true},            // 14 Ctrl-N
+    {EditAction::kType, false},          // 15 Ctrl-O
+    {EditAction::kType, false},          // 16 Ctrl-P
+    {EditAction::kType, false},          // 17 Ctrl-Q
+    {EditAction::kToggleInsert, false},  // 18 Ctrl-R
+    {EditAction::kType, false},          // 19 Ctrl-S
+    {EditAction::kNothing, false},       // 20 Ctrl-T: function-key labels, not shown here
+    {EditAction::kErase, true},          // 21 Ctrl-U
+    {EditAction::kType, false},          // 22 Ctrl-V
+    {EditAction::kType, false},          // 23 Ctrl-W
+    {EditAction::kType, false},          // 24 Ctrl-X
+    {EditAction::kType, false},          // 25 Ctrl-Y
+    {EditAction::kType, false},          // 26 Ctrl-Z
+    {EditAction::kErase, true},          // 27 Esc
+    {EditAction::kRight, true},          // 28 Ctrl-backslash
+    {EditAction::kLeft, true},           // 29 Ctrl-]
+    {EditAction::kBell, false},          // 30
+    {EditAction::kBell, false},          // 31
 }};
 
 struct ExtendedBinding {
@@ -58,28 +58,28 @@ struct ExtendedBinding {
 
 // Keys without a character code; every scan code not listed rings the bell.
 constexpr std::array<ExtendedBinding, 22> kExtendedKeys{{
-    {scan::kCtrlBreak, {EditAction::breakProgram, false}},
-    {scan::kHome, {EditAction::home, true}},
-    {scan::kLeft, {EditAction::left, true}},
-    {scan::kRight, {EditAction::right, true}},
-    {scan::kEnd, {EditAction::end, true}},
-    {scan::kInsert, {EditAction::toggleInsert, false}},
-    {scan::kDelete, {EditAction::deleteHere, false}},
-    {scan::kCtrlLeft, {EditAction::wordLeft, true}},
-    {scan::kCtrlRight, {EditAction::wordRight, true}},
-    {scan::kCtrlEnd, {EditAction::deleteToEnd, true}},
-    {scan::kF1, {EditAction::nothing, false}},
-    {scan::kF2, {EditAction::nothing, false}},
-    {scan::kF3, {EditAction::nothing, false}},
-    {scan::kF4, {EditAction::nothing, false}},
-    {scan::kF5, {EditAction::nothing, false}},
-    {scan::kF6, {EditAction::nothing, false}},
-    {scan::kF7, {EditAction::nothing, false}},
-    {scan::kF8, {EditAction::nothing, false}},
-    {scan::kF9, {EditAction::nothing, false}},
-    {scan::kF10, {EditAction::nothing, false}},
-    {scan::kF11, {EditAction::nothing, false}},
-    {scan::kF12, {EditAction::nothing, false}},
+    {scan::kCtrlBreak, {EditAction::kBreakProgram, false}},
+    {scan::kHome, {EditAction::kHome, true}},
+    {scan::kLeft, {EditAction::kLeft, true}},
+    {scan::kRight, {EditAction::kRight, true}},
+    {scan::kEnd, {EditAction::kEnd, true}},
+    {scan::kInsert, {EditAction::kToggleInsert, false}},
+    {scan::kDelete, {EditAction::kDeleteHere, false}},
+    {scan::kCtrlLeft, {EditAction::kWordLeft, true}},
+    {scan::kCtrlRight, {EditAction::kWordRight, true}},
+    {scan::kCtrlEnd, {EditAction::kDeleteToEnd, true}},
+    {scan::kF1, {EditAction::kNothing, false}},
+    {scan::kF2, {EditAction::kNothing, false}},
+    {scan::kF3, {EditAction::kNothing, false}},
+    {scan::kF4, {EditAction::kNothing, false}},
+    {scan::kF5, {EditAction::kNothing, false}},
+    {scan::kF6, {EditAction::kNothing, false}},
+    {scan::kF7, {EditAction::kNothing, false}},
+    {scan::kF8, {EditAction::kNothing, false}},
+    {scan::kF9, {EditAction::kNothing, false}},
+    {scan::kF10, {EditAction::kNothing, false}},
+    {scan::kF11, {EditAction::kNothing, false}},
+    {scan::kF12, {EditAction::kNothing, false}},
 }};
 
 // Word moves stop at letters and digits only.
@@ -92,10 +92,10 @@ constexpr bool IsWordCharacter(char c) {
 KeyEffect EffectOf(PcKey key) {
   if (!key.isExtended()) {
     if (key.code < kControlKeys.size()) return kControlKeys[key.code];
-    return {EditAction::type, false};
+    return {EditAction::kType, false};
   }
   const auto* binding = std::ranges::find(kExtendedKeys, key.scan, &ExtendedBinding::scan);
-  return binding != kExtendedKeys.end() ? binding->effect : KeyEffect{EditAction::bell, false};
+  return binding != kExtendedKeys.end() ? binding->effect : KeyEffect{EditAction::kBell, false};
 }
 
 LineEditor::LineEditor(Console& console)
@@ -106,11 +106,11 @@ std::string LineEditor::Edit() {
     const Cell at = CellOf(position_);
     console_.ShowEditCursor(
         at.row, at.column,
-        insert_ ? platform::CursorShape::halfBlock : platform::CursorShape::underline);
+        insert_ ? platform::CursorShape::kHalfBlock : platform::CursorShape::kUnderline);
     const PcKey key = console_.WaitKey();
     const KeyEffect effect = EffectOf(key);
     if (effect.endsInsert) insert_ = false;
-    if (effect.action == EditAction::enter) break;
+    if (effect.action == EditAction::kEnter) break;
     Apply(effect.action, key);
     Render();
   }
@@ -122,66 +122,66 @@ std::string LineEditor::Edit() {
 
 void LineEditor::Apply(EditAction action, PcKey key) {
   switch (action) {
-    case EditAction::type:
+    case EditAction::kType:
       Type(static_cast<char>(key.code));
       break;
-    case EditAction::backspace:
+    case EditAction::kBackspace:
       if (position_ > 0) {
         text_.erase(--position_, 1);
       } else if (!text_.empty()) {
         text_.erase(0, 1);
       }
       break;
-    case EditAction::deleteHere:
+    case EditAction::kDeleteHere:
       if (position_ < text_.size()) text_.erase(position_, 1);
       break;
-    case EditAction::left:
+    case EditAction::kLeft:
       if (position_ > 0) --position_;
       break;
-    case EditAction::right:
+    case EditAction::kRight:
       if (position_ < text_.size()) {
         ++position_;
       } else {
         Type(' ');
       }
       break;
-    case EditAction::wordLeft:
+    case EditAction::kWordLeft:
       while (position_ > 0 && !IsWordCharacter(text_[position_ - 1])) --position_;
       while (position_ > 0 && IsWordCharacter(text_[position_ - 1])) --position_;
       break;
-    case EditAction::wordRight:
+    case EditAction::kWordRight:
       while (position_ < text_.size() && IsWordCharacter(text_[position_])) ++position_;
       while (position_ < text_.size() && !IsWordCharacter(text_[position_])) ++position_;
       break;
-    case EditAction::home:
+    case EditAction::kHome:
       position_ = 0;
       break;
-    case EditAction::end:
+    case EditAction::kEnd:
       position_ = text_.size();
       break;
-    case EditAction::deleteToEnd:
+    case EditAction::kDeleteToEnd:
       text_.erase(position_);
       break;
-    case EditAction::erase:
+    case EditAction::kErase:
       text_.clear();
       position_ = 0;
       break;
-    case EditAction::toggleInsert:
+    case EditAction::kToggleInsert:
       insert_ = !insert_;
       break;
-    case EditAction::tab:
+    case EditAction::kTab:
       while (Type(' ') && position_ % 8 != 0) {
       }
       break;
-    case EditAction::breakProgram:
+    case EditAction::kBreakProgram:
       MoveConsoleCursorTo(CellOf(text_.size()));
       console_.HideEditCursor();
       console_.BreakProgram();
-    case EditAction::bell:
+    case EditAction::kBell:
       console_.Beep();
       break;
-    case EditAction::enter:
-    case EditAction::nothing:
+    case EditAction::kEnter:
+    case EditAction::kNothing:
       break;
   }
 }

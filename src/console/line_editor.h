@@ -12,23 +12,23 @@ class Console;
 
 // What a key does while a line is being edited.
 enum class EditAction {
-  type,          // the key's character is typed at the edit position
-  enter,         // ends the editing
-  backspace,     // deletes before the edit position (at 0: the character there)
-  deleteHere,    // deletes the character at the edit position
-  left,          // one character left
-  right,         // one character right; at the end it types a blank
-  wordLeft,      // to the start of the word before the edit position
-  wordRight,     // to the start of the next word, or the end
-  home,          // to the start of the text
-  end,           // to the end of the text
-  deleteToEnd,   // deletes from the edit position to the end
-  erase,         // erases the whole text
-  toggleInsert,  // insert mode on or off
-  tab,           // blanks up to the next multiple of 8
-  nothing,       // ignored
-  breakProgram,  // ends the program
-  bell,          // sounds the bell, nothing else
+  kType,          // the key's character is typed at the edit position
+  kEnter,         // ends the editing
+  kBackspace,     // deletes before the edit position (at 0: the character there)
+  kDeleteHere,    // deletes the character at the edit position
+  kLeft,          // one character left
+  kRight,         // one character right; at the end it types a blank
+  kWordLeft,      // to the start of the word before the edit position
+  kWordRight,     // to the start of the next word, or the end
+  kHome,          // to the start of the text
+  kEnd,           // to the end of the text
+  kDeleteToEnd,   // deletes from the edit position to the end
+  kErase,         // erases the whole text
+  kToggleInsert,  // insert mode on or off
+  kTab,           // blanks up to the next multiple of 8
+  kNothing,       // ignored
+  kBreakProgram,  // ends the program
+  kBell,          // sounds the bell, nothing else
 };
 
 struct KeyEffect {

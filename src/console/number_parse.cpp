@@ -56,7 +56,7 @@ LeadingNumber ParseBasedInteger(std::string_view text) {
     const int digit = DigitValue(c, base);
     if (digit < 0) break;
     value = value * static_cast<unsigned>(base) + static_cast<unsigned>(digit);
-    if (value > 0xFFFF'FFFFu) RaiseError(ErrorNumber::overflow);
+    if (value > 0xFFFF'FFFFu) RaiseError(ErrorNumber::kOverflow);
     ++number.length;
     number.found = true;
   }
@@ -185,7 +185,7 @@ bool CheckTypeMark(char mark, const DecimalNumber& number) {
     default:
       return false;  // not a type mark: the number simply ends here
   }
-  if (!fits) RaiseError(ErrorNumber::typeMismatch);
+  if (!fits) RaiseError(ErrorNumber::kTypeMismatch);
   return true;
 }
 
@@ -195,7 +195,7 @@ double ValueOf(const DecimalNumber& number) {
   // The significand has keptDigits digits, so the value lies in
   // [10^(power + keptDigits - 1), 10^(power + keptDigits)).
   const std::int64_t leadingPower = power + number.keptDigits - 1;
-  if (leadingPower > 400) RaiseError(ErrorNumber::overflow);
+  if (leadingPower > 400) RaiseError(ErrorNumber::kOverflow);
   if (leadingPower < -400) return 0.0;
 
   // The decimal text of the kept digits converts with correct rounding.
@@ -210,7 +210,7 @@ double ValueOf(const DecimalNumber& number) {
   double value = 0.0;
   const auto result = std::from_chars(buffer.data(), written.ptr, value);
   if (result.ec == std::errc::result_out_of_range) {
-    if (leadingPower > 0) RaiseError(ErrorNumber::overflow);
+    if (leadingPower > 0) RaiseError(ErrorNumber::kOverflow);
     return 0.0;
   }
   return number.negative ? -value : value;
@@ -247,7 +247,7 @@ float StoreSingle(double value) {
   // Half a unit in the last place above the largest single: from here on the
   // value rounds to infinity.
   constexpr double kSingleOverflow = 0x1.ffffffp127;
-  if (value >= kSingleOverflow || value <= -kSingleOverflow) RaiseError(ErrorNumber::overflow);
+  if (value >= kSingleOverflow || value <= -kSingleOverflow) RaiseError(ErrorNumber::kOverflow);
   return static_cast<float>(value);
 }
 

@@ -50,7 +50,7 @@ std::optional<TurtleMove> TurtleReader::Next() {
   const char letter = platform::ascii::ToUpper(Peek());
   const auto* direction = std::ranges::find(kDirections, letter, &Direction::letter);
   if (direction == kDirections.end()) {
-    platform::RaiseError(platform::ErrorNumber::illegalFunctionCall);
+    platform::RaiseError(platform::ErrorNumber::kIllegalFunctionCall);
   }
   ++position_;
 
@@ -68,7 +68,7 @@ std::optional<TurtleMove> TurtleReader::Next() {
   int count = 0;
   while (!AtEnd() && platform::ascii::IsDigit(Peek())) {
     if (++digits > kMaxCountDigits)
-      platform::RaiseError(platform::ErrorNumber::illegalFunctionCall);
+      platform::RaiseError(platform::ErrorNumber::kIllegalFunctionCall);
     count = count * 10 + (Peek() - '0');
     ++position_;
   }

@@ -47,7 +47,7 @@ double FromLittleEndian(std::span<const std::byte, ResistorTable::kRecordLength>
 }
 
 TableRecord ReadRecord(const ResistorTable& table, std::int64_t recordNumber) {
-  if (recordNumber <= 0) platform::RaiseError(platform::ErrorNumber::badRecordNumber);
+  if (recordNumber <= 0) platform::RaiseError(platform::ErrorNumber::kBadRecordNumber);
   constexpr std::int64_t kLastRecordNumber =
       std::numeric_limits<std::int64_t>::max() / ResistorTable::kRecordLength;
   if (recordNumber > kLastRecordNumber) return {};  // beyond any file
@@ -112,7 +112,7 @@ ResistorTable OpenResistorTable(console::Console& console, std::string_view path
   ResistorTable table{console.OpenRecordFile(path)};
   if (table.file.Size() >
       std::uint64_t{ResistorTable::kMaxRecords} * ResistorTable::kRecordLength) {
-    platform::RaiseError(platform::ErrorNumber::badRecordNumber);
+    platform::RaiseError(platform::ErrorNumber::kBadRecordNumber);
   }
   return table;
 }
@@ -135,17 +135,18 @@ float NearestStandardValue(const ResistorTable& table, float target) {
     // Past the end every record would read 0.0, which never stops the scan:
     // a file that breaks its limit ends the program instead of reading for ever.
     const std::optional<double> record = scan.Next();
-    if (!record) platform::RaiseError(platform::ErrorNumber::inputPastEndOfFile);
+    if (!record) platform::RaiseError(platform::ErrorNumber::kInputPastEndOfFile);
     if (k > ResistorTable::kMaxRecords)
-      platform::RaiseError(platform::ErrorNumber::badRecordNumber);
-    if (!IsResistance(*record, previous)) platform::RaiseError(platform::ErrorNumber::typeMismatch);
+      platform::RaiseError(platform::ErrorNumber::kBadRecordNumber);
+    if (!IsResistance(*record, previous))
+      platform::RaiseError(platform::ErrorNumber::kTypeMismatch);
     upper = ToSingle(*record);
     if (upper > target) break;
     previous = *record;
     lower = upper;
   }
   // The step back to record k - 1: for k = 1 that is record 0.
-  if (k == 1) platform::RaiseError(platform::ErrorNumber::badRecordNumber);
+  if (k == 1) platform::RaiseError(platform::ErrorNumber::kBadRecordNumber);
   return NearerOf(lower, upper, target);
 }
 

@@ -10,7 +10,7 @@ namespace kelvoran {
 // message that answers each. Both the entry dialog and the command line judge
 // a design by them.
 
-enum class Comparison { below, equalTo, above };
+enum class Comparison { kBelow, kEqualTo, kAbove };
 
 // One test of an entered value; the first rule of a list that holds rejects it.
 struct Rejection {
@@ -24,24 +24,24 @@ inline constexpr std::string_view kTryAgain = " Press <ENTER> to try again.";
 inline constexpr std::string_view kTryAgainMisspelt = " Press <ENTER> to try agian.";
 
 inline constexpr std::array<Rejection, 3> kNpnSupplyRejections{{
-    {Comparison::below, 0.0f, " NPN design requires +Vcc supply.          ", kTryAgain},
-    {Comparison::below, 3.0f, " The Supply shouldn't be less then 3 volts.", kTryAgain},
-    {Comparison::above, 40.0f, " Must be 40 volts or less for this design.", kTryAgain},
+    {Comparison::kBelow, 0.0f, " NPN design requires +Vcc supply.          ", kTryAgain},
+    {Comparison::kBelow, 3.0f, " The Supply shouldn't be less then 3 volts.", kTryAgain},
+    {Comparison::kAbove, 40.0f, " Must be 40 volts or less for this design.", kTryAgain},
 }};
 inline constexpr std::array<Rejection, 3> kPnpSupplyRejections{{
-    {Comparison::above, 0.0f, " PNP design requires -Vcc supply.          ", kTryAgain},
-    {Comparison::above, -3.0f, " Supply shouldn't be more then -3 volts.   ", kTryAgain},
-    {Comparison::below, -80.0f, " Must be -80 volts or more for this design.", kTryAgain},
+    {Comparison::kAbove, 0.0f, " PNP design requires -Vcc supply.          ", kTryAgain},
+    {Comparison::kAbove, -3.0f, " Supply shouldn't be more then -3 volts.   ", kTryAgain},
+    {Comparison::kBelow, -80.0f, " Must be -80 volts or more for this design.", kTryAgain},
 }};
 // What both range messages say, without their trailing blanks.
 inline constexpr std::string_view kBeyondDesignRange = "Beyond design range.";
 // The two range messages differ only in their trailing blanks: 42 characters
 // for a duration too short, 41 for one too long.
 inline constexpr std::array<Rejection, 4> kPulseRejections{{
-    {Comparison::below, 0.0f, " Pluse duration must be positive.        ", kTryAgain},
-    {Comparison::equalTo, 0.0f, " Pulse duration must be greater then 0.  ", kTryAgainMisspelt},
-    {Comparison::below, 1e-9f, " Beyond design range.                     ", kTryAgain},
-    {Comparison::above, 100000.0f, " Beyond design range.                    ", kTryAgain},
+    {Comparison::kBelow, 0.0f, " Pluse duration must be positive.        ", kTryAgain},
+    {Comparison::kEqualTo, 0.0f, " Pulse duration must be greater then 0.  ", kTryAgainMisspelt},
+    {Comparison::kBelow, 1e-9f, " Beyond design range.                     ", kTryAgain},
+    {Comparison::kAbove, 100000.0f, " Beyond design range.                    ", kTryAgain},
 }};
 
 // The supply rules of a design type: "P" is a PNP design, anything else NPN.
@@ -52,11 +52,11 @@ constexpr std::span<const Rejection> SupplyRejections(std::string_view designTyp
 
 constexpr bool Holds(const Rejection& rule, float value) {
   switch (rule.comparison) {
-    case Comparison::below:
+    case Comparison::kBelow:
       return value < rule.bound;
-    case Comparison::equalTo:
+    case Comparison::kEqualTo:
       return value == rule.bound;
-    case Comparison::above:
+    case Comparison::kAbove:
       return value > rule.bound;
   }
   return false;

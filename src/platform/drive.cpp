@@ -49,7 +49,7 @@ DriveFile PlainFile(int descriptor) {
   DriveFile file(descriptor);
   struct stat status {};
   if (::fstat(descriptor, &status) != 0) RaiseError(ReadFailureNumber(errno));
-  if (!S_ISREG(status.st_mode)) RaiseError(ErrorNumber::pathFileAccessError);
+  if (!S_ISREG(status.st_mode)) RaiseError(ErrorNumber::kPathFileAccessError);
   return file;
 }
 
@@ -100,11 +100,12 @@ std::filesystem::path Drive::BesideExecutable() {
 }
 
 std::filesystem::path Drive::HostPath(std::string_view driveLetterPath) const {
-  if (driveLetterPath.size() < 2 || driveLetterPath[1] != ':') RaiseError(ErrorNumber::badFileName);
+  if (driveLetterPath.size() < 2 || driveLetterPath[1] != ':')
+    RaiseError(ErrorNumber::kBadFileName);
   const char letter = driveLetterPath[0];
-  if (!ascii::IsLetter(letter)) RaiseError(ErrorNumber::badFileName);
-  if (letter != 'C' && letter != 'c') RaiseError(ErrorNumber::pathNotFound);
-  if (root_.empty()) RaiseError(ErrorNumber::pathNotFound);
+  if (!ascii::IsLetter(letter)) RaiseError(ErrorNumber::kBadFileName);
+  if (letter != 'C' && letter != 'c') RaiseError(ErrorNumber::kPathNotFound);
+  if (root_.empty()) RaiseError(ErrorNumber::kPathNotFound);
 
   std::filesystem::path host = root_;
   std::string_view rest = driveLetterPath.substr(2);
@@ -114,9 +115,9 @@ std::filesystem::path Drive::HostPath(std::string_view driveLetterPath) const {
     const std::string_view component = rest.substr(0, end);
     rest.remove_prefix(end < rest.size() ? end + 1 : end);
     if (component.empty() || component == ".") continue;
-    if (component == "..") RaiseError(ErrorNumber::badFileName);
+    if (component == "..") RaiseError(ErrorNumber::kBadFileName);
     for (char c : component) {
-      if (!IsAllowedInName(c)) RaiseError(ErrorNumber::badFileName);
+      if (!IsAllowedInName(c)) RaiseError(ErrorNumber::kBadFileName);
     }
     host /= std::string(component);
   }

@@ -17,38 +17,38 @@ struct HostErrorNumber {
 
 // EAGAIN and EWOULDBLOCK may be one value; listing both is harmless.
 constexpr std::array<HostErrorNumber, 10> kOpenFailures{{
-    {ENOENT, pathNotFound},  // only when the folder is missing: a missing file is created
-    {ENOTDIR, pathNotFound},
-    {ENAMETOOLONG, badFileName},
-    {EMFILE, tooManyFiles},
-    {ENFILE, tooManyFiles},
-    {EACCES, pathFileAccessError},
-    {EPERM, pathFileAccessError},
-    {EAGAIN, permissionDenied},  // a lease or mandatory lock held elsewhere
-    {EWOULDBLOCK, permissionDenied},
-    {ETXTBSY, permissionDenied},
+    {ENOENT, kPathNotFound},  // only when the folder is missing: a missing file is created
+    {ENOTDIR, kPathNotFound},
+    {ENAMETOOLONG, kBadFileName},
+    {EMFILE, kTooManyFiles},
+    {ENFILE, kTooManyFiles},
+    {EACCES, kPathFileAccessError},
+    {EPERM, kPathFileAccessError},
+    {EAGAIN, kPermissionDenied},  // a lease or mandatory lock held elsewhere
+    {EWOULDBLOCK, kPermissionDenied},
+    {ETXTBSY, kPermissionDenied},
 }};
 
 constexpr std::array<HostErrorNumber, 7> kCreateFailures{{
-    {ENOENT, pathNotFound},
-    {ENOTDIR, pathNotFound},
-    {EMFILE, tooManyFiles},
-    {ENFILE, tooManyFiles},
-    {ENOSPC, tooManyFiles},  // the folder has no room for another entry
-    {EDQUOT, tooManyFiles},
-    {ENAMETOOLONG, badFileName},
+    {ENOENT, kPathNotFound},
+    {ENOTDIR, kPathNotFound},
+    {EMFILE, kTooManyFiles},
+    {ENFILE, kTooManyFiles},
+    {ENOSPC, kTooManyFiles},  // the folder has no room for another entry
+    {EDQUOT, kTooManyFiles},
+    {ENAMETOOLONG, kBadFileName},
 }};
 
 constexpr std::array<HostErrorNumber, 3> kReadFailures{{
-    {EIO, deviceIoError},
-    {EAGAIN, permissionDenied},
-    {EWOULDBLOCK, permissionDenied},
+    {EIO, kDeviceIoError},
+    {EAGAIN, kPermissionDenied},
+    {EWOULDBLOCK, kPermissionDenied},
 }};
 
 template <std::size_t N>
 ErrorNumber Lookup(const std::array<HostErrorNumber, N>& table, int hostError) {
   const auto* entry = std::ranges::find(table, hostError, &HostErrorNumber::hostError);
-  return entry != table.end() ? entry->errorNumber : pathFileAccessError;
+  return entry != table.end() ? entry->errorNumber : kPathFileAccessError;
 }
 
 }  // namespace

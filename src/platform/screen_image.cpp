@@ -42,10 +42,10 @@ void PaintCursor(const ScreenMemory& screen, IndexedImage& image) {
     return;
   }
   const std::uint8_t colour =
-      screen.mode() == ScreenMode::text
+      screen.mode() == ScreenMode::kText
           ? static_cast<std::uint8_t>(screen.textCell(cursor.row, cursor.column).foreground())
           : kWhite;
-  const int top = cursor.shape == CursorShape::underline ? kUnderlineTop : kHalfBlockTop;
+  const int top = cursor.shape == CursorShape::kUnderline ? kUnderlineTop : kHalfBlockTop;
   for (int line = top; line < ScreenMemory::kCellHeight; ++line) {
     const int y = cursor.row * ScreenMemory::kCellHeight + line;
     std::uint8_t* out =
@@ -61,7 +61,7 @@ void PaintScreen(const ScreenMemory& screen, BlinkPhase phase, IndexedImage& ima
   image.height = screen.rows() * ScreenMemory::kCellHeight;
   image.pixels.resize(static_cast<std::size_t>(image.width) *
                       static_cast<std::size_t>(image.height));
-  if (screen.mode() == ScreenMode::text) {
+  if (screen.mode() == ScreenMode::kText) {
     PaintText(screen, phase, image);
   } else {
     const auto pixels = screen.pixels();

@@ -46,7 +46,7 @@ void ScreenMemory::WriteGlyphCell(int row, int column, std::uint8_t code, std::u
 
 void ScreenMemory::FillRows(int first, int last, std::uint8_t attribute) {
   ++version_;
-  if (mode_ == ScreenMode::text) {
+  if (mode_ == ScreenMode::kText) {
     std::fill(text_.begin() + static_cast<std::ptrdiff_t>(Index(first, 0)),
               text_.begin() + static_cast<std::ptrdiff_t>(Index(last + 1, 0)),
               TextCell{' ', attribute});
@@ -64,7 +64,7 @@ void ScreenMemory::FillRows(int first, int last, std::uint8_t attribute) {
 void ScreenMemory::ScrollUp(int first, int last, std::uint8_t attribute) {
   ++version_;
   if (last > first) {
-    if (mode_ == ScreenMode::text) {
+    if (mode_ == ScreenMode::kText) {
       std::copy(text_.begin() + static_cast<std::ptrdiff_t>(Index(first + 1, 0)),
                 text_.begin() + static_cast<std::ptrdiff_t>(Index(last + 1, 0)),
                 text_.begin() + static_cast<std::ptrdiff_t>(Index(first, 0)));

@@ -7,8 +7,8 @@
 
 namespace kelvoran::platform {
 
-enum class ScreenMode : std::uint8_t { text = 0, graphics = 12 };
-enum class CursorShape : std::uint8_t { underline, halfBlock };
+enum class ScreenMode : std::uint8_t { kText = 0, kGraphics = 12 };
+enum class CursorShape : std::uint8_t { kUnderline, kHalfBlock };
 
 // A text-mode cell. The attribute holds the foreground in bits 0-3, the
 // background in bits 4-6 and the blink flag in bit 7, as the PC keeps it.
@@ -37,10 +37,10 @@ struct CellText {
 
 // The way an arrowhead drawn in a graphics cell points, for frontends whose
 // cells cannot show so small a shape (none: the cell holds no arrowhead).
-enum class ArrowDirection : std::uint8_t { none, upLeft, upRight, downRight, downLeft };
+enum class ArrowDirection : std::uint8_t { kNone, kUpLeft, kUpRight, kDownRight, kDownLeft };
 
 struct CellArrow {
-  ArrowDirection direction = ArrowDirection::none;
+  ArrowDirection direction = ArrowDirection::kNone;
   std::uint8_t colour = 0;
   constexpr bool operator==(const CellArrow&) const = default;
 };
@@ -48,7 +48,7 @@ struct CellArrow {
 // Cell coordinates here are counted from 0.
 struct Cursor {
   bool visible = false;
-  CursorShape shape = CursorShape::underline;
+  CursorShape shape = CursorShape::kUnderline;
   int row = 0;
   int column = 0;
   constexpr bool operator==(const Cursor&) const = default;
@@ -69,7 +69,7 @@ class ScreenMemory {
   ScreenMemory();
 
   ScreenMode mode() const { return mode_; }
-  int rows() const { return mode_ == ScreenMode::text ? kTextRows : kGraphicsRows; }
+  int rows() const { return mode_ == ScreenMode::kText ? kTextRows : kGraphicsRows; }
 
   // Switches the display and clears it: blanks in light grey on black, or
   // every pixel colour 0 with no cell text.
@@ -121,7 +121,7 @@ class ScreenMemory {
   }
 
   std::uint64_t version_ = 0;
-  ScreenMode mode_ = ScreenMode::text;
+  ScreenMode mode_ = ScreenMode::kText;
   std::array<TextCell, kColumns * kTextRows> text_{};
   std::vector<std::uint8_t> pixels_;
   std::array<CellText, kColumns * kGraphicsRows> cellText_{};

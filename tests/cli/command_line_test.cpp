@@ -93,7 +93,7 @@ TEST(ReadQuantity, RefusesWhatIsNoNumberOfTheQuantity) {
 
 TEST(ReadCommandLine, RecordsADesignAsTheDialogWould) {
   const Command npn = Read("design NPN 12V 1ms 5%");
-  EXPECT_EQ(npn.kind, CommandKind::design);
+  EXPECT_EQ(npn.kind, CommandKind::kDesign);
   EXPECT_EQ(npn.design.designType, "N");
   EXPECT_EQ(npn.design.supplyVolts, 12.0f);
   EXPECT_EQ(npn.design.pulseSeconds, 0.001f);
@@ -129,8 +129,8 @@ TEST(ReadCommandLine, TakesOptionsAnywhereInEitherForm) {
   EXPECT_EQ(command.design.tolerancePercent, 5.0f);
   // After "--" even a word that looks like an option is an operand.
   EXPECT_EQ(Read("design p -- -12 1ms").design.supplyVolts, -12.0f);
-  EXPECT_EQ(Read("").kind, CommandKind::fullScreen);
-  EXPECT_EQ(Read("--").kind, CommandKind::fullScreen);
+  EXPECT_EQ(Read("").kind, CommandKind::kFullScreen);
+  EXPECT_EQ(Read("--").kind, CommandKind::kFullScreen);
 }
 
 struct Refusal {

@@ -157,8 +157,8 @@ struct Range {
 Range RangeOf(std::span<const Rejection> rules) {
   Range range{-1e30f, 1e30f};
   for (const Rejection& rule : rules) {
-    if (rule.comparison == Comparison::below) range.lowest = std::max(range.lowest, rule.bound);
-    if (rule.comparison == Comparison::above) range.highest = std::min(range.highest, rule.bound);
+    if (rule.comparison == Comparison::kBelow) range.lowest = std::max(range.lowest, rule.bound);
+    if (rule.comparison == Comparison::kAbove) range.highest = std::min(range.highest, rule.bound);
   }
   return range;
 }

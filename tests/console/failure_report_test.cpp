@@ -27,7 +27,7 @@ TEST_F(FailureReport, StandsBelowTheCursorAndWaitsForOneKey) {
   machine.Type("typed before");  // thrown away before the wait
   machine.TypeAfterDiscard("k");
   const platform::ProgramEnd end =
-      Ending([&] { platform::RaiseError(platform::ErrorNumber::inputPastEndOfFile); });
+      Ending([&] { platform::RaiseError(platform::ErrorNumber::kInputPastEndOfFile); });
   EXPECT_EQ(end.exitCode, 255);
   const std::string_view prefix = "Input past end of file in module KELVORAN at address ";
   ASSERT_EQ(end.reportLine.substr(0, prefix.size()), prefix);
@@ -86,7 +86,7 @@ TEST_F(FailureReport, FromGraphicsModeEndsOnTheTextScreen) {
   machine.TypeAfterDiscard("k");
   const platform::ProgramEnd end = Ending([&] { console.FailureReport(5, "0000:0000"); });
   EXPECT_EQ(end.exitCode, 255);
-  EXPECT_EQ(machine.screen().mode(), platform::ScreenMode::text);
+  EXPECT_EQ(machine.screen().mode(), platform::ScreenMode::kText);
 }
 
 TEST_F(FailureReport, QuitLeavesTheClearedTextScreenAsItIs) {

@@ -93,7 +93,7 @@ TEST_F(ReadLineEditing, CursorShapeFollowsInsertMode) {
   TypeScript(machine, "ab{Ins}");
   EXPECT_THROW(console.ReadLine(""), platform::ScriptExhausted);
   EXPECT_TRUE(machine.screen().cursor.visible);
-  EXPECT_EQ(machine.screen().cursor.shape, platform::CursorShape::halfBlock);
+  EXPECT_EQ(machine.screen().cursor.shape, platform::CursorShape::kHalfBlock);
   EXPECT_EQ(machine.screen().cursor.column, 2);
 }
 

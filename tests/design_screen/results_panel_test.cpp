@@ -131,7 +131,7 @@ TEST_F(ResultsPanel, OnlyYAndNAnswerTheQuestion) {
   TypeScript(machine, "q\x1bn");
   const platform::ProgramEnd end = Ending([&] { ShowResults(console, WorkedExample()); });
   EXPECT_EQ(end.exitCode, 0);
-  EXPECT_EQ(machine.screen().mode(), platform::ScreenMode::text);
+  EXPECT_EQ(machine.screen().mode(), platform::ScreenMode::kText);
 }
 
 TEST_F(ResultsPanel, DoesNothingWhileStartOverIsSet) {

@@ -242,7 +242,7 @@ TEST_F(ConsoleTest, SchematicDrawsNothingWhileStartOverIsSet) {
   design.startOver = "TRUE";
   DrawSchematic(console, design);
   EXPECT_EQ(console.mode(), 0);
-  EXPECT_EQ(machine.screen().mode(), platform::ScreenMode::text);
+  EXPECT_EQ(machine.screen().mode(), platform::ScreenMode::kText);
   EXPECT_TRUE(std::equal(before.begin(), before.end(), machine.screen().textCells().begin()));
   EXPECT_EQ(machine.presentCount(), presents);
   EXPECT_EQ(console.cursorRow(), 3);

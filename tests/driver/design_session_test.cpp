@@ -47,7 +47,7 @@ TEST_F(DesignSession, NpnDesignListsTheWorkedExample) {
 TEST_F(DesignSession, AnotherDesignStartsFromAFreshDialog) {
   machine.Type("\rN\r12\r0.001\r5\ry");
   EXPECT_EQ(Run(), std::nullopt);
-  EXPECT_EQ(machine.screen().mode(), platform::ScreenMode::text);
+  EXPECT_EQ(machine.screen().mode(), platform::ScreenMode::kText);
   EXPECT_EQ(Cells(8, 19, 43), kFirstQuestion);
   EXPECT_EQ(Cells(8, 46, 5), "     ");
   EXPECT_EQ(Cells(11, 19, 43), std::string(43, ' '));
@@ -58,7 +58,7 @@ TEST_F(DesignSession, AnotherDesignThenQuitEndsWithExitCodeZero) {
   const auto end = Run();
   ASSERT_TRUE(end.has_value());
   EXPECT_EQ(end->exitCode, 0);
-  EXPECT_EQ(machine.screen().mode(), platform::ScreenMode::text);
+  EXPECT_EQ(machine.screen().mode(), platform::ScreenMode::kText);
 }
 
 TEST_F(DesignSession, PnpDesignShowsTheNegativeSupplyAndEndsOnN) {
@@ -72,14 +72,14 @@ TEST_F(DesignSession, PnpDesignShowsTheNegativeSupplyAndEndsOnN) {
   platform::MemoryMachine again{KELVORAN_DRIVE_DIR};
   again.Type("\rP\r-12\r0.001\r10\rn");
   EXPECT_EQ(RunProgram(again).exitCode, 0);
-  EXPECT_EQ(again.screen().mode(), platform::ScreenMode::text);
+  EXPECT_EQ(again.screen().mode(), platform::ScreenMode::kText);
 }
 
 TEST_F(DesignSession, StartOverAtTheToleranceQuestionDiscardsTheDesign) {
   machine.Type("\rN\r12\r0.001\rs");
   machine.Type("\r");
   EXPECT_EQ(Run(), std::nullopt);
-  EXPECT_EQ(machine.screen().mode(), platform::ScreenMode::text);
+  EXPECT_EQ(machine.screen().mode(), platform::ScreenMode::kText);
   EXPECT_EQ(Cells(8, 19, 43), kFirstQuestion);
   EXPECT_EQ(Cells(11, 19, 43), std::string(43, ' '));
 }

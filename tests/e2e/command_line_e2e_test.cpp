@@ -101,7 +101,7 @@ platform::ScreenMemory DesignScreenOfSession(std::string_view keys) {
     RunProgram(machine);
   } catch (const platform::ScriptExhausted&) {
   }
-  EXPECT_EQ(machine.screen().mode(), platform::ScreenMode::graphics);
+  EXPECT_EQ(machine.screen().mode(), platform::ScreenMode::kGraphics);
   return machine.screen();
 }
 

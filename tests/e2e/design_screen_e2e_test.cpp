@@ -110,7 +110,7 @@ platform::ScreenMemory InMemoryDesignScreen(std::string_view keys) {
   try {
     RunProgram(machine);
   } catch (const platform::ScriptExhausted&) {
-    if (machine.screen().mode() == platform::ScreenMode::graphics) return machine.screen();
+    if (machine.screen().mode() == platform::ScreenMode::kGraphics) return machine.screen();
   }
   throw std::runtime_error("the session did not stop at the design screen");
 }

@@ -6,7 +6,7 @@
 int main() {
   using namespace kelvoran;
   try {
-    platform::RaiseError(platform::ErrorNumber::overflow);
+    platform::RaiseError(platform::ErrorNumber::kOverflow);
   } catch (const platform::ProgramError& error) {
     std::puts(console::FailureLocation(error.where()).c_str());
   }

@@ -13,7 +13,7 @@ std::string TextCells(const platform::ScreenMemory& screen, int row, int firstCo
   std::string out;
   for (int column = firstColumn - 1; column < firstColumn - 1 + count; ++column) {
     std::uint8_t code = ' ';
-    if (screen.mode() == platform::ScreenMode::text) {
+    if (screen.mode() == platform::ScreenMode::kText) {
       code = screen.textCell(row - 1, column).code;
     } else if (const auto& cell = screen.cellText(row - 1, column); cell.present) {
       code = cell.code;

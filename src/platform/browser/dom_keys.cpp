@@ -79,7 +79,7 @@ inline constexpr auto kCtrlPunctuation = std::to_array<CtrlPunctuation>({
 });
 
 constexpr KeyInput Key(PcKey key) {
-  return {Kind::key, key};
+  return {Kind::kKey, key};
 }
 
 // Decodes one UTF-8 character at `at` and moves past it; a malformed byte is
@@ -121,7 +121,7 @@ std::optional<char32_t> SingleCharacter(std::string_view key) {
 KeyInput Character(char32_t character) {
   if (character < 0x20) return {};
   const std::optional<std::uint8_t> code = UnicodeToCp437(character);
-  if (!code) return {Kind::unmappable, {}};
+  if (!code) return {Kind::kUnmappable, {}};
   return Key(CharacterKey(*code));
 }
 
@@ -190,7 +190,7 @@ std::vector<KeyInput> PastedKeys(std::string_view utf8) {
       keys.push_back(Key(CharacterKey(kEnter)));
     } else if (character == U'\t') {
       keys.push_back(Key(CharacterKey(kTab)));
-    } else if (const KeyInput input = Character(character); input.kind != Kind::none) {
+    } else if (const KeyInput input = Character(character); input.kind != Kind::kNone) {
       keys.push_back(input);
     }
   }

@@ -20,11 +20,11 @@ struct DomKey {
 // What a key or a pasted character is to the emulated keyboard.
 struct KeyInput {
   enum class Kind : std::uint8_t {
-    key,         // a PC key
-    unmappable,  // a character code page 437 has no code for: the bell answers it
-    none,        // nothing the PC keyboard has (a lone Shift, a dead key)
+    kKey,         // a PC key
+    kUnmappable,  // a character code page 437 has no code for: the bell answers it
+    kNone,        // nothing the PC keyboard has (a lone Shift, a dead key)
   };
-  Kind kind = Kind::none;
+  Kind kind = Kind::kNone;
   PcKey key{};
   constexpr bool operator==(const KeyInput&) const = default;
 };

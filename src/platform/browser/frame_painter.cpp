@@ -36,7 +36,7 @@ namespace {
 
 bool HasBlinkingText(const ScreenMemory& screen) {
   const auto cells = screen.textCells();
-  return screen.mode() == ScreenMode::text &&
+  return screen.mode() == ScreenMode::kText &&
          std::any_of(cells.begin(), cells.end(),
                      [](const TextCell& cell) { return cell.blinks(); });
 }

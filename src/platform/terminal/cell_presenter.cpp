@@ -17,7 +17,7 @@ constexpr std::size_t Utf8Length(char32_t c) {
 }  // namespace
 
 TextCell CellPresenter::CellAt(const ScreenMemory& screen, int row, int column) const {
-  if (source_ == Source::textScreen) return screen.textCell(row, column);
+  if (source_ == Source::kTextScreen) return screen.textCell(row, column);
   const CellText& text = screen.cellText(row, column);
   if (!text.present) return TextCell{' ', MakeAttribute(7, 0, false)};
   return TextCell{text.code, MakeAttribute(text.colour, 0, false)};

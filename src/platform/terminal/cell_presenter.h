@@ -11,7 +11,7 @@ namespace kelvoran::platform::terminal {
 // the text that output left in the cells of the graphics screen, on black.
 class CellPresenter final : public ScreenPresenter {
  public:
-  enum class Source { textScreen, graphicsCellText };
+  enum class Source { kTextScreen, kGraphicsCellText };
   explicit CellPresenter(Source source) : source_(source) {}
 
   void Forget() override { known_ = false; }

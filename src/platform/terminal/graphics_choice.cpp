@@ -14,12 +14,12 @@ struct NamedChoice {
 };
 
 constexpr std::array<NamedChoice, 6> kNamedChoices{{
-    {"", GraphicsChoice::automatic},
-    {"auto", GraphicsChoice::automatic},
-    {"kitty", GraphicsChoice::kitty},
-    {"sixel", GraphicsChoice::sixel},
-    {"blocks", GraphicsChoice::blocks},
-    {"braille", GraphicsChoice::braille},
+    {"", GraphicsChoice::kAutomatic},
+    {"auto", GraphicsChoice::kAutomatic},
+    {"kitty", GraphicsChoice::kKitty},
+    {"sixel", GraphicsChoice::kSixel},
+    {"blocks", GraphicsChoice::kBlocks},
+    {"braille", GraphicsChoice::kBraille},
 }};
 
 bool SameLetters(std::string_view a, std::string_view b) {

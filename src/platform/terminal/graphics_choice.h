@@ -11,11 +11,11 @@ namespace kelvoran::platform::terminal {
 inline constexpr const char* kGraphicsVariable = "KELVORAN_GRAPHICS";
 
 enum class GraphicsChoice : std::uint8_t {
-  automatic,  // as the terminal's answers at start-up (and any later) tell
-  kitty,      // the kitty graphics protocol
-  sixel,      // sixel
-  blocks,     // half blocks (on the Linux console as its font has them)
-  braille,    // braille cells
+  kAutomatic,  // as the terminal's answers at start-up (and any later) tell
+  kKitty,      // the kitty graphics protocol
+  kSixel,      // sixel
+  kBlocks,     // half blocks (on the Linux console as its font has them)
+  kBraille,    // braille cells
 };
 
 // The choice a value of the variable names, in any case: empty (unset) or

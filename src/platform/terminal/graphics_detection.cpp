@@ -75,18 +75,18 @@ std::optional<Rgb> BackgroundOf(std::string_view body) {
 }  // namespace
 
 FrontTerminal ChooseFrontTerminal(std::string_view term, bool tmuxSet, bool stySet) {
-  if (stySet) return FrontTerminal::gnuScreen;
-  if (tmuxSet) return FrontTerminal::tmux;
-  if (term.starts_with("screen")) return FrontTerminal::gnuScreen;
-  if (term == "linux" || term.starts_with("linux-")) return FrontTerminal::linuxConsole;
-  return FrontTerminal::plain;
+  if (stySet) return FrontTerminal::kGnuScreen;
+  if (tmuxSet) return FrontTerminal::kTmux;
+  if (term.starts_with("screen")) return FrontTerminal::kGnuScreen;
+  if (term == "linux" || term.starts_with("linux-")) return FrontTerminal::kLinuxConsole;
+  return FrontTerminal::kPlain;
 }
 
 std::string GraphicsQueries(FrontTerminal front) {
   std::string queries;
-  if (front == FrontTerminal::plain) queries += kKittyQuery;
-  if (front == FrontTerminal::tmux) queries += WrapForTmux(kKittyQuery);
-  if (front != FrontTerminal::linuxConsole) {
+  if (front == FrontTerminal::kPlain) queries += kKittyQuery;
+  if (front == FrontTerminal::kTmux) queries += WrapForTmux(kKittyQuery);
+  if (front != FrontTerminal::kLinuxConsole) {
     queries += kCursorStyleQuery;
     queries += kBackgroundQuery;
   }
@@ -96,11 +96,11 @@ std::string GraphicsQueries(FrontTerminal front) {
 }
 
 bool AwaitsPassedThroughReply(FrontTerminal front, const GraphicsSupport& support) {
-  return front == FrontTerminal::tmux && !support.kitty;
+  return front == FrontTerminal::kTmux && !support.kitty;
 }
 
 void TakeGraphicsReply(const TerminalReply& reply, GraphicsSupport& support) {
-  if (reply.kind == TerminalReply::Kind::applicationProgram) {
+  if (reply.kind == TerminalReply::Kind::kApplicationProgram) {
     // ESC _ G i=31;OK ESC \ : any answer to our id shows the protocol is there,
     // an error one included only when it is about the data, not the command.
     const std::string_view body = reply.body;
@@ -108,15 +108,15 @@ void TakeGraphicsReply(const TerminalReply& reply, GraphicsSupport& support) {
       support.kitty = true;
     return;
   }
-  if (reply.kind == TerminalReply::Kind::deviceControl) {
+  if (reply.kind == TerminalReply::Kind::kDeviceControl) {
     if (auto style = CursorStyleOf(reply.body)) support.cursorStyle = std::move(style);
     return;
   }
-  if (reply.kind == TerminalReply::Kind::operatingSystem) {
+  if (reply.kind == TerminalReply::Kind::kOperatingSystem) {
     if (auto background = BackgroundOf(reply.body)) support.background = background;
     return;
   }
-  if (reply.kind != TerminalReply::Kind::controlSequence) return;
+  if (reply.kind != TerminalReply::Kind::kControlSequence) return;
   std::string_view body = reply.body;
   if (IsDeviceAttributes(reply)) {
     body.remove_prefix(1);
@@ -134,7 +134,7 @@ void TakeGraphicsReply(const TerminalReply& reply, GraphicsSupport& support) {
 }
 
 bool IsDeviceAttributes(const TerminalReply& reply) {
-  return reply.kind == TerminalReply::Kind::controlSequence && reply.final == 'c' &&
+  return reply.kind == TerminalReply::Kind::kControlSequence && reply.final == 'c' &&
          reply.body.starts_with('?');
 }
 

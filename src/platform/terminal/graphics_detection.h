@@ -28,10 +28,10 @@ inline constexpr int kKittyQueryId = 31;
 
 // Who is in front of the program, as far as the queries go.
 enum class FrontTerminal : std::uint8_t {
-  plain,        // a terminal that ignores queries it does not know
-  tmux,         // tmux: the kitty query goes through its passthrough
-  gnuScreen,    // GNU screen shows an APC string as its hardstatus
-  linuxConsole  // the Linux console prints unknown strings as text
+  kPlain,        // a terminal that ignores queries it does not know
+  kTmux,         // tmux: the kitty query goes through its passthrough
+  kGnuScreen,    // GNU screen shows an APC string as its hardstatus
+  kLinuxConsole  // the Linux console prints unknown strings as text
 };
 
 // From TERM, and whether TMUX and STY are set. GNU screen inside or around

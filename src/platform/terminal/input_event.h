@@ -12,14 +12,14 @@ namespace kelvoran::platform::terminal {
 // sizes, graphics replies). Never a key; kept for whoever asked.
 struct TerminalReply {
   enum class Kind : std::uint8_t {
-    controlSequence,     // CSI ... final: body holds the bytes between CSI and the final
-    applicationProgram,  // APC (ESC _ ... ESC \), the kitty graphics replies
-    deviceControl,       // DCS (ESC P ... ESC \)
-    operatingSystem,     // OSC (ESC ] ... BEL or ESC \)
-    privacyMessage,      // PM (ESC ^ ... ESC \)
-    startOfString,       // SOS (ESC X ... ESC \)
+    kControlSequence,     // CSI ... final: body holds the bytes between CSI and the final
+    kApplicationProgram,  // APC (ESC _ ... ESC \), the kitty graphics replies
+    kDeviceControl,       // DCS (ESC P ... ESC \)
+    kOperatingSystem,     // OSC (ESC ] ... BEL or ESC \)
+    kPrivacyMessage,      // PM (ESC ^ ... ESC \)
+    kStartOfString,       // SOS (ESC X ... ESC \)
   };
-  Kind kind = Kind::controlSequence;
+  Kind kind = Kind::kControlSequence;
   std::string body;
   char final = 0;
   bool operator==(const TerminalReply&) const = default;

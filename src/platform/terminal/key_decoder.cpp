@@ -79,10 +79,10 @@ std::vector<InputEvent> KeyDecoder::Idle(std::chrono::milliseconds quiet) {
     // Controls and sequences inside a paste are dropped, a lone Esc with them.
     pasting_ = false;
     pasteAfterReturn_ = false;
-  } else if (state_ == State::escape) {
+  } else if (state_ == State::kEscape) {
     Key(CharacterKey(kEscape));
   }
-  state_ = State::ground;
+  state_ = State::kGround;
   FlushBrokenUtf8();
   out_ = nullptr;
   return events;
@@ -90,7 +90,7 @@ std::vector<InputEvent> KeyDecoder::Idle(std::chrono::milliseconds quiet) {
 
 std::optional<std::chrono::milliseconds> KeyDecoder::timeout() const {
   if (pasting_) return kPasteTimeout;
-  if (state_ == State::ground && utf8Remaining_ == 0) return std::nullopt;
+  if (state_ == State::kGround && utf8Remaining_ == 0) return std::nullopt;
   if (repliesAwaited_ || ReplyOnly()) return kReplyTimeout;
   return kEscapeTimeout;
 }
@@ -98,32 +98,32 @@ std::optional<std::chrono::milliseconds> KeyDecoder::timeout() const {
 // No key sends a string (APC, DCS, OSC, PM, SOS) or a control sequence with
 // a private marker (ESC [ ?, ESC [ >, ...): only the terminal's replies do.
 bool KeyDecoder::ReplyOnly() const {
-  if (state_ == State::string || state_ == State::stringEscape) return true;
-  return state_ == State::csi && !sequence_.empty() && sequence_.front() >= '<' &&
+  if (state_ == State::kString || state_ == State::kStringEscape) return true;
+  return state_ == State::kCsi && !sequence_.empty() && sequence_.front() >= '<' &&
          sequence_.front() <= '?';
 }
 
 void KeyDecoder::Take(std::uint8_t byte) {
   switch (state_) {
-    case State::ground:
+    case State::kGround:
       Ground(byte);
       break;
-    case State::escape:
+    case State::kEscape:
       Escape(byte);
       break;
-    case State::csi:
+    case State::kCsi:
       ControlSequence(byte);
       break;
-    case State::ss3:
+    case State::kSs3:
       SingleShift(byte);
       break;
-    case State::linuxFunction:
+    case State::kLinuxFunction:
       LinuxFunction(byte);
       break;
-    case State::string:
+    case State::kString:
       String(byte);
       break;
-    case State::stringEscape:
+    case State::kStringEscape:
       StringEscape(byte);
       break;
   }
@@ -135,7 +135,7 @@ void KeyDecoder::Ground(std::uint8_t byte) {
     return;
   }
   if (byte == kEscape) {
-    state_ = State::escape;
+    state_ = State::kEscape;
     return;
   }
   if (byte < 0x20 || byte == kDel) {
@@ -150,25 +150,25 @@ void KeyDecoder::Escape(std::uint8_t byte) {
   sequenceOverflow_ = false;
   switch (byte) {
     case '[':
-      state_ = State::csi;
+      state_ = State::kCsi;
       return;
     case 'O':
-      state_ = State::ss3;
+      state_ = State::kSs3;
       return;
     case '_':
-      StartString(TerminalReply::Kind::applicationProgram);
+      StartString(TerminalReply::Kind::kApplicationProgram);
       return;
     case 'P':
-      StartString(TerminalReply::Kind::deviceControl);
+      StartString(TerminalReply::Kind::kDeviceControl);
       return;
     case ']':
-      StartString(TerminalReply::Kind::operatingSystem);
+      StartString(TerminalReply::Kind::kOperatingSystem);
       return;
     case '^':
-      StartString(TerminalReply::Kind::privacyMessage);
+      StartString(TerminalReply::Kind::kPrivacyMessage);
       return;
     case 'X':
-      StartString(TerminalReply::Kind::startOfString);
+      StartString(TerminalReply::Kind::kStartOfString);
       return;
     case kEscape:
       // Esc pressed twice, or Alt+Esc: the first one was a lone Esc.
@@ -177,7 +177,7 @@ void KeyDecoder::Escape(std::uint8_t byte) {
     default:
       // Esc and a key in one burst is how terminals send Alt+key. The PC gives
       // Alt+letter and Alt+digit as scan codes only; other Alt keys are dropped.
-      state_ = State::ground;
+      state_ = State::kGround;
       if (const std::optional<std::uint8_t> scanCode = AltScanCode(byte); scanCode && !pasting_) {
         Key(ExtendedKey(*scanCode));
       }
@@ -187,7 +187,7 @@ void KeyDecoder::Escape(std::uint8_t byte) {
 
 void KeyDecoder::ControlSequence(std::uint8_t byte) {
   if (byte == '[' && sequence_.empty()) {
-    state_ = State::linuxFunction;
+    state_ = State::kLinuxFunction;
     return;
   }
   if (IsParameterOrIntermediate(byte)) {
@@ -199,7 +199,7 @@ void KeyDecoder::ControlSequence(std::uint8_t byte) {
     return;
   }
   if (IsFinalByte(byte)) {
-    state_ = State::ground;
+    state_ = State::kGround;
     FinishControlSequence(static_cast<char>(byte));
     return;
   }
@@ -212,7 +212,7 @@ void KeyDecoder::SingleShift(std::uint8_t byte) {
     return;
   }
   if (IsFinalByte(byte)) {
-    state_ = State::ground;
+    state_ = State::kGround;
     FinishSingleShift(static_cast<char>(byte));
     return;
   }
@@ -224,27 +224,27 @@ void KeyDecoder::LinuxFunction(std::uint8_t byte) {
     Abort(byte);
     return;
   }
-  state_ = State::ground;
+  state_ = State::kGround;
   if (pasting_) return;
-  if (auto code = ScanCodeOf(SequenceForm::linuxFunction, 0, static_cast<char>(byte), 1)) {
+  if (auto code = ScanCodeOf(SequenceForm::kLinuxFunction, 0, static_cast<char>(byte), 1)) {
     Key(ExtendedKey(*code));
   }
 }
 
 void KeyDecoder::String(std::uint8_t byte) {
   if (byte == kEscape) {
-    state_ = State::stringEscape;
+    state_ = State::kStringEscape;
     return;
   }
-  if (byte == kBel && stringKind_ == TerminalReply::Kind::operatingSystem) {
-    state_ = State::ground;
+  if (byte == kBel && stringKind_ == TerminalReply::Kind::kOperatingSystem) {
+    state_ = State::kGround;
     out_->emplace_back(std::in_place_type<TerminalReply>,
                        TerminalReply{stringKind_, std::move(sequence_), 0});
     sequence_.clear();
     return;
   }
   if (byte == kCancel || byte == kSubstitute) {
-    state_ = State::ground;
+    state_ = State::kGround;
     return;
   }
   if (sequence_.size() < kMaxStringBody) sequence_ += static_cast<char>(byte);
@@ -252,27 +252,27 @@ void KeyDecoder::String(std::uint8_t byte) {
 
 void KeyDecoder::StringEscape(std::uint8_t byte) {
   if (byte == '\\') {
-    state_ = State::ground;
+    state_ = State::kGround;
     out_->emplace_back(std::in_place_type<TerminalReply>,
                        TerminalReply{stringKind_, std::move(sequence_), 0});
     sequence_.clear();
     return;
   }
   // Anything but ST abandons the string and starts a new escape sequence.
-  state_ = State::escape;
+  state_ = State::kEscape;
   Escape(byte);
 }
 
 void KeyDecoder::Abort(std::uint8_t byte) {
   // A byte that cannot belong to the sequence ends it unfinished; the byte
   // itself is read afresh.
-  state_ = State::ground;
+  state_ = State::kGround;
   if (byte == kCancel || byte == kSubstitute) return;
   Ground(byte);
 }
 
 void KeyDecoder::StartString(TerminalReply::Kind kind) {
-  state_ = State::string;
+  state_ = State::kString;
   stringKind_ = kind;
 }
 
@@ -379,7 +379,7 @@ void KeyDecoder::FinishControlSequence(char final) {
     if (pasting_) return;
     const int modifier = parameters->count == 2 ? parameters->values[1] : 1;
     if (number > 0 && number < 256) {
-      if (auto code = ScanCodeOf(SequenceForm::csi, number, final, modifier)) {
+      if (auto code = ScanCodeOf(SequenceForm::kCsi, number, final, modifier)) {
         Key(ExtendedKey(*code));
       }
     }
@@ -389,14 +389,14 @@ void KeyDecoder::FinishControlSequence(char final) {
     // Letter finals carry the modifier second (ESC[1;5D), or alone in the
     // older form (ESC[5D).
     const int modifier = parameters->values[parameters->count == 2 ? 1 : 0];
-    if (auto code = ScanCodeOf(SequenceForm::csi, 0, final, modifier)) {
+    if (auto code = ScanCodeOf(SequenceForm::kCsi, 0, final, modifier)) {
       if (!pasting_) Key(ExtendedKey(*code));
       return;
     }
   }
   if (privateMarker || kReplyFinals.find(final) != std::string_view::npos) {
     out_->emplace_back(std::in_place_type<TerminalReply>,
-                       TerminalReply{TerminalReply::Kind::controlSequence, sequence_, final});
+                       TerminalReply{TerminalReply::Kind::kControlSequence, sequence_, final});
   }
 }
 
@@ -414,7 +414,7 @@ void KeyDecoder::FinishSingleShift(char final) {
   if (!sequence_.empty()) {
     std::from_chars(sequence_.data(), sequence_.data() + sequence_.size(), modifier);
   }
-  if (auto code = ScanCodeOf(SequenceForm::ss3, 0, final, modifier)) Key(ExtendedKey(*code));
+  if (auto code = ScanCodeOf(SequenceForm::kSs3, 0, final, modifier)) Key(ExtendedKey(*code));
 }
 
 }  // namespace kelvoran::platform::terminal

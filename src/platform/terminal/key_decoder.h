@@ -50,13 +50,13 @@ class KeyDecoder {
 
  private:
   enum class State : std::uint8_t {
-    ground,
-    escape,         // after ESC
-    csi,            // after ESC [
-    ss3,            // after ESC O
-    linuxFunction,  // after ESC [ [
-    string,         // inside APC, DCS, OSC, PM or SOS
-    stringEscape,   // ESC inside a string: ST or the start of something else
+    kGround,
+    kEscape,         // after ESC
+    kCsi,            // after ESC [
+    kSs3,            // after ESC O
+    kLinuxFunction,  // after ESC [ [
+    kString,         // inside APC, DCS, OSC, PM or SOS
+    kStringEscape,   // ESC inside a string: ST or the start of something else
   };
 
   bool ReplyOnly() const;
@@ -80,10 +80,10 @@ class KeyDecoder {
   void Abort(std::uint8_t byte);
 
   std::vector<InputEvent>* out_ = nullptr;
-  State state_ = State::ground;
+  State state_ = State::kGround;
   std::string sequence_;  // parameters of a CSI or SS3, or the body of a string
   bool sequenceOverflow_ = false;
-  TerminalReply::Kind stringKind_ = TerminalReply::Kind::applicationProgram;
+  TerminalReply::Kind stringKind_ = TerminalReply::Kind::kApplicationProgram;
   char32_t utf8Value_ = 0;
   int utf8Remaining_ = 0;
   int utf8Length_ = 0;

@@ -13,7 +13,7 @@ namespace {
 // counts blue, green, red as bits 0, 1, 2, ANSI red, green, blue.
 constexpr std::array<int, 8> kAnsiColour = {0, 4, 2, 6, 1, 5, 3, 7};
 
-enum class Layer { foreground, background };
+enum class Layer { kForeground, kBackground };
 
 void AppendParameter(std::string& out, int value) {
   if (out.back() != '[') out += ';';
@@ -21,9 +21,9 @@ void AppendParameter(std::string& out, int value) {
 }
 
 void AppendColour(std::string& out, Layer layer, int colour, ColourMode mode) {
-  const int base = layer == Layer::foreground ? 30 : 40;
+  const int base = layer == Layer::kForeground ? 30 : 40;
   switch (mode) {
-    case ColourMode::trueColour: {
+    case ColourMode::kTrueColour: {
       const Rgb rgb = PaletteRgb(colour);
       AppendParameter(out, base + 8);
       AppendParameter(out, 2);
@@ -32,22 +32,22 @@ void AppendColour(std::string& out, Layer layer, int colour, ColourMode mode) {
       AppendParameter(out, rgb.blue);
       return;
     }
-    case ColourMode::indexed256:
+    case ColourMode::kIndexed256:
       AppendParameter(out, base + 8);
       AppendParameter(out, 5);
       AppendParameter(out, kNearest256[static_cast<std::size_t>(colour & 15)]);
       return;
-    case ColourMode::basic16:
+    case ColourMode::kBasic16:
       if (colour >= 8) {
         AppendParameter(out, base + 60 + kAnsiColour[static_cast<std::size_t>(colour & 7)]);
         return;
       }
       AppendParameter(out, base + kAnsiColour[static_cast<std::size_t>(colour & 7)]);
       return;
-    case ColourMode::linuxConsole:
+    case ColourMode::kLinuxConsole:
       // Bright foregrounds come from bold; bright backgrounds, which only the
       // fallback cells of the graphics screen have, from the 100-107 range.
-      if (layer == Layer::background && colour >= 8) {
+      if (layer == Layer::kBackground && colour >= 8) {
         AppendParameter(out, 100 + kAnsiColour[static_cast<std::size_t>(colour & 7)]);
         return;
       }
@@ -65,7 +65,7 @@ void AppendPenChange(std::string& out, const std::optional<Pen>& from, const Pen
   out += "\x1b[";
   // On the Linux console bold brightens the foreground.
   const auto bright = [mode](const Pen& pen) {
-    return mode == ColourMode::linuxConsole && pen.foreground >= 8;
+    return mode == ColourMode::kLinuxConsole && pen.foreground >= 8;
   };
   if (!from) {
     out += '0';
@@ -80,11 +80,11 @@ void AppendPenChange(std::string& out, const std::optional<Pen>& from, const Pen
     if (from->reverse != to.reverse) AppendParameter(out, to.reverse ? 7 : 27);
   }
   const bool sameForeground =
-      from && (mode == ColourMode::linuxConsole ? (from->foreground & 7) == (to.foreground & 7)
-                                                : from->foreground == to.foreground);
-  if (!sameForeground) AppendColour(out, Layer::foreground, to.foreground, mode);
+      from && (mode == ColourMode::kLinuxConsole ? (from->foreground & 7) == (to.foreground & 7)
+                                                 : from->foreground == to.foreground);
+  if (!sameForeground) AppendColour(out, Layer::kForeground, to.foreground, mode);
   if (!from || from->background != to.background) {
-    AppendColour(out, Layer::background, to.background, mode);
+    AppendColour(out, Layer::kBackground, to.background, mode);
   }
   if (out.size() == start + 2) {
     out.resize(start);

@@ -24,7 +24,7 @@ std::span<const std::uint8_t> PixelRow(const ScreenMemory& screen, int row) {
 // Whether anything is written in the row.
 bool HoldsText(const ScreenMemory& screen, int row) {
   for (int column = 0; column < kColumns; ++column) {
-    if (screen.mode() == ScreenMode::text) {
+    if (screen.mode() == ScreenMode::kText) {
       if (!Blank(screen.textCell(row, column).code)) return true;
     } else if (const CellText& text = screen.cellText(row, column);
                text.present && !Blank(text.code)) {
@@ -36,7 +36,7 @@ bool HoldsText(const ScreenMemory& screen, int row) {
 
 // Whether two rows without text look the same.
 bool SameRows(const ScreenMemory& screen, int a, int b) {
-  if (screen.mode() == ScreenMode::text) {
+  if (screen.mode() == ScreenMode::kText) {
     for (int column = 0; column < kColumns; ++column) {
       if (screen.textCell(a, column).background() != screen.textCell(b, column).background())
         return false;
@@ -50,7 +50,7 @@ bool SameRows(const ScreenMemory& screen, int a, int b) {
 
 // Whether a row without text is one colour from edge to edge.
 bool Uniform(const ScreenMemory& screen, int row) {
-  if (screen.mode() == ScreenMode::text) {
+  if (screen.mode() == ScreenMode::kText) {
     const int background = screen.textCell(row, 0).background();
     for (int column = 1; column < kColumns; ++column) {
       if (screen.textCell(row, column).background() != background) return false;

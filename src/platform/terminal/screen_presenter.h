@@ -61,13 +61,13 @@ class ScreenPresenter {
 // How this terminal can show the graphics screen, as start-up found out.
 struct GraphicsOutput {
   enum class Kind : std::uint8_t {
-    kitty,       // pixels by the kitty graphics protocol
-    sixel,       // pixels as sixel, scaled to `cell`
-    halfBlocks,  // the Linux console: half-block characters
-    shades,      // the Linux console without half blocks: shade characters
-    braille,     // any other terminal: braille cells
+    kKitty,       // pixels by the kitty graphics protocol
+    kSixel,       // pixels as sixel, scaled to `cell`
+    kHalfBlocks,  // the Linux console: half-block characters
+    kShades,      // the Linux console without half blocks: shade characters
+    kBraille,     // any other terminal: braille cells
   };
-  Kind kind = Kind::braille;
+  Kind kind = Kind::kBraille;
   std::optional<CellSize> cell;   // the terminal's cell size in pixels, where it is known
   bool throughTmux = false;       // kitty pictures go through tmux's passthrough
   bool diagonalArrows = true;     // the font has them (the Linux console's may not)

@@ -70,9 +70,9 @@ GraphicsOutput TerminalMachine::ChooseGraphicsOutput(GraphicsChoice choice) {
   GraphicsOutput output;
   output.background = support.background;
   output.cell = CellSizeFromWindow();
-  output.throughTmux = front == FrontTerminal::tmux;
+  output.throughTmux = front == FrontTerminal::kTmux;
   ConsoleFontGlyphs glyphs;
-  if (front == FrontTerminal::linuxConsole) {
+  if (front == FrontTerminal::kLinuxConsole) {
     // Its fonts have no braille: blocks, and the ohm sign and arrows the font has.
     glyphs = ReadConsoleFontGlyphs(STDOUT_FILENO);
     output.diagonalArrows = glyphs.diagonalArrows;
@@ -81,29 +81,29 @@ GraphicsOutput TerminalMachine::ChooseGraphicsOutput(GraphicsChoice choice) {
     }
   }
   const auto consoleBlocks =
-      glyphs.halfBlocks ? GraphicsOutput::Kind::halfBlocks : GraphicsOutput::Kind::shades;
+      glyphs.halfBlocks ? GraphicsOutput::Kind::kHalfBlocks : GraphicsOutput::Kind::kShades;
   using Kind = GraphicsOutput::Kind;
   switch (choice) {
-    case GraphicsChoice::automatic:
+    case GraphicsChoice::kAutomatic:
       output.kind = AnsweredKind(support);
-      if (front == FrontTerminal::linuxConsole) {
+      if (front == FrontTerminal::kLinuxConsole) {
         output.kind = consoleBlocks;
-      } else if (output.kind == Kind::braille) {
+      } else if (output.kind == Kind::kBraille) {
         // A terminal that shows pixels may say so after the wait.
         lateSupport_ = support;
       }
       break;
-    case GraphicsChoice::kitty:
-      output.kind = Kind::kitty;
+    case GraphicsChoice::kKitty:
+      output.kind = Kind::kKitty;
       break;
-    case GraphicsChoice::sixel:
-      output.kind = Kind::sixel;
+    case GraphicsChoice::kSixel:
+      output.kind = Kind::kSixel;
       break;
-    case GraphicsChoice::blocks:
-      output.kind = front == FrontTerminal::linuxConsole ? consoleBlocks : Kind::halfBlocks;
+    case GraphicsChoice::kBlocks:
+      output.kind = front == FrontTerminal::kLinuxConsole ? consoleBlocks : Kind::kHalfBlocks;
       break;
-    case GraphicsChoice::braille:
-      output.kind = Kind::braille;
+    case GraphicsChoice::kBraille:
+      output.kind = Kind::kBraille;
       break;
   }
   // A character set without the diagonal arrows keeps the emitters' blocks.
@@ -112,26 +112,26 @@ GraphicsOutput TerminalMachine::ChooseGraphicsOutput(GraphicsChoice choice) {
   }
   // No character set but UTF-8 has braille: blocks, as the locale's set
   // has them or as ASCII stands in for them.
-  if (choice == GraphicsChoice::automatic && output.kind == GraphicsOutput::Kind::braille &&
+  if (choice == GraphicsChoice::kAutomatic && output.kind == GraphicsOutput::Kind::kBraille &&
       !encoding_.utf8()) {
     output.kind = encoding_.Has(U'\u2580') && encoding_.Has(U'\u2584')
-                      ? GraphicsOutput::Kind::halfBlocks
-                      : GraphicsOutput::Kind::shades;
+                      ? GraphicsOutput::Kind::kHalfBlocks
+                      : GraphicsOutput::Kind::kShades;
   }
   return output;
 }
 
 GraphicsOutput::Kind TerminalMachine::AnsweredKind(const GraphicsSupport& support) const {
-  if (support.kitty) return GraphicsOutput::Kind::kitty;
-  if (support.sixel && CellSizeFromWindow()) return GraphicsOutput::Kind::sixel;
-  return GraphicsOutput::Kind::braille;
+  if (support.kitty) return GraphicsOutput::Kind::kKitty;
+  if (support.sixel && CellSizeFromWindow()) return GraphicsOutput::Kind::kSixel;
+  return GraphicsOutput::Kind::kBraille;
 }
 
 void TerminalMachine::TakeLateReply(const TerminalReply& reply) {
   TakeGraphicsReply(reply, *lateSupport_);
   if (lateSupport_->cellSize) detectedCellSize_ = lateSupport_->cellSize;
   const GraphicsOutput::Kind kind = AnsweredKind(*lateSupport_);
-  if (kind == GraphicsOutput::Kind::braille) return;
+  if (kind == GraphicsOutput::Kind::kBraille) return;
   output_.kind = kind;
   output_.cell = CellSizeFromWindow();
   if (lateSupport_->background) output_.background = lateSupport_->background;

@@ -34,7 +34,7 @@ class TerminalMachine final : public Machine {
   // a picture of it half drawn (black, just after the switch) would cost a
   // whole frame for nothing.
   void Present() override {
-    if (screen_.mode() == ScreenMode::text) Flush();
+    if (screen_.mode() == ScreenMode::kText) Flush();
   }
   std::optional<PcKey> PollKey() override;
   PcKey WaitKey() override;

@@ -47,7 +47,7 @@ void TerminalRenderer::SetCellSize(CellSize cell) {
 }
 
 ScreenPresenter& TerminalRenderer::PresenterFor(ScreenMode mode, TerminalSize terminal) {
-  if (mode == ScreenMode::text) return textPresenter_;
+  if (mode == ScreenMode::kText) return textPresenter_;
   if (graphics_.picture && graphics_.picture->PictureCells(terminal)) return *graphics_.picture;
   if (graphics_.cells) return *graphics_.cells;
   return cellTextPresenter_;
@@ -132,8 +132,8 @@ void TerminalRenderer::ShowCursor(const Cursor& cursor, const ScreenLayout& layo
   writer_.MoveTo({*row, layout.origin.column + cursor.column});
   // A terminal that does not tell its cursor's style keeps its shape.
   if (!cursorDrawn_ && cursorShape_ != cursor.shape) {
-    writer_.Append(cursor.shape == CursorShape::underline ? codes::kCursorShapeUnderline
-                                                          : codes::kCursorShapeBlock);
+    writer_.Append(cursor.shape == CursorShape::kUnderline ? codes::kCursorShapeUnderline
+                                                           : codes::kCursorShapeBlock);
     cursorShape_ = cursor.shape;
   }
   if (cursorShown_ != true) {
@@ -152,7 +152,7 @@ void TerminalRenderer::DrawCursorCell(const ScreenMemory& screen, const ScreenLa
   const TextCell& cell = screen.textCell(cursor.row, cursor.column);
   Pen pen = PenOf(cell);
   pen.blink = false;
-  pen.underline = cursor.shape == CursorShape::underline;
+  pen.underline = cursor.shape == CursorShape::kUnderline;
   pen.reverse = !pen.underline;
   const TerminalCell at{*row, layout.origin.column + cursor.column};
   writer_.MoveTo(at);

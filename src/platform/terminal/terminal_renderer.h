@@ -72,8 +72,8 @@ class TerminalRenderer {
 
   FrameWriter writer_;
   TerminalSize size_;
-  CellPresenter textPresenter_{CellPresenter::Source::textScreen};
-  CellPresenter cellTextPresenter_{CellPresenter::Source::graphicsCellText};
+  CellPresenter textPresenter_{CellPresenter::Source::kTextScreen};
+  CellPresenter cellTextPresenter_{CellPresenter::Source::kGraphicsCellText};
   GraphicsPresenters graphics_;
   // The presenter whose drawing the terminal shows; none after a clear is due.
   ScreenPresenter* shown_ = nullptr;

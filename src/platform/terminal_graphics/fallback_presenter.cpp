@@ -6,15 +6,15 @@ namespace {
 
 constexpr char32_t ArrowCharacter(ArrowDirection direction) {
   switch (direction) {
-    case ArrowDirection::upLeft:
+    case ArrowDirection::kUpLeft:
       return U'\u2196';
-    case ArrowDirection::upRight:
+    case ArrowDirection::kUpRight:
       return U'\u2197';
-    case ArrowDirection::downRight:
+    case ArrowDirection::kDownRight:
       return U'\u2198';
-    case ArrowDirection::downLeft:
+    case ArrowDirection::kDownLeft:
       return U'\u2199';
-    case ArrowDirection::none:
+    case ArrowDirection::kNone:
       break;
   }
   return U' ';
@@ -26,7 +26,8 @@ void ShowArrowheads(const ScreenMemory& screen, FallbackFrame& frame) {
   for (int row = 0; row < ScreenMemory::kGraphicsRows; ++row) {
     for (int column = 0; column < ScreenMemory::kColumns; ++column) {
       const CellArrow& arrow = screen.cellArrow(row, column);
-      if (arrow.direction == ArrowDirection::none || screen.cellText(row, column).present) continue;
+      if (arrow.direction == ArrowDirection::kNone || screen.cellText(row, column).present)
+        continue;
       FallbackCell& cell = frame[static_cast<std::size_t>(row * ScreenMemory::kColumns + column)];
       cell = {ArrowCharacter(arrow.direction), static_cast<std::uint8_t>(arrow.colour & 15),
               cell.background};
@@ -37,7 +38,7 @@ void ShowArrowheads(const ScreenMemory& screen, FallbackFrame& frame) {
 void FallbackPresenter::Draw(const ScreenMemory& screen, const terminal::ScreenLayout& layout,
                              terminal::FrameWriter& writer) {
   FallbackFrame wanted = frameOf_(screen);
-  if (arrowheads_ == Arrowheads::asArrows) ShowArrowheads(screen, wanted);
+  if (arrowheads_ == Arrowheads::kAsArrows) ShowArrowheads(screen, wanted);
   const terminal::TerminalCell origin = layout.origin;
   for (std::size_t line = 0; line < layout.rows.size(); ++line) {
     const int row = layout.rows[line];

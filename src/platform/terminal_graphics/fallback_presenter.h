@@ -12,7 +12,7 @@ using FallbackFrameOf = FallbackFrame (*)(const ScreenMemory& screen);
 // Where a cell holds an arrowhead (ScreenMemory::MarkArrow), its character
 // is a diagonal arrow in the arrowhead's colour instead, where the font has
 // those arrows: the dots would lose the arrowhead.
-enum class Arrowheads : std::uint8_t { asArrows, asDrawn };
+enum class Arrowheads : std::uint8_t { kAsArrows, kAsDrawn };
 
 // Puts the screen's arrowheads into the frame as arrows, on the ground of
 // their cells.
@@ -25,7 +25,7 @@ void ShowArrowheads(const ScreenMemory& screen, FallbackFrame& frame);
 class FallbackPresenter final : public terminal::ScreenPresenter {
  public:
   explicit FallbackPresenter(FallbackFrameOf frameOf = BrailleFrame,
-                             Arrowheads arrowheads = Arrowheads::asArrows)
+                             Arrowheads arrowheads = Arrowheads::kAsArrows)
       : frameOf_(frameOf), arrowheads_(arrowheads) {}
 
   void Forget() override { known_ = false; }

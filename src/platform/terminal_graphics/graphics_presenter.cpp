@@ -10,22 +10,23 @@ namespace kelvoran::platform::terminal_graphics {
 terminal::GraphicsPresenters MakeGraphicsPresenters(const terminal::GraphicsOutput& output) {
   using Kind = terminal::GraphicsOutput::Kind;
   terminal::GraphicsPresenters presenters;
-  const Arrowheads arrowheads = output.diagonalArrows ? Arrowheads::asArrows : Arrowheads::asDrawn;
+  const Arrowheads arrowheads =
+      output.diagonalArrows ? Arrowheads::kAsArrows : Arrowheads::kAsDrawn;
   switch (output.kind) {
-    case Kind::kitty:
+    case Kind::kKitty:
       presenters.picture = std::make_unique<KittyPresenter>(
-          output.throughTmux ? Passthrough::tmux : Passthrough::none, output.cell);
+          output.throughTmux ? Passthrough::kTmux : Passthrough::kNone, output.cell);
       break;
-    case Kind::sixel:
+    case Kind::kSixel:
       presenters.picture = std::make_unique<SixelPresenter>(output.cell, output.background);
       break;
-    case Kind::halfBlocks:
+    case Kind::kHalfBlocks:
       presenters.cells = std::make_unique<FallbackPresenter>(HalfBlockFrame, arrowheads);
       return presenters;
-    case Kind::shades:
+    case Kind::kShades:
       presenters.cells = std::make_unique<FallbackPresenter>(ShadeFrame, arrowheads);
       return presenters;
-    case Kind::braille:
+    case Kind::kBraille:
       break;
   }
   presenters.cells = std::make_unique<FallbackPresenter>(BrailleFrame, arrowheads);

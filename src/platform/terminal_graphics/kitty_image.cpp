@@ -14,7 +14,7 @@ constexpr std::string_view kBase64Alphabet =
     "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
 void AppendSequence(std::string& out, const std::string& sequence, Passthrough passthrough) {
-  if (passthrough == Passthrough::tmux) {
+  if (passthrough == Passthrough::kTmux) {
     out.append(terminal::WrapForTmux(sequence));
   } else {
     out.append(sequence);
@@ -42,7 +42,7 @@ std::string Base64(std::string_view bytes) {
 // Where the picture goes: from the cursor, which stays where it is, over the
 // screen's cells or as many as its pixels take.
 std::string PlacementKeys(KittySize size) {
-  if (size == KittySize::ownPixels) return "p=1,C=1,";
+  if (size == KittySize::kOwnPixels) return "p=1,C=1,";
   return "p=1,c=" + std::to_string(ScreenMemory::kColumns) +
          ",r=" + std::to_string(ScreenMemory::kGraphicsRows) + ",C=1,";
 }

@@ -7,11 +7,11 @@
 
 namespace kelvoran::platform::terminal_graphics {
 
-enum class Passthrough : std::uint8_t { none, tmux };
+enum class Passthrough : std::uint8_t { kNone, kTmux };
 
 // How large the picture stands: scaled to the screen's 80 x 30 cells, or at
 // its own pixels, over as many cells as they take.
-enum class KittySize : std::uint8_t { screenCells, ownPixels };
+enum class KittySize : std::uint8_t { kScreenCells, kOwnPixels };
 
 // Base64 characters of pixel data per transmission chunk.
 inline constexpr std::size_t kKittyChunkBytes = 4096;
@@ -25,19 +25,19 @@ inline constexpr std::size_t kKittyChunkBytes = 4096;
 // passthrough each chunk is wrapped on its own, which keeps every
 // passthrough string small.
 std::string KittyShowImage(const IndexedImage& image, std::uint32_t imageId,
-                           Passthrough passthrough = Passthrough::none,
-                           KittySize size = KittySize::screenCells);
+                           Passthrough passthrough = Passthrough::kNone,
+                           KittySize size = KittySize::kScreenCells);
 
 // Sends the image's data for the terminal to hold, without showing it.
 std::string KittyTransmitImage(const IndexedImage& image, std::uint32_t imageId,
-                               Passthrough passthrough = Passthrough::none);
+                               Passthrough passthrough = Passthrough::kNone);
 
 // Shows the image the terminal holds already at the cursor again, over the
 // same cells and under the same placement id, without sending its data.
-std::string KittyPlaceImage(std::uint32_t imageId, Passthrough passthrough = Passthrough::none,
-                            KittySize size = KittySize::screenCells);
+std::string KittyPlaceImage(std::uint32_t imageId, Passthrough passthrough = Passthrough::kNone,
+                            KittySize size = KittySize::kScreenCells);
 
 // Removes the image and frees its data in the terminal.
-std::string KittyDeleteImage(std::uint32_t imageId, Passthrough passthrough = Passthrough::none);
+std::string KittyDeleteImage(std::uint32_t imageId, Passthrough passthrough = Passthrough::kNone);
 
 }  // namespace kelvoran::platform::terminal_graphics

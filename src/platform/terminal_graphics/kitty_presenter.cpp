@@ -27,8 +27,8 @@ void KittyPresenter::Draw(const ScreenMemory& screen, const terminal::ScreenLayo
   const bool same = shown_.Same(screen);
   if (known_ && same) return;
   const KittySize size =
-      FillsScreenCells(layout.picture) ? KittySize::screenCells : KittySize::ownPixels;
-  if (passthrough_ == Passthrough::tmux) {
+      FillsScreenCells(layout.picture) ? KittySize::kScreenCells : KittySize::kOwnPixels;
+  if (passthrough_ == Passthrough::kTmux) {
     DrawThroughTmux(screen, layout.origin, size, writer);
     return;
   }
@@ -73,7 +73,7 @@ void KittyPresenter::Leave(terminal::FrameWriter& writer) {
 }
 
 std::string KittyPresenter::Farewell() const {
-  if (passthrough_ != Passthrough::tmux) return {};
+  if (passthrough_ != Passthrough::kTmux) return {};
   return KittyDeleteImage(kImageId, passthrough_);
 }
 

@@ -16,12 +16,12 @@ namespace {
 using Kind = KeyInput::Kind;
 
 constexpr KeyInput Ch(int code) {
-  return {Kind::key, CharacterKey(static_cast<std::uint8_t>(code))};
+  return {Kind::kKey, CharacterKey(static_cast<std::uint8_t>(code))};
 }
 constexpr KeyInput Scan(int scanCode) {
-  return {Kind::key, ExtendedKey(static_cast<std::uint8_t>(scanCode))};
+  return {Kind::kKey, ExtendedKey(static_cast<std::uint8_t>(scanCode))};
 }
-constexpr KeyInput kUnmappable{Kind::unmappable, {}};
+constexpr KeyInput kUnmappable{Kind::kUnmappable, {}};
 constexpr KeyInput kNothing{};
 
 struct KeyCase {
@@ -90,7 +90,7 @@ TEST(DomKeysTest, GreyAndFunctionKeysMatchTheTerminalsCodes) {
     for (const int modifier : {kPlain, kShift, kCtrl}) {
       const DomKey key{pair.name, pair.name, modifier == kCtrl, false, modifier == kShift};
       const auto scanCode =
-          terminal::ScanCodeOf(SequenceForm::csi, pair.number, pair.final, modifier);
+          terminal::ScanCodeOf(SequenceForm::kCsi, pair.number, pair.final, modifier);
       ASSERT_TRUE(scanCode.has_value()) << pair.name;
       EXPECT_EQ(PcKeyOf(key), Scan(*scanCode)) << pair.name << " modifier " << modifier;
     }

@@ -57,7 +57,7 @@ TEST(FramePainterTest, BlinkingTextAndTheCursorFollowThePhase) {
   ScreenMemory screen;
   screen.textCell(0, 0) = {'B', MakeAttribute(15, 4, true)};
   screen.textCell(3, 7) = {'x', MakeAttribute(10, 0, false)};
-  screen.cursor = {true, CursorShape::underline, 3, 7};
+  screen.cursor = {true, CursorShape::kUnderline, 3, 7};
   Frame frame;
   PaintFrame(screen, {true, false}, frame);
   EXPECT_EQ(Cell(frame, 0, 0), GlyphCell(' ', 15, 4));  // the text in its off phase
@@ -67,7 +67,7 @@ TEST(FramePainterTest, BlinkingTextAndTheCursorFollowThePhase) {
   EXPECT_EQ(Cell(frame, 0, 0), GlyphCell('B', 15, 4));
   EXPECT_EQ(Cell(frame, 3, 7), GlyphCell('x', 10, 0));  // the cursor in its off phase
 
-  screen.cursor.shape = CursorShape::halfBlock;
+  screen.cursor.shape = CursorShape::kHalfBlock;
   PaintFrame(screen, kAllShown, frame);
   EXPECT_EQ(Cell(frame, 3, 7), GlyphCell('x', 10, 0, 8, 10));
 
@@ -78,7 +78,7 @@ TEST(FramePainterTest, BlinkingTextAndTheCursorFollowThePhase) {
 
 TEST(FramePainterTest, GraphicsPixelsShowInThePaletteColours) {
   ScreenMemory screen;
-  screen.SwitchMode(ScreenMode::graphics);
+  screen.SwitchMode(ScreenMode::kGraphics);
   screen.SetPixel(0, 0, 15);
   screen.SetPixel(639, 479, 9);
   Frame frame;
@@ -109,7 +109,7 @@ TEST(FramePainterTest, OnlyWhatBlinksOnTheScreenHasAPhase) {
   screen.textCell(24, 79).attribute = MakeAttribute(7, 0, true);
   EXPECT_EQ(BlinkPhaseFor(screen, 850), (BlinkPhase{true, false}));
   EXPECT_TRUE(HasBlinking(screen));
-  screen.SwitchMode(ScreenMode::graphics);  // no blinking text there
+  screen.SwitchMode(ScreenMode::kGraphics);  // no blinking text there
   EXPECT_EQ(BlinkPhaseFor(screen, 850), (BlinkPhase{true, true}));
   EXPECT_FALSE(HasBlinking(screen));
 }

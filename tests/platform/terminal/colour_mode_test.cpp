@@ -11,15 +11,15 @@ TEST(ColourMode, ChosenFromTermAndColorterm) {
     ColourMode mode;
   };
   constexpr Case kCases[] = {
-      {"xterm-256color", "truecolor", ColourMode::trueColour},
-      {"xterm", "24bit", ColourMode::trueColour},
-      {"", "truecolor", ColourMode::trueColour},
-      {"xterm-256color", "", ColourMode::indexed256},
-      {"tmux-256color", "yes", ColourMode::indexed256},
-      {"xterm", "", ColourMode::basic16},
-      {"linux", "", ColourMode::linuxConsole},
-      {"screen", "", ColourMode::basic16},
-      {"", "", ColourMode::basic16},
+      {"xterm-256color", "truecolor", ColourMode::kTrueColour},
+      {"xterm", "24bit", ColourMode::kTrueColour},
+      {"", "truecolor", ColourMode::kTrueColour},
+      {"xterm-256color", "", ColourMode::kIndexed256},
+      {"tmux-256color", "yes", ColourMode::kIndexed256},
+      {"xterm", "", ColourMode::kBasic16},
+      {"linux", "", ColourMode::kLinuxConsole},
+      {"screen", "", ColourMode::kBasic16},
+      {"", "", ColourMode::kBasic16},
   };
   for (const Case& c : kCases) {
     EXPECT_EQ(ChooseColourMode(c.term, c.colorterm), c.mode) << c.term << " / " << c.colorterm;

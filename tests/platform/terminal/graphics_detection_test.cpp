@@ -49,17 +49,17 @@ TEST(GraphicsDetection, UntilTheDeviceAttributesNothingIsAnswered) {
 }
 
 TEST(GraphicsDetection, QueriesEndWithTheDeviceAttributes) {
-  const std::string plain = GraphicsQueries(FrontTerminal::plain);
+  const std::string plain = GraphicsQueries(FrontTerminal::kPlain);
   EXPECT_TRUE(plain.starts_with("\x1b_Gi=31,"));
   EXPECT_NE(plain.find("\x1bP$q q\x1b\\"), plain.npos);
   EXPECT_NE(plain.find("\x1b]11;?\x1b\\"), plain.npos);
   EXPECT_TRUE(plain.ends_with("\x1b[16t\x1b[c"));
-  const std::string tmux = GraphicsQueries(FrontTerminal::tmux);
+  const std::string tmux = GraphicsQueries(FrontTerminal::kTmux);
   EXPECT_TRUE(tmux.starts_with("\x1bPtmux;\x1b\x1b_Gi=31,"));
   EXPECT_TRUE(tmux.ends_with("\x1b[16t\x1b[c"));
   // No string that GNU screen or the Linux console would show as text.
-  EXPECT_EQ(GraphicsQueries(FrontTerminal::gnuScreen).find("\x1b_"), std::string::npos);
-  EXPECT_EQ(GraphicsQueries(FrontTerminal::linuxConsole), "\x1b[16t\x1b[c");
+  EXPECT_EQ(GraphicsQueries(FrontTerminal::kGnuScreen).find("\x1b_"), std::string::npos);
+  EXPECT_EQ(GraphicsQueries(FrontTerminal::kLinuxConsole), "\x1b[16t\x1b[c");
 }
 
 TEST(GraphicsDetection, FrontTerminalFromTheEnvironment) {
@@ -69,13 +69,13 @@ TEST(GraphicsDetection, FrontTerminalFromTheEnvironment) {
     FrontTerminal front;
   };
   const Case kCases[] = {
-      {"xterm-256color", false, false, FrontTerminal::plain},
-      {"screen-256color", false, false, FrontTerminal::gnuScreen},
-      {"xterm", false, true, FrontTerminal::gnuScreen},
+      {"xterm-256color", false, false, FrontTerminal::kPlain},
+      {"screen-256color", false, false, FrontTerminal::kGnuScreen},
+      {"xterm", false, true, FrontTerminal::kGnuScreen},
       // tmux's own default TERM is screen: TMUX tells it apart.
-      {"screen", true, false, FrontTerminal::tmux},
-      {"tmux-256color", true, true, FrontTerminal::gnuScreen},
-      {"linux", false, false, FrontTerminal::linuxConsole},
+      {"screen", true, false, FrontTerminal::kTmux},
+      {"tmux-256color", true, true, FrontTerminal::kGnuScreen},
+      {"linux", false, false, FrontTerminal::kLinuxConsole},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.term);
@@ -97,10 +97,10 @@ TEST(GraphicsDetection, CursorStyleAndBackgroundReplies) {
 
 TEST(GraphicsDetection, InsideTmuxTheWaitGoesOnForKitty) {
   GraphicsSupport support = SupportFrom("\x1b[?1;2c");
-  EXPECT_TRUE(AwaitsPassedThroughReply(FrontTerminal::tmux, support));
-  EXPECT_FALSE(AwaitsPassedThroughReply(FrontTerminal::plain, support));
+  EXPECT_TRUE(AwaitsPassedThroughReply(FrontTerminal::kTmux, support));
+  EXPECT_FALSE(AwaitsPassedThroughReply(FrontTerminal::kPlain, support));
   support.kitty = true;
-  EXPECT_FALSE(AwaitsPassedThroughReply(FrontTerminal::tmux, support));
+  EXPECT_FALSE(AwaitsPassedThroughReply(FrontTerminal::kTmux, support));
 }
 
 TEST(GraphicsDetection, CellSizeFromWindowPixelsWhenPlausible) {

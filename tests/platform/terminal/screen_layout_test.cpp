@@ -33,7 +33,7 @@ TEST(LayOutRows, TheLowestRowTheScreenDoesNotUseIsLeftOut) {
   screen.FillRows(0, 24, 0x1F);
   Write(screen, 0, 'T');
   Write(screen, 24, 'P');
-  screen.cursor = {true, CursorShape::underline, 24, 54};
+  screen.cursor = {true, CursorShape::kUnderline, 24, 54};
   const ScreenLayout layout = LayOutRows(screen, {24, 80});
   EXPECT_EQ(layout.origin, (TerminalCell{0, 0}));
   std::vector<int> expected = RowsFrom(0, 22);
@@ -46,7 +46,7 @@ TEST(LayOutRows, TheLowestRowTheScreenDoesNotUseIsLeftOut) {
 // then rows without text; a row with text, and the cursor's, always stay.
 TEST(LayOutRows, GraphicsRowsGoInOrderOfHowLittleTheyHold) {
   ScreenMemory screen;
-  screen.SwitchMode(ScreenMode::graphics);
+  screen.SwitchMode(ScreenMode::kGraphics);
   const auto frameSides = [&](int row) {
     for (int y = row * 16; y < row * 16 + 16; ++y) {
       screen.SetPixel(0, y, 15);

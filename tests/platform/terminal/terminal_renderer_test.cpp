@@ -20,7 +20,7 @@ using testing::VirtualTerminal;
 // A renderer whose output goes into libvterm, to be compared with the screen.
 class Rendering : public ::testing::Test {
  protected:
-  explicit Rendering(ColourMode mode = ColourMode::trueColour, TerminalSize size = {25, 80})
+  explicit Rendering(ColourMode mode = ColourMode::kTrueColour, TerminalSize size = {25, 80})
       : renderer(mode, size), terminal(size.rows, size.columns) {}
 
   std::string Frame() {
@@ -62,7 +62,7 @@ TEST_F(Rendering, NothingChangedWritesNothing) {
   Fill(0x1F);
   EXPECT_FALSE(Frame().empty());
   EXPECT_EQ(Frame(), "");
-  screen.cursor = {true, CursorShape::underline, 24, 54};
+  screen.cursor = {true, CursorShape::kUnderline, 24, 54};
   EXPECT_FALSE(Frame().empty());
   EXPECT_EQ(Frame(), "");
 }
@@ -82,7 +82,7 @@ TEST_F(Rendering, ChangedCellWritesOnlyItsBytes) {
 
 TEST_F(Rendering, EchoOfATypedCharacterIsOneByte) {
   Fill(0x1F);
-  screen.cursor = {true, CursorShape::underline, 24, 54};
+  screen.cursor = {true, CursorShape::kUnderline, 24, 54};
   Frame();
   screen.textCell(24, 54) = {'x', 0x1F};
   screen.cursor.column = 55;
@@ -93,10 +93,10 @@ TEST_F(Rendering, EchoOfATypedCharacterIsOneByte) {
 }
 
 TEST_F(Rendering, CursorShapesAndHiding) {
-  screen.cursor = {true, CursorShape::underline, 3, 7};
+  screen.cursor = {true, CursorShape::kUnderline, 3, 7};
   EXPECT_NE(Frame().find("\x1b[3 q"), std::string::npos);
   EXPECT_EQ(terminal.cursorShape(), VTERM_PROP_CURSORSHAPE_UNDERLINE);
-  screen.cursor.shape = CursorShape::halfBlock;
+  screen.cursor.shape = CursorShape::kHalfBlock;
   EXPECT_EQ(Frame(), "\x1b[1 q");
   EXPECT_EQ(terminal.cursorShape(), VTERM_PROP_CURSORSHAPE_BLOCK);
   screen.cursor.visible = false;
@@ -117,7 +117,7 @@ TEST_F(Rendering, TerminalShowsTheScreenAfterEveryKindOfChange) {
                                              static_cast<std::uint8_t>(pick(256))};
     }
     if (pick(8) == 0) screen.ScrollUp(0, 23, static_cast<std::uint8_t>(pick(256)));
-    screen.cursor = {pick(3) != 0, pick(2) ? CursorShape::underline : CursorShape::halfBlock,
+    screen.cursor = {pick(3) != 0, pick(2) ? CursorShape::kUnderline : CursorShape::kHalfBlock,
                      pick(25), pick(80)};
     Frame();
     ExpectTerminalShowsScreen();
@@ -145,16 +145,16 @@ TEST_P(ColourModes, PenIsWrittenForTheMode) {
 INSTANTIATE_TEST_SUITE_P(
     Renderer, ColourModes,
     ::testing::Values(
-        ColourCase{ColourMode::trueColour, 0x1E, "\x1b[0;38;2;255;255;85;48;2;0;0;170m"},
-        ColourCase{ColourMode::trueColour, 0x97, "\x1b[0;5;38;2;170;170;170;48;2;0;0;170m"},
-        ColourCase{ColourMode::indexed256, 0x1E, "\x1b[0;38;5;227;48;5;19m"},
-        ColourCase{ColourMode::indexed256, 0x78, "\x1b[0;38;5;240;48;5;248m"},
-        ColourCase{ColourMode::basic16, 0x1E, "\x1b[0;93;44m"},
-        ColourCase{ColourMode::basic16, 0x43, "\x1b[0;36;41m"},
-        ColourCase{ColourMode::basic16, 0xE6, "\x1b[0;5;33;43m"},
-        ColourCase{ColourMode::basic16, 0x78, "\x1b[0;90;47m"},
-        ColourCase{ColourMode::linuxConsole, 0x1E, "\x1b[0;1;33;44m"},
-        ColourCase{ColourMode::linuxConsole, 0x43, "\x1b[0;36;41m"}));
+        ColourCase{ColourMode::kTrueColour, 0x1E, "\x1b[0;38;2;255;255;85;48;2;0;0;170m"},
+        ColourCase{ColourMode::kTrueColour, 0x97, "\x1b[0;5;38;2;170;170;170;48;2;0;0;170m"},
+        ColourCase{ColourMode::kIndexed256, 0x1E, "\x1b[0;38;5;227;48;5;19m"},
+        ColourCase{ColourMode::kIndexed256, 0x78, "\x1b[0;38;5;240;48;5;248m"},
+        ColourCase{ColourMode::kBasic16, 0x1E, "\x1b[0;93;44m"},
+        ColourCase{ColourMode::kBasic16, 0x43, "\x1b[0;36;41m"},
+        ColourCase{ColourMode::kBasic16, 0xE6, "\x1b[0;5;33;43m"},
+        ColourCase{ColourMode::kBasic16, 0x78, "\x1b[0;90;47m"},
+        ColourCase{ColourMode::kLinuxConsole, 0x1E, "\x1b[0;1;33;44m"},
+        ColourCase{ColourMode::kLinuxConsole, 0x43, "\x1b[0;36;41m"}));
 
 TEST(Nearest256, PaletteColoursTakeTheClosestCubeOrGreyEntry) {
   EXPECT_EQ(kNearest256[0], 16);    // black: the cube's corner
@@ -168,7 +168,7 @@ TEST(Nearest256, PaletteColoursTakeTheClosestCubeOrGreyEntry) {
 TEST(BasicColours, BrightAndDarkAreDifferentColoursNotBold) {
   ScreenMemory screen;
   screen.FillRows(0, 24, 0x1E);
-  TerminalRenderer renderer(ColourMode::basic16, {25, 80});
+  TerminalRenderer renderer(ColourMode::kBasic16, {25, 80});
   std::string out;
   renderer.Render(screen, out);
   EXPECT_EQ(out.find("\x1b[1;"), std::string::npos);
@@ -182,7 +182,7 @@ TEST(BasicColours, BrightAndDarkAreDifferentColoursNotBold) {
 TEST(LinuxConsoleColours, BrightnessChangesThroughBoldAlone) {
   ScreenMemory screen;
   screen.FillRows(0, 24, 0x1E);
-  TerminalRenderer renderer(ColourMode::linuxConsole, {25, 80});
+  TerminalRenderer renderer(ColourMode::kLinuxConsole, {25, 80});
   std::string out;
   renderer.Render(screen, out);
   screen.textCell(0, 0) = {'a', 0x16};  // brown: yellow without bold
@@ -193,14 +193,14 @@ TEST(LinuxConsoleColours, BrightnessChangesThroughBoldAlone) {
 
 class LargeTerminal : public Rendering {
  protected:
-  LargeTerminal() : Rendering(ColourMode::trueColour, {31, 100}) {}
+  LargeTerminal() : Rendering(ColourMode::kTrueColour, {31, 100}) {}
 };
 
 TEST_F(LargeTerminal, ScreenStandsCentred) {
   Fill(0x1F);
   screen.textCell(0, 0) = {'<', 0x1F};
   screen.textCell(24, 79) = {'>', 0x1F};
-  screen.cursor = {true, CursorShape::underline, 24, 54};
+  screen.cursor = {true, CursorShape::kUnderline, 24, 54};
   Frame();
   ExpectTerminalShowsScreen({3, 10});
   EXPECT_EQ(terminal.RowText(1), std::string(100, ' '));
@@ -209,12 +209,12 @@ TEST_F(LargeTerminal, ScreenStandsCentred) {
 
 class SmallTerminal : public Rendering {
  protected:
-  SmallTerminal() : Rendering(ColourMode::trueColour, {20, 60}) {}
+  SmallTerminal() : Rendering(ColourMode::kTrueColour, {20, 60}) {}
 };
 
 TEST_F(SmallTerminal, ShowsANoticeUntilResized) {
   Fill(0x1F);
-  screen.cursor = {true, CursorShape::underline, 24, 54};
+  screen.cursor = {true, CursorShape::kUnderline, 24, 54};
   Frame();
   EXPECT_EQ(terminal.RowText(1).substr(0, 33), "Terminal too small: needs 80 x 24");
   EXPECT_FALSE(terminal.cursorVisible());
@@ -238,13 +238,13 @@ TEST_F(Rendering, ResizeRedrawsEverything) {
 
 class GraphicsWithoutPixels : public Rendering {
  protected:
-  GraphicsWithoutPixels() : Rendering(ColourMode::trueColour, {30, 80}) {}
+  GraphicsWithoutPixels() : Rendering(ColourMode::kTrueColour, {30, 80}) {}
 };
 
 TEST_F(GraphicsWithoutPixels, ShowsTheCellTextOnBlack) {
   Fill(0x1F);
   Frame();
-  screen.SwitchMode(ScreenMode::graphics);
+  screen.SwitchMode(ScreenMode::kGraphics);
   screen.WriteGlyphCell(2, 3, 'A', 14);
   screen.WriteGlyphCell(29, 79, 234, 15);
   screen.SetPixel(100, 100, 12);
@@ -256,7 +256,7 @@ TEST_F(GraphicsWithoutPixels, ShowsTheCellTextOnBlack) {
   EXPECT_EQ(terminal.RowText(7), std::string(80, ' '));
   EXPECT_EQ(terminal.Background(7, 13), PaletteRgb(0));
   // Back in text mode the whole text screen is drawn again, centred.
-  screen.SwitchMode(ScreenMode::text);
+  screen.SwitchMode(ScreenMode::kText);
   Fill(0x1F);
   Frame();
   ExpectTerminalShowsScreen({2, 0});
@@ -284,9 +284,9 @@ class RecordingPresenter final : public ScreenPresenter {
 
 class GraphicsPresenterChanges : public Rendering {
  protected:
-  GraphicsPresenterChanges() : Rendering(ColourMode::trueColour, {30, 80}) {
+  GraphicsPresenterChanges() : Rendering(ColourMode::kTrueColour, {30, 80}) {
     renderer.SetGraphicsPresenters({nullptr, std::make_unique<RecordingPresenter>(leaves)});
-    screen.SwitchMode(ScreenMode::graphics);
+    screen.SwitchMode(ScreenMode::kGraphics);
     Frame();
   }
   int leaves = 0;
@@ -301,7 +301,7 @@ TEST_F(GraphicsPresenterChanges, PictureIsTakenAwayWhenTheTextScreenOrTheNoticeR
   EXPECT_EQ(leaves, 1);  // the too-small notice
   renderer.Resize({30, 80});
   Frame();
-  screen.SwitchMode(ScreenMode::text);
+  screen.SwitchMode(ScreenMode::kText);
   Frame();
   EXPECT_EQ(leaves, 2);
 }
@@ -313,7 +313,7 @@ namespace kelvoran::platform::terminal {
 namespace {
 
 TEST(BasicColours, BrightBackgroundsOfFallbackCellsUseTheBrightRange) {
-  for (const ColourMode mode : {ColourMode::basic16, ColourMode::linuxConsole}) {
+  for (const ColourMode mode : {ColourMode::kBasic16, ColourMode::kLinuxConsole}) {
     std::string out;
     AppendPenChange(out, std::nullopt, Pen{1, 15, false}, mode);
     EXPECT_NE(out.find(";107m"), std::string::npos) << out;

@@ -25,7 +25,7 @@ constexpr std::uint8_t kWhite = 15;
 // which `lit(x, y)` holds, in cell coordinates, white on blue.
 ScreenMemory CellWith(const std::function<bool(int, int)>& lit) {
   ScreenMemory screen;
-  screen.SwitchMode(ScreenMode::graphics);
+  screen.SwitchMode(ScreenMode::kGraphics);
   for (int y = 0; y < 16; ++y)
     for (int x = 0; x < 8; ++x) screen.SetPixel(24 + x, 32 + y, lit(x, y) ? kWhite : kBlue);
   return screen;

@@ -76,7 +76,7 @@ class BrailleStrokes : public ::testing::Test {
  protected:
   // A blue field, as inside the design screen's frame.
   void Clear() {
-    screen.SwitchMode(platform::ScreenMode::graphics);
+    screen.SwitchMode(platform::ScreenMode::kGraphics);
     for (int y = 0; y < ScreenMemory::kHeight; ++y)
       for (int x = 0; x < ScreenMemory::kWidth; ++x) screen.SetPixel(x, y, kBlue);
   }
@@ -156,7 +156,7 @@ TEST(BrailleFrame, DesignScreenStrokesShowAsConnectedShapes) {
 
 TEST(BrailleFrame, CellColoursAreItsMostAndSecondMostCommon) {
   ScreenMemory screen;
-  screen.SwitchMode(platform::ScreenMode::graphics);
+  screen.SwitchMode(platform::ScreenMode::kGraphics);
   // Cell (2, 3): blue, a white 2 x 8 bar in its right half, a red pixel.
   for (int y = 32; y < 48; ++y)
     for (int x = 24; x < 32; ++x) screen.SetPixel(x, y, kBlue);

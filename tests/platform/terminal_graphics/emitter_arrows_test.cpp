@@ -23,7 +23,7 @@ using Cell = std::pair<int, int>;  // terminal row and column, from 1
 std::map<Cell, char32_t> ArrowsShown(std::string_view keys, Arrowheads arrowheads) {
   const platform::ScreenMemory screen = FinishedDesignScreen(keys);
   FallbackPresenter presenter(platform::terminal_graphics::BrailleFrame, arrowheads);
-  FrameWriter writer(ColourMode::trueColour);
+  FrameWriter writer(ColourMode::kTrueColour);
   std::string out;
   writer.Begin(out, {30, 80});
   ScreenLayout layout;
@@ -48,12 +48,12 @@ std::map<Cell, char32_t> ArrowsShown(std::string_view keys, Arrowheads arrowhead
 // NPN emitters point away from the base at the outer end of their legs, PNP
 // emitters at the base from the bar end: told apart at a glance.
 TEST(EmitterArrows, TellNpnFromPnpInTheCells) {
-  EXPECT_EQ(ArrowsShown(kWorkedNpnKeys, Arrowheads::asArrows),
+  EXPECT_EQ(ArrowsShown(kWorkedNpnKeys, Arrowheads::kAsArrows),
             (std::map<Cell, char32_t>{{{15, 31}, U'\u2199'}, {{15, 64}, U'\u2198'}}));
-  EXPECT_EQ(ArrowsShown(kWorkedPnpKeys, Arrowheads::asArrows),
+  EXPECT_EQ(ArrowsShown(kWorkedPnpKeys, Arrowheads::kAsArrows),
             (std::map<Cell, char32_t>{{{14, 33}, U'\u2197'}, {{14, 62}, U'\u2196'}}));
   // A font without the arrows (the Linux console's) keeps the dots.
-  EXPECT_TRUE(ArrowsShown(kWorkedPnpKeys, Arrowheads::asDrawn).empty());
+  EXPECT_TRUE(ArrowsShown(kWorkedPnpKeys, Arrowheads::kAsDrawn).empty());
 }
 
 }  // namespace

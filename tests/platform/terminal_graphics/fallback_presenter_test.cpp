@@ -58,7 +58,7 @@ class BrailleOnTerminal : public ::testing::Test {
   }
 
   ScreenMemory screen = FinishedDesignScreen();
-  TerminalRenderer renderer{ColourMode::trueColour, {30, 80}};
+  TerminalRenderer renderer{ColourMode::kTrueColour, {30, 80}};
   VirtualTerminal terminal{30, 80};
 };
 

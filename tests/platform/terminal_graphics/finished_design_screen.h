@@ -22,7 +22,7 @@ inline platform::ScreenMemory FinishedDesignScreen(std::string_view keys = kWork
   try {
     RunProgram(machine);
   } catch (const platform::ScriptExhausted&) {
-    if (machine.screen().mode() == platform::ScreenMode::graphics) return machine.screen();
+    if (machine.screen().mode() == platform::ScreenMode::kGraphics) return machine.screen();
   }
   throw std::runtime_error("the session did not stop at the finished design screen");
 }

@@ -127,12 +127,12 @@ TEST(KittyImage, DataSentAloneIsTheShownStreamWithoutItsPlacement) {
     EXPECT_EQ(keys, shown[i].keys) << "chunk " << i;
     EXPECT_EQ(sent[i].payload, shown[i].payload) << "chunk " << i;
   }
-  EXPECT_EQ(KittyTransmitImage(image, 7, Passthrough::tmux).find("\x1bPtmux;\x1b\x1b_Ga=t,"), 0u);
+  EXPECT_EQ(KittyTransmitImage(image, 7, Passthrough::kTmux).find("\x1bPtmux;\x1b\x1b_Ga=t,"), 0u);
 }
 
 TEST(KittyImage, PlacingAgainSendsNoData) {
   EXPECT_EQ(KittyPlaceImage(7), "\x1b_Ga=p,i=7,p=1,c=80,r=30,C=1,q=2\x1b\\");
-  EXPECT_EQ(KittyPlaceImage(7, Passthrough::tmux), WrapForTmux(KittyPlaceImage(7)));
+  EXPECT_EQ(KittyPlaceImage(7, Passthrough::kTmux), WrapForTmux(KittyPlaceImage(7)));
 }
 
 TEST(KittyImage, RedrawReplacesTheSameImageAndPlacement) {
@@ -146,7 +146,7 @@ TEST(KittyImage, RedrawReplacesTheSameImageAndPlacement) {
 TEST(KittyImage, TmuxPassthroughWrapsEachChunkOnItsOwn) {
   const IndexedImage image = Noise(200, 60);
   const std::string plain = KittyShowImage(image, 3);
-  const std::string wrapped = KittyShowImage(image, 3, Passthrough::tmux);
+  const std::string wrapped = KittyShowImage(image, 3, Passthrough::kTmux);
   // Unwrapping every passthrough string gives back the plain stream.
   std::string unwrapped;
   std::string_view rest = wrapped;
@@ -173,7 +173,7 @@ TEST(KittyImage, TmuxPassthroughWrapsEachChunkOnItsOwn) {
   EXPECT_EQ(unwrapped, plain);
   EXPECT_EQ(static_cast<std::size_t>(strings), ParseCommands(plain).size());
   EXPECT_GT(strings, 1);
-  EXPECT_EQ(KittyDeleteImage(3, Passthrough::tmux), WrapForTmux(KittyDeleteImage(3)));
+  EXPECT_EQ(KittyDeleteImage(3, Passthrough::kTmux), WrapForTmux(KittyDeleteImage(3)));
 }
 
 TEST(TmuxPassthrough, DoublesEveryEscape) {

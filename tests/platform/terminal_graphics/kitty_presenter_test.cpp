@@ -16,7 +16,7 @@ using terminal::TerminalCell;
 using KittyPresenterTest = PicturePresenterTest;
 
 TEST_F(KittyPresenterTest, KittyPictureIsPlacedAgainAfterAResizeWithoutItsData) {
-  KittyPresenter presenter(Passthrough::none, std::nullopt);
+  KittyPresenter presenter(Passthrough::kNone, std::nullopt);
   EXPECT_NE(Draw(presenter, {0, 0}).find("\x1b_Ga=T"), std::string::npos);
   EXPECT_EQ(Draw(presenter, {0, 0}), "");
   presenter.Forget();  // the terminal was resized and cleared
@@ -33,7 +33,7 @@ TEST_F(KittyPresenterTest, KittyPictureIsPlacedAgainAfterAResizeWithoutItsData) 
 // corner; then, once tmux has moved the cursor outside there too, the
 // placement.
 TEST_F(KittyPresenterTest, InsideTmuxTheKittyPictureIsPlacedARoundLaterAndSentAgainAfterAResize) {
-  KittyPresenter presenter(Passthrough::tmux, std::nullopt);
+  KittyPresenter presenter(Passthrough::kTmux, std::nullopt);
   EXPECT_TRUE(presenter.ClearsLineByLine());
   const auto rounds = [&](TerminalCell origin, std::string_view corner) {
     const std::string data = Draw(presenter, origin);
@@ -41,7 +41,7 @@ TEST_F(KittyPresenterTest, InsideTmuxTheKittyPictureIsPlacedARoundLaterAndSentAg
     EXPECT_TRUE(data.ends_with(corner));
     EXPECT_TRUE(presenter.AwaitsCursor());
     const std::string placement = Draw(presenter, origin);
-    EXPECT_TRUE(placement.ends_with(KittyPlaceImage(7, Passthrough::tmux))) << placement;
+    EXPECT_TRUE(placement.ends_with(KittyPlaceImage(7, Passthrough::kTmux))) << placement;
     EXPECT_EQ(placement.find("a=t"), std::string::npos);
     EXPECT_FALSE(presenter.AwaitsCursor());
   };
@@ -52,7 +52,7 @@ TEST_F(KittyPresenterTest, InsideTmuxTheKittyPictureIsPlacedARoundLaterAndSentAg
 }
 
 TEST_F(KittyPresenterTest, KittyPictureIsReplacedAndDeletedOnLeaving) {
-  KittyPresenter presenter(Passthrough::none, std::nullopt);
+  KittyPresenter presenter(Passthrough::kNone, std::nullopt);
   EXPECT_NE(Draw(presenter, {0, 0}).find("\x1b_Ga=T"), std::string::npos);
   std::string out;
   writer.Begin(out, {40, 100});

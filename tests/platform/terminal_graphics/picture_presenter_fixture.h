@@ -13,7 +13,7 @@ namespace kelvoran::platform::terminal_graphics {
 // screen's 80 x 30 cells, in a terminal of 40 x 100.
 class PicturePresenterTest : public ::testing::Test {
  protected:
-  PicturePresenterTest() { screen.SwitchMode(ScreenMode::graphics); }
+  PicturePresenterTest() { screen.SwitchMode(ScreenMode::kGraphics); }
 
   std::string Draw(terminal::ScreenPresenter& presenter, terminal::TerminalCell origin) {
     std::string out;
@@ -23,7 +23,7 @@ class PicturePresenterTest : public ::testing::Test {
   }
 
   ScreenMemory screen;
-  terminal::FrameWriter writer{terminal::ColourMode::trueColour};
+  terminal::FrameWriter writer{terminal::ColourMode::kTrueColour};
 };
 
 }  // namespace kelvoran::platform::terminal_graphics

@@ -12,7 +12,7 @@ using platform::terminal_graphics::ScaleToCells;
 
 ScreenMemory PatternedScreen() {
   ScreenMemory screen;
-  screen.SwitchMode(platform::ScreenMode::graphics);
+  screen.SwitchMode(platform::ScreenMode::kGraphics);
   for (int y = 0; y < ScreenMemory::kHeight; ++y)
     for (int x = 0; x < ScreenMemory::kWidth; ++x)
       screen.SetPixel(x, y, static_cast<std::uint8_t>((x * 7 + y * 3) % 16));
@@ -47,7 +47,7 @@ TEST(ScaleToCells, EachOutputPixelTakesTheScreenPixelUnderItsCentre) {
 
 TEST(ScaleToCells, UpscaledOnePixelStrokesStayWhole) {
   ScreenMemory screen;
-  screen.SwitchMode(platform::ScreenMode::graphics);
+  screen.SwitchMode(platform::ScreenMode::kGraphics);
   for (int x = 0; x < ScreenMemory::kWidth; ++x) screen.SetPixel(x, 101, 15);
   for (int y = 0; y < ScreenMemory::kHeight; ++y) screen.SetPixel(333, y, 15);
   const IndexedImage image = ScaleToCells(screen, {10, 20});

@@ -124,9 +124,9 @@ void BrowserMachine::TakePageInput() {
     const std::vector<KeyInput> keys =
         input->pasted ? PastedKeys(input->text) : std::vector<KeyInput>{PcKeyOf(input->key())};
     for (const KeyInput& key : keys) {
-      if (key.kind == KeyInput::Kind::key) {
+      if (key.kind == KeyInput::Kind::kKey) {
         keys_.push_back(key.key);
-      } else if (key.kind == KeyInput::Kind::unmappable) {
+      } else if (key.kind == KeyInput::Kind::kUnmappable) {
         Bell();
       }
     }
