@@ -9,6 +9,7 @@
 #include "cli/si_text.h"
 #include "design/compute_components.h"
 #include "design/design_check.h"
+#include "design/pulse_range.h"
 #include "design/transistor_data.h"
 
 namespace kelvoran::cli {
@@ -16,29 +17,38 @@ namespace kelvoran::cli {
 namespace {
 
 // What C1 is made of, by its value: C0G ceramic for the smallest, film up to
-// the electrolytic bands (1000 uF and more, as the design check has them).
-struct CapacitorKind {
+// the electrolytic bands, whose tolerance and polarity the design check's
+// capacitor table gives.
+struct Dielectric {
   float fromFarads;
-  std::string_view dielectric;
-  std::string_view tolerance;
-  bool polarised;
+  std::string_view name;
 };
 
-constexpr std::array<CapacitorKind, 3> kCapacitorKinds{{
-    {0, "C0G ceramic", "10 %", false},
-    {1e-8f, "film", "10 %", false},
-    {1e-3f, "electrolytic", "-20/+80 %", true},
+constexpr std::array<Dielectric, 2> kDielectrics{{
+    {0, "C0G ceramic"},
+    {1e-8f, "film"},
 }};
 
-constexpr std::string_view kBaseDiodeRating = "100 V";
-
-const CapacitorKind& CapacitorKindOf(float farads) {
-  const CapacitorKind* kind = kCapacitorKinds.data();
-  for (const CapacitorKind& candidate : kCapacitorKinds) {
-    if (farads >= candidate.fromFarads) kind = &candidate;
+std::string_view DielectricOf(float farads) {
+  if (CapacitorToleranceOf(farads).electrolytic) return "electrolytic";
+  std::string_view name = kDielectrics.front().name;
+  for (const Dielectric& dielectric : kDielectrics) {
+    if (farads >= dielectric.fromFarads) name = dielectric.name;
   }
-  return *kind;
+  return name;
 }
+
+// "10 %", or "-20/+80 %" where the two sides differ.
+std::string ToleranceText(const CapacitorTolerance& tolerance) {
+  if (tolerance.lowPercent == tolerance.highPercent) {
+    return ShortestText(tolerance.lowPercent) + " %";
+  }
+  std::string text = "-";
+  text.append(ShortestText(tolerance.lowPercent)).append("/+");
+  return text.append(ShortestText(tolerance.highPercent)).append(" %");
+}
+
+constexpr std::string_view kBaseDiodeRating = "100 V";
 
 // The working voltage the design check advises C1 to be rated for.
 std::string CapacitorVolts(const DesignCheck& check) {
@@ -115,9 +125,10 @@ std::vector<PartsListRow> PartsList(const MonostableDesign& design) {
                                              : ", anode to the timing node, cathode to Q2's base"));
   }
 
-  const CapacitorKind& kind = CapacitorKindOf(design.timingCapacitor);
-  std::string capacitorRating = CapacitorVolts(check) + " " + std::string(kind.dielectric);
-  if (kind.polarised) {
+  const CapacitorTolerance& c1Tolerance = CapacitorToleranceOf(design.timingCapacitor);
+  std::string capacitorRating =
+      CapacitorVolts(check) + " " + std::string(DielectricOf(design.timingCapacitor));
+  if (c1Tolerance.electrolytic) {
     capacitorRating += pnp ? ", + to the timing node" : ", + to Q1's collector";
   }
   // The leakage the check's pulse allows, where it limits the part to buy.
@@ -126,7 +137,7 @@ std::vector<PartsListRow> PartsList(const MonostableDesign& design) {
     capacitorRating += ", leakage under " +
                        SiText(finding.limits[0], "A", {.significant = 3, .trailingZeros = false});
   }
-  Add(rows, "C1", Farads(design.timingCapacitor), std::string(kind.tolerance), capacitorRating);
+  Add(rows, "C1", Farads(design.timingCapacitor), ToleranceText(c1Tolerance), capacitorRating);
   return rows;
 }
 

@@ -26,14 +26,15 @@ constexpr double kArrowSize = 6;
 // More points than this per pixel column are cut to each column's extremes.
 constexpr std::size_t kPointsPerColumn = 3;
 
-struct TraceSpec {
+// One waveform of the diagram: its SVG id, its label, colour and samples.
+struct PlottedWave {
   std::string_view id;
   std::string_view label;
   PlotColour colour;
   std::vector<double> Waveforms::*values;
 };
 
-constexpr std::array<TraceSpec, 4> kTraces{{
+constexpr std::array<PlottedWave, 4> kTraces{{
     {"trace-trigger", "Trigger", PlotColour::kTrigger, &Waveforms::trigger},
     {"trace-q1-collector", "Q1 collector", PlotColour::kQ1Collector, &Waveforms::q1Collector},
     {"trace-timing-node", "Timing node", PlotColour::kTimingNode, &Waveforms::timingNode},
@@ -141,9 +142,9 @@ std::vector<PlotPoint> TracePoints(std::span<const double> seconds, std::span<co
   return kept;
 }
 
-PlotGroup TraceGroup(const TraceSpec& spec, const Simulation& simulation, const TimingPlot& plot,
+PlotGroup TraceGroup(const PlottedWave& wave, const Simulation& simulation, const TimingPlot& plot,
                      double top, double bottom) {
-  const std::vector<double>& volts = simulation.waves.*spec.values;
+  const std::vector<double>& volts = simulation.waves.*wave.values;
   const auto [lowest, highest] = std::ranges::minmax(volts);
   const Scale scale = ScaleFor(lowest, highest, 3);
   const auto yOf = [&](double value) {
@@ -151,8 +152,8 @@ PlotGroup TraceGroup(const TraceSpec& spec, const Simulation& simulation, const 
   };
 
   PlotGroup group;
-  group.id = spec.id;
-  group.data = {{"label", std::string(spec.label)},
+  group.id = wave.id;
+  group.data = {{"label", std::string(wave.label)},
                 {"volts-low", TickNumber(scale.low, scale.step / 100)},
                 {"volts-high", TickNumber(scale.high, scale.step / 100)}};
   group.paths.push_back(Line({kLeft, top}, {kLeft, bottom}, PlotColour::kInk));
@@ -167,12 +168,12 @@ PlotGroup TraceGroup(const TraceSpec& spec, const Simulation& simulation, const 
   }
   PlotPath trace;
   trace.points = TracePoints(simulation.waves.seconds, volts, plot, simulation.triggerSeconds, yOf);
-  trace.colour = spec.colour;
+  trace.colour = wave.colour;
   trace.thick = true;
-  trace.id = std::string(spec.id) + "-line";
+  trace.id = std::string(wave.id) + "-line";
   group.paths.push_back(std::move(trace));
   // Above the panel, clear of the trace and of the scales beside it.
-  group.texts.push_back({{kLeft + 4, top - 6}, std::string(spec.label), spec.colour});
+  group.texts.push_back({{kLeft + 4, top - 6}, std::string(wave.label), wave.colour});
   return group;
 }
 
@@ -288,8 +289,8 @@ TimingPlot LayOutTimingPlot(const MonostableDesign& design, const Simulation& si
   plot.groups.push_back(TimeAxisGroup(plot, time, unit));
   const double panel = (kBottom - kTop - kPanelGap * (kTraces.size() - 1)) / kTraces.size();
   double top = kTop;
-  for (const TraceSpec& spec : kTraces) {
-    plot.groups.push_back(TraceGroup(spec, simulation, plot, top, top + panel));
+  for (const PlottedWave& wave : kTraces) {
+    plot.groups.push_back(TraceGroup(wave, simulation, plot, top, top + panel));
     top += panel + kPanelGap;
   }
   const double outputTop = top - panel - kPanelGap;

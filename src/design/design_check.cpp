@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 #include <stdexcept>
 
 #include "design/compute_components.h"
@@ -56,12 +57,17 @@ float RatedShare(float ratedVolts) {
   return static_cast<float>(kRatingMargin * ratedVolts);
 }
 
-template <std::size_t N>
-float SufficientRating(const std::array<float, N>& ratings, float value) {
-  for (float rating : ratings) {
-    if (value <= rating) return rating;
-  }
-  return 0;
+// The first of the common ratings, smallest first, that takes the value; 0
+// where none does.
+template <typename Ratings, typename Projection = std::identity>
+float SufficientRating(const Ratings& ratings, float value, Projection rated = {}) {
+  const auto found = std::ranges::find_if(
+      ratings, [&](const auto& rating) { return value <= std::invoke(rated, rating); });
+  return found != std::ranges::end(ratings) ? std::invoke(rated, *found) : 0;
+}
+
+float ResistorRatingFor(float watts) {
+  return SufficientRating(kResistorPowerRatings, watts, &ResistorPowerRating::watts);
 }
 
 void Add(DesignCheck& check, Finding finding) {
@@ -192,14 +198,6 @@ void CheckElectrolytic(DesignCheck& check, const TimingModel& model, double coll
               worstPulse == 0});
 }
 
-// The first common rating that takes watts; 0 where none does.
-float SufficientResistorRating(float watts) {
-  for (const ResistorPowerRating& common : kResistorPowerRatings) {
-    if (watts <= common.watts) return common.watts;
-  }
-  return 0;
-}
-
 float TimingResistorWatts(const TimingModel& model) {
   const double resistorVolts = model.volts - model.RestVolts() + kResistorRestMarginVolts;
   return static_cast<float>(resistorVolts * resistorVolts / model.timingOhms);
@@ -230,8 +228,8 @@ std::optional<CloserTimingResistor> CloserResistorOf(const MonostableDesign& des
   }
   const float computedWatts = TimingResistorWatts(model);
   const float closerWatts = TimingResistorWatts(closer);
-  const float closerRating = SufficientResistorRating(closerWatts);
-  if (closerRating == 0 || closerRating > SufficientResistorRating(computedWatts)) {
+  const float closerRating = ResistorRatingFor(closerWatts);
+  if (closerRating == 0 || closerRating > ResistorRatingFor(computedWatts)) {
     return std::nullopt;
   }
   const double asked = design.pulseSeconds;
@@ -386,7 +384,7 @@ DesignCheck CheckDesign(const MonostableDesign& design) {
   }
   const auto watts = TimingResistorWatts(model);
   if (watts > kResistorPowerRatings.front().watts) {
-    const float rating = SufficientResistorRating(watts);
+    const float rating = ResistorRatingFor(watts);
     Add(check, {FindingKind::kTimingResistorPower, {watts, 0}, {rating, 0}, rating == 0});
   }
   if (willTime && design.pulseSeconds < kShortPulseSeconds) {

@@ -12,7 +12,7 @@ constexpr float kHottestCelsius = 70;
 // The law lies within this share of the simulated pulse at every corner;
 // below 100 us the switching adds to the pulse, so its long side gets more.
 constexpr double kLawMargin = 0.015;
-constexpr double kShortPulseSeconds = 1e-4;
+constexpr double kSwitchingBiasBelowSeconds = 1e-4;
 constexpr double kShortPulseLongMargin = 0.005;
 // After five time constants of R1 and C1 the swing C1 has left to recover
 // costs the next pulse under half a percent.
@@ -65,7 +65,7 @@ PulseBand PulseBandOf(const TimingModel& model, const PulseBandAssumptions& assu
     }
   }
   const double margin = kLawMargin * model.PulseSeconds();
-  const double longMargin = model.PulseSeconds() < kShortPulseSeconds
+  const double longMargin = model.PulseSeconds() < kSwitchingBiasBelowSeconds
                                 ? margin + kShortPulseLongMargin * model.PulseSeconds()
                                 : margin;
   return {AsShown(band.lowSeconds - margin, std::floor),
