@@ -1,9 +1,13 @@
 #include "platform/terminal/terminfo_entry.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 
 namespace kelvoran::platform::terminal {
 
@@ -29,14 +33,31 @@ int Short(std::string_view bytes, std::size_t at) {
   return static_cast<std::int16_t>(static_cast<std::uint16_t>(low | high << 8));
 }
 
+// The file's bytes; nothing where it is no plain file, is too large to be an
+// entry, or cannot be read (an I/O error, a file of /proc that refuses a
+// read): such an entry is as good as none.
 std::optional<std::string> ReadEntry(const fs::path& file) {
-  std::error_code error;
-  if (!fs::is_regular_file(file, error) || fs::file_size(file, error) > kLargestEntry) {
-    return std::nullopt;
+  const int fd = ::open(file.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  std::optional<std::string> bytes;
+  struct stat status {};
+  if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) &&
+      static_cast<std::uintmax_t>(status.st_size) <= kLargestEntry) {
+    bytes.emplace();
+    std::array<char, 4096> block{};
+    for (;;) {
+      const ssize_t got = ::read(fd, block.data(), block.size());
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0 || bytes->size() + static_cast<std::size_t>(got) > kLargestEntry) {
+        bytes.reset();
+        break;
+      }
+      if (got == 0) break;
+      bytes->append(block.data(), static_cast<std::size_t>(got));
+    }
   }
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return std::nullopt;
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  ::close(fd);
+  return bytes;
 }
 
 }  // namespace

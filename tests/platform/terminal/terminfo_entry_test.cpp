@@ -119,5 +119,22 @@ TEST(Terminfo, TellsWhyATerminalCannotRunTheProgram) {
             "TERM=unknown names no particular terminal: set TERM to the terminal's own name");
 }
 
+// An entry that cannot be read (here a file of /proc whose read fails with
+// EIO) is no entry: the search goes on, and a TERM with no other entry runs
+// as an unknown one does.
+TEST(Terminfo, AnEntryThatCannotBeReadIsNone) {
+  testing::TemporaryFolder unreadable;
+  testing::TemporaryFolder readable;
+  fs::create_directories(unreadable.path() / "x");
+  fs::create_symlink("/proc/self/mem", unreadable.path() / "x" / "xbad");
+  fs::create_directories(readable.path() / "x");
+  testing::WriteBytes(readable.path() / "x" / "xbad",
+                      CompiledEntry(false, "xbad", Booleans(false, true), kWithout));
+  EXPECT_EQ(UnsuitableTerminal("xbad", {unreadable.path()}), std::nullopt);
+  const auto found = FindTerminfo("xbad", {unreadable.path(), readable.path()});
+  ASSERT_TRUE(found);
+  EXPECT_TRUE(found->hardCopy);
+}
+
 }  // namespace
 }  // namespace kelvoran::platform::terminal
