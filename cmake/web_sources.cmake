@@ -1,7 +1,7 @@
 # The core as the web page builds it: the browser machine takes the place of
 # the terminal frontend, so nothing that knows terminals (or the command
 # line that starts them) goes in, nor the PNG writer they share, which needs
-# zlib. Selected by folder, so files may move within them.
+# libdeflate. Selected by folder, so files may move within them.
 list(FILTER KELVORAN_SOURCES EXCLUDE REGEX ".*/src/platform/terminal[^/]*/.*")
 list(FILTER KELVORAN_SOURCES EXCLUDE REGEX ".*/src/platform/png/.*")
 list(FILTER KELVORAN_SOURCES EXCLUDE REGEX ".*/src/cli/.*")

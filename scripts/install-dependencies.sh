@@ -8,7 +8,7 @@ set -euo pipefail
 packages=(
   g++ make cmake pkg-config   # compiler and build
   unifont                     # glyphs, read at build time
-  zlib1g-dev                  # compressed pictures: kitty frames and PNG
+  libdeflate-dev              # the PNG writer's deflate: kitty pictures and --png
 )
 web=(
   emscripten                  # the web page's WebAssembly build

@@ -1,9 +1,10 @@
 #include "platform/png/palette_png.h"
 
-#include <zlib.h>
+#include <libdeflate.h>
 
 #include <algorithm>
 #include <array>
+#include <memory>
 #include <stdexcept>
 #include <string_view>
 #include <vector>
@@ -86,24 +87,28 @@ std::vector<std::uint8_t> Scanlines(int width, int height, std::span<const std::
   return rows;
 }
 
-// Deflated at the best level, but with the search for earlier matches cut
-// short: on a screen of text and thin lines the full search takes five
-// times as long (15 ms for the design screen) for 12 % fewer bytes.
+// libdeflate at level 9, its strongest before the slow near-optimal parsing:
+// the design screen takes about 3 ms (level 10 takes 12 ms, 12 takes 40 ms),
+// and its stream is 11 % smaller than zlib's at its best level. Every row
+// stays unfiltered: on rows of glyphs and thin lines each of PNG's filters,
+// and the usual per-row choice by the smallest sum, gives 10-15 % more bytes.
+constexpr int kDeflateLevel = 9;
+
+struct CompressorFree {
+  void operator()(libdeflate_compressor* compressor) const {
+    libdeflate_free_compressor(compressor);
+  }
+};
+
 std::string Compressed(const std::vector<std::uint8_t>& data) {
-  z_stream stream{};
-  if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 15, 9, Z_FILTERED) != Z_OK)
-    throw std::runtime_error("zlib could not start compressing the picture");
-  constexpr int kGoodLength = 32, kMaxLazy = 258, kNiceLength = 258, kMaxChain = 128;
-  deflateTune(&stream, kGoodLength, kMaxLazy, kNiceLength, kMaxChain);
-  std::string out(deflateBound(&stream, static_cast<uLong>(data.size())), '\0');
-  stream.next_in = const_cast<Bytef*>(data.data());
-  stream.avail_in = static_cast<uInt>(data.size());
-  stream.next_out = reinterpret_cast<Bytef*>(out.data());
-  stream.avail_out = static_cast<uInt>(out.size());
-  const int result = deflate(&stream, Z_FINISH);
-  out.resize(stream.total_out);
-  deflateEnd(&stream);
-  if (result != Z_STREAM_END) throw std::runtime_error("zlib could not compress the picture");
+  const std::unique_ptr<libdeflate_compressor, CompressorFree> compressor(
+      libdeflate_alloc_compressor(kDeflateLevel));
+  if (!compressor) throw std::runtime_error("libdeflate could not start compressing the picture");
+  std::string out(libdeflate_zlib_compress_bound(compressor.get(), data.size()), '\0');
+  const std::size_t size =
+      libdeflate_zlib_compress(compressor.get(), data.data(), data.size(), out.data(), out.size());
+  if (size == 0) throw std::runtime_error("libdeflate could not compress the picture");
+  out.resize(size);
   return out;
 }
 
@@ -116,9 +121,7 @@ void AppendChunk(std::string& png, std::string_view type, std::string_view data)
   const std::size_t typeStart = png.size();
   png += type;
   png += data;
-  const auto* typed = reinterpret_cast<const Bytef*>(png.data() + typeStart);
-  AppendBigEndian(
-      png, static_cast<std::uint32_t>(crc32(0, typed, static_cast<uInt>(png.size() - typeStart))));
+  AppendBigEndian(png, libdeflate_crc32(0, png.data() + typeStart, png.size() - typeStart));
 }
 
 }  // namespace
