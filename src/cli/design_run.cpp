@@ -3,6 +3,7 @@
 #include "console/console.h"
 #include "console/run_to_end.h"
 #include "design/compute_components.h"
+#include "design/design_check.h"
 #include "design_screen/design_screen.h"
 
 namespace kelvoran::cli {
@@ -20,7 +21,13 @@ DesignOutcome RunDesign(const DesignRequest& request, HeadlessMachine& machine, 
   console::Console console(machine);
   outcome.failure = console::RunToEnd(console, [&] {
     ComputeComponents(console, design);
-    if (drawScreen) DrawDesignScreen(console, design);
+    // The screen runs the design check; without it the check runs here, so
+    // a figure it cannot hold ends the design with the failure report too.
+    if (drawScreen) {
+      DrawDesignScreen(console, design);
+    } else {
+      static_cast<void>(CheckDesign(design));
+    }
   });
   return outcome;
 }

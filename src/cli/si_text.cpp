@@ -27,6 +27,7 @@ constexpr std::array<Prefix, 9> kPrefixes{{
 }};
 
 constexpr double kSmallest = 1e-12;
+constexpr int kMostWholeDigits = 6;
 
 }  // namespace
 
@@ -49,6 +50,12 @@ std::string SiText(double value, std::string_view unit, SiStyle style) {
   const int integerDigits = std::max(1, static_cast<int>(std::floor(std::log10(scaled))) + 1);
   const int decimals = std::max(0, style.significant - integerDigits);
   std::array<char, 32> text{};
+  // Past a million of the largest prefix the digits would say nothing more
+  // than a power of ten does: "1.69e+42 W", not thirty digits of TW.
+  if (integerDigits > kMostWholeDigits) {
+    std::snprintf(text.data(), text.size(), "%.*g", style.significant, value);
+    return std::string(text.data()) + " " + std::string(unit);
+  }
   std::snprintf(text.data(), text.size(), "%.*f", decimals, value < 0 ? -scaled : scaled);
   std::string number = text.data();
   if (!style.trailingZeros && number.find('.') != std::string::npos) {

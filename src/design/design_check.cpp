@@ -11,6 +11,7 @@
 #include "design/resistor_power_ratings.h"
 #include "design/timing_model.h"
 #include "design/transistor_data.h"
+#include "platform/program_error.h"
 
 namespace kelvoran {
 
@@ -301,6 +302,25 @@ void AddPulseRange(DesignCheck& check, const MonostableDesign& design, const Tim
                {static_cast<float>(recovery), static_cast<float>(recovery + longest)}});
 }
 
+// Every figure the check shows is a single. Standard values far outside any
+// series (a value file of 1e-44 ohms) can give one beyond the single range:
+// that store overflows as any other does, and ends the design with
+// "Overflow" rather than a line that reads "inf A".
+void RefuseFiguresBeyondASingle(const DesignCheck& check) {
+  const auto finite = [](const Finding& finding) {
+    return std::ranges::all_of(finding.figures, [](float v) { return std::isfinite(v); }) &&
+           std::ranges::all_of(finding.limits, [](float v) { return std::isfinite(v); });
+  };
+  const bool allFinite =
+      std::ranges::all_of(check.findings(), finite) && std::ranges::all_of(check.notes(), finite) &&
+      std::isfinite(check.expectedPulseSeconds.value_or(0)) &&
+      std::isfinite(check.advice.baseEmitterOhms) &&
+      std::isfinite(check.recoverySeconds.value_or(0)) &&
+      (!check.closerTimingResistor || (std::isfinite(check.closerTimingResistor->ohms) &&
+                                       std::isfinite(check.closerTimingResistor->pulseSeconds)));
+  if (!allFinite) platform::RaiseError(platform::ErrorNumber::kOverflow);
+}
+
 }  // namespace
 
 DesignCheck CheckDesign(const MonostableDesign& design) {
@@ -404,6 +424,7 @@ DesignCheck CheckDesign(const MonostableDesign& design) {
         DifferencePercent(*check.expectedPulseSeconds, design.pulseSeconds);
     AddPulseRange(check, design, model, neededAmperes);
   }
+  RefuseFiguresBeyondASingle(check);
   return check;
 }
 

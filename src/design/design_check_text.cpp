@@ -27,8 +27,16 @@ constexpr std::array<Prefix, 5> kPrefixes{{
 
 constexpr char kOhmSign = static_cast<char>(234);
 
+// Past this a figure is written with a power of ten: its digits would say
+// no more.
+constexpr double kLargestInDigits = 1e6;
+
 std::string Decimals(double value, int decimals) {
   std::array<char, 32> text{};
+  if (std::fabs(value) >= kLargestInDigits) {
+    std::snprintf(text.data(), text.size(), "%.3g", value);
+    return text.data();
+  }
   std::snprintf(text.data(), text.size(), "%.*f", decimals, value);
   return text.data();
 }
@@ -44,8 +52,10 @@ std::string WithPrefix(double value, std::string_view unit) {
     }
   }
   const double scaled = value / chosen->scale;
+  // Whole numbers up to a million ("2740 A"), then a power of ten ("1.2e+31 A").
+  const bool whole = std::fabs(scaled) >= 999.5 && std::fabs(scaled) < kLargestInDigits;
   std::array<char, 32> text{};
-  std::snprintf(text.data(), text.size(), std::fabs(scaled) >= 999.5 ? "%.0f" : "%.3g", scaled);
+  std::snprintf(text.data(), text.size(), whole ? "%.0f" : "%.3g", scaled);
   return std::string(text.data()) + " " + std::string(chosen->text) + std::string(unit);
 }
 

@@ -332,5 +332,32 @@ TEST_F(CommandLineValueFileFault, LeavesAMissingValueFileEmptyAsTheFullScreenPro
   EXPECT_EQ(fs::file_size(drive() / "KELVORAN" / "5RESARY.DAT"), 0u);
 }
 
+// Standard values far outside any series: a figure beyond a single's range
+// overflows as a typed 1E39 does, on the screen and the command line alike;
+// one within it is written with a power of ten, never as "inf" or as
+// thirty digits.
+TEST_F(CommandLineValueFileFault, FiguresBeyondReasonAreAnOverflowOrAPowerOfTen) {
+  const double beyondASingle[] = {1e-44, 3e38};
+  WriteValueFile(drive() / "KELVORAN" / "5RESARY.DAT", beyondASingle);
+  const std::string overflow = FullScreenReportLine();
+  EXPECT_TRUE(overflow.starts_with("Overflow in module KELVORAN at address ")) << overflow;
+  const ProcessOutput refused = Kelvoran({"design", "n", "12", "1ms", "5"}, binary());
+  EXPECT_EQ(refused.exitCode, 255);
+  EXPECT_EQ(refused.out, "");
+  EXPECT_EQ(refused.err, overflow + "\n");
+
+  const double withinASingle[] = {1e-30, 3e38};
+  WriteValueFile(drive() / "KELVORAN" / "5RESARY.DAT", withinASingle);
+  const ProcessOutput shown = Kelvoran({"design", "n", "12", "1ms", "5", "--simulate"}, binary());
+  EXPECT_EQ(shown.exitCode, 0) << shown.err;
+  EXPECT_NE(shown.out.find("dissipates 1.17e+32 W"), std::string::npos) << shown.out;
+  EXPECT_EQ(shown.out.find("inf"), std::string::npos) << shown.out;
+  std::size_t digits = 0;
+  for (const char c : shown.out) {
+    digits = c >= '0' && c <= '9' ? digits + 1 : 0;
+    ASSERT_LE(digits, 7u) << shown.out;
+  }
+}
+
 }  // namespace
 }  // namespace kelvoran::testing
