@@ -5,6 +5,9 @@
 list(FILTER KELVORAN_SOURCES EXCLUDE REGEX ".*/src/platform/terminal[^/]*/.*")
 list(FILTER KELVORAN_SOURCES EXCLUDE REGEX ".*/src/platform/png/.*")
 list(FILTER KELVORAN_SOURCES EXCLUDE REGEX ".*/src/cli/.*")
+# Its C++ library writes no floating-point number with std::to_chars, which
+# the shortest text of a single (for JSON and messages) is made with.
+list(FILTER KELVORAN_SOURCES EXCLUDE REGEX ".*/src/quantity_text/shortest_text\\.cpp$")
 # Errors end the program by C++ exceptions, also across the waits that hand
 # control back to the page.
 add_compile_options(-fexceptions)

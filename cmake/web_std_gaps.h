@@ -102,6 +102,19 @@ constexpr bool any_of(Range&& range, Predicate predicate, Projection projection 
   return ranges::find_if(std::forward<Range>(range), predicate, projection) != std::end(range);
 }
 
+template <class Value>
+struct min_max_values {
+  Value min;
+  Value max;
+};
+
+// The smallest and the largest value of a range that is not empty.
+template <class Range>
+constexpr auto minmax(Range&& range) {
+  const auto [smallest, largest] = std::minmax_element(std::begin(range), std::end(range));
+  return min_max_values<std::remove_cvref_t<decltype(*smallest)>>{*smallest, *largest};
+}
+
 }  // namespace ranges
 
 }  // namespace std

@@ -10,8 +10,8 @@
 
 #include "cli/command_line_error.h"
 #include "cli/design_quantity.h"
-#include "cli/shortest_text.h"
 #include "entry/entry_limits.h"
+#include "quantity_text/shortest_text.h"
 
 namespace kelvoran::cli {
 

@@ -8,22 +8,22 @@
 #include <string>
 #include <vector>
 
-#include "cli/bill_of_materials.h"
 #include "cli/command_line.h"
 #include "cli/command_line_error.h"
-#include "cli/design_report.h"
 #include "cli/design_run.h"
-#include "cli/ngspice_process.h"
 #include "cli/output_files.h"
 #include "cli/screen_png.h"
-#include "cli/shortest_text.h"
-#include "cli/simulation.h"
-#include "cli/simulation_report.h"
-#include "cli/timing_plot.h"
 #include "design/compute_components.h"
-#include "design/spice_netlist.h"
 #include "kelvoran_version.h"
 #include "platform/utf8.h"
+#include "quantity_text/shortest_text.h"
+#include "reports/bill_of_materials.h"
+#include "reports/design_report.h"
+#include "reports/simulation_report.h"
+#include "simulation/ngspice_process.h"
+#include "simulation/simulation.h"
+#include "simulation/spice_netlist.h"
+#include "simulation/timing_plot.h"
 
 namespace kelvoran::cli {
 
@@ -102,7 +102,8 @@ int MakeDesign(const DesignRequest& request, std::ostream& out, std::ostream& er
   }
   const Simulation* shown = request.simulate && simulation ? &*simulation : nullptr;
   if (request.json) {
-    out << DesignJson(request, outcome.design, shown);
+    out << DesignJson({request.supplyVolts, request.pulseSeconds, request.tolerancePercent},
+                      outcome.design, shown);
   } else {
     out << DesignText(outcome.design);
     if (shown != nullptr) out << SimulationText(outcome.design, *shown);

@@ -1,4 +1,4 @@
-#include "cli/ngspice_process.h"
+#include "simulation/ngspice_process.h"
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -15,7 +15,7 @@
 #include <sstream>
 #include <system_error>
 
-namespace kelvoran::cli {
+namespace kelvoran {
 
 namespace {
 
@@ -141,4 +141,4 @@ NgspiceOutput RunNgspice(std::string_view netlist, std::span<const std::string_v
   return output;
 }
 
-}  // namespace kelvoran::cli
+}  // namespace kelvoran

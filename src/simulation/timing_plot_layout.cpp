@@ -6,10 +6,10 @@
 #include <span>
 #include <string_view>
 
-#include "cli/si_text.h"
-#include "cli/timing_plot.h"
+#include "quantity_text/si_text.h"
+#include "simulation/timing_plot.h"
 
-namespace kelvoran::cli {
+namespace kelvoran {
 
 namespace {
 
@@ -306,4 +306,4 @@ std::string TimingPlotFile(const std::filesystem::path& path, const TimingPlot& 
   return extension == ".png" ? TimingPlotPng(plot) : TimingPlotSvg(plot);
 }
 
-}  // namespace kelvoran::cli
+}  // namespace kelvoran

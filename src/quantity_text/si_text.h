@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-namespace kelvoran::cli {
+namespace kelvoran {
 
 struct SiStyle {
   int significant = 3;
@@ -24,4 +24,4 @@ std::string SecondsText(double seconds);
 // A resistor's power rating as catalogues write it: "1/4 W", "1/2 W", "2 W".
 std::string WattsRatingText(double watts);
 
-}  // namespace kelvoran::cli
+}  // namespace kelvoran

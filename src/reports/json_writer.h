@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-namespace kelvoran::cli {
+namespace kelvoran {
 
 // Builds one JSON text: objects and arrays opened and closed in order,
 // members and elements separated by the writer. Numbers are singles written
@@ -34,4 +34,4 @@ class JsonWriter {
   int depth_ = 0;
 };
 
-}  // namespace kelvoran::cli
+}  // namespace kelvoran

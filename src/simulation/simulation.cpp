@@ -1,4 +1,4 @@
-#include "cli/simulation.h"
+#include "simulation/simulation.h"
 
 #include <cmath>
 #include <cstring>
@@ -7,9 +7,9 @@
 #include <stdexcept>
 #include <string_view>
 
-#include "cli/ngspice_process.h"
+#include "simulation/ngspice_process.h"
 
-namespace kelvoran::cli {
+namespace kelvoran {
 
 namespace {
 
@@ -172,4 +172,4 @@ Simulation SimulateDesign(const MonostableDesign& design, NetlistOptions options
   return simulation;
 }
 
-}  // namespace kelvoran::cli
+}  // namespace kelvoran

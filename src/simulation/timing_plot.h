@@ -7,9 +7,9 @@
 #include <utility>
 #include <vector>
 
-#include "cli/simulation.h"
+#include "simulation/simulation.h"
 
-namespace kelvoran::cli {
+namespace kelvoran {
 
 // The timing diagram as a drawing, in pixels from the top left, that the SVG
 // and the PNG writers draw alike.
@@ -88,4 +88,4 @@ std::string TimingPlotPng(const TimingPlot& plot);
 // else SVG.
 std::string TimingPlotFile(const std::filesystem::path& path, const TimingPlot& plot);
 
-}  // namespace kelvoran::cli
+}  // namespace kelvoran

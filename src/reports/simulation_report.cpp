@@ -1,14 +1,14 @@
-#include "cli/simulation_report.h"
+#include "reports/simulation_report.h"
 
 #include <initializer_list>
 #include <string_view>
 
-#include "cli/resistor_rating.h"
-#include "cli/si_text.h"
 #include "design/design_check.h"
 #include "design/transistor_data.h"
+#include "quantity_text/si_text.h"
+#include "reports/resistor_rating.h"
 
-namespace kelvoran::cli {
+namespace kelvoran {
 
 namespace {
 
@@ -149,4 +149,4 @@ void WriteSimulationJson(JsonWriter& json, const MonostableDesign& design,
   json.EndArray();
 }
 
-}  // namespace kelvoran::cli
+}  // namespace kelvoran

@@ -1,11 +1,11 @@
-#include "cli/si_text.h"
+#include "quantity_text/si_text.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
 
-namespace kelvoran::cli {
+namespace kelvoran {
 
 namespace {
 
@@ -81,4 +81,4 @@ std::string WattsRatingText(double watts) {
   return SiText(watts, "W", {.significant = 3, .trailingZeros = false});
 }
 
-}  // namespace kelvoran::cli
+}  // namespace kelvoran

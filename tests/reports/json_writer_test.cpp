@@ -1,13 +1,13 @@
 // JSON for values no design gives today but the writer must still take:
 // quotes, backslashes and control characters in texts, numbers without a
 // JSON form, empty objects and arrays.
-#include "cli/json_writer.h"
+#include "reports/json_writer.h"
 
 #include <gtest/gtest.h>
 
 #include <limits>
 
-namespace kelvoran::cli {
+namespace kelvoran {
 namespace {
 
 TEST(JsonWriter, WritesValidJsonForUnusualValues) {
@@ -45,4 +45,4 @@ TEST(JsonWriter, WritesValidJsonForUnusualValues) {
 }
 
 }  // namespace
-}  // namespace kelvoran::cli
+}  // namespace kelvoran

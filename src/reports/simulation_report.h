@@ -2,11 +2,11 @@
 
 #include <string>
 
-#include "cli/json_writer.h"
-#include "cli/simulation.h"
 #include "design_record/monostable_design.h"
+#include "reports/json_writer.h"
+#include "simulation/simulation.h"
 
-namespace kelvoran::cli {
+namespace kelvoran {
 
 // What ngspice showed, beside what the design check expects: the pulse, both
 // transistors' peaks against their ratings, each resistor's power at rest and
@@ -17,4 +17,4 @@ std::string SimulationText(const MonostableDesign& design, const Simulation& sim
 void WriteSimulationJson(JsonWriter& json, const MonostableDesign& design,
                          const Simulation& simulation);
 
-}  // namespace kelvoran::cli
+}  // namespace kelvoran

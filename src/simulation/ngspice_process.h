@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace kelvoran::cli {
+namespace kelvoran {
 
 // ngspice is not installed: the message names the package to install.
 class SimulatorMissing : public std::runtime_error {
@@ -26,4 +26,4 @@ struct NgspiceOutput {
 // Throws SimulatorMissing, or std::runtime_error when ngspice fails.
 NgspiceOutput RunNgspice(std::string_view netlist, std::span<const std::string_view> vectors);
 
-}  // namespace kelvoran::cli
+}  // namespace kelvoran

@@ -1,4 +1,4 @@
-#include "design/spice_netlist.h"
+#include "simulation/spice_netlist.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "cli/shortest_text.h"
+#include "quantity_text/shortest_text.h"
 
 #include <array>
 #include <charconv>
 
-namespace kelvoran::cli {
+namespace kelvoran {
 
 std::string ShortestText(float value) {
   std::array<char, 32> digits{};
@@ -11,4 +11,4 @@ std::string ShortestText(float value) {
   return {digits.data(), result.ptr};
 }
 
-}  // namespace kelvoran::cli
+}  // namespace kelvoran

@@ -1,8 +1,8 @@
-#include "cli/resistor_rating.h"
+#include "reports/resistor_rating.h"
 
-#include "cli/si_text.h"
+#include "quantity_text/si_text.h"
 
-namespace kelvoran::cli {
+namespace kelvoran {
 
 namespace {
 
@@ -25,4 +25,4 @@ std::string RatedWattsText(const DesignCheck& check, std::string_view resistor) 
   return watts ? WattsRatingText(*watts) : "over 50 W";
 }
 
-}  // namespace kelvoran::cli
+}  // namespace kelvoran

@@ -1,11 +1,11 @@
-#include "cli/json_writer.h"
+#include "reports/json_writer.h"
 
 #include <cmath>
 #include <cstdio>
 
-#include "cli/shortest_text.h"
+#include "quantity_text/shortest_text.h"
 
-namespace kelvoran::cli {
+namespace kelvoran {
 
 namespace {
 
@@ -88,4 +88,4 @@ void JsonWriter::Boolean(std::string_view key, bool value) {
   text_ += value ? "true" : "false";
 }
 
-}  // namespace kelvoran::cli
+}  // namespace kelvoran

@@ -6,7 +6,7 @@
 
 #include "design/design_check.h"
 
-namespace kelvoran::cli {
+namespace kelvoran {
 
 // The power rating to build a resistor of the circuit with, in watts: the
 // plain 1/4 W, or what the design check advises for R2; none where no common
@@ -16,4 +16,4 @@ std::optional<double> RatedWatts(const DesignCheck& check, std::string_view resi
 // That rating as catalogues write it ("1/4 W", "2 W"), or "over 50 W".
 std::string RatedWattsText(const DesignCheck& check, std::string_view resistor);
 
-}  // namespace kelvoran::cli
+}  // namespace kelvoran

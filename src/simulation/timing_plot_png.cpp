@@ -4,12 +4,12 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/timing_plot.h"
 #include "platform/cp437.h"
 #include "platform/glyphs.h"
 #include "platform/png/palette_png.h"
+#include "simulation/timing_plot.h"
 
-namespace kelvoran::cli {
+namespace kelvoran {
 
 namespace {
 
@@ -126,4 +126,4 @@ std::string TimingPlotPng(const TimingPlot& plot) {
   return raster.Png();
 }
 
-}  // namespace kelvoran::cli
+}  // namespace kelvoran

@@ -1,8 +1,8 @@
-#include "cli/si_text.h"
+#include "quantity_text/si_text.h"
 
 #include <gtest/gtest.h>
 
-namespace kelvoran::cli {
+namespace kelvoran {
 namespace {
 
 struct Shown {
@@ -42,4 +42,4 @@ TEST(WattsRatingText, WritesFractionsAsCataloguesDo) {
 }
 
 }  // namespace
-}  // namespace kelvoran::cli
+}  // namespace kelvoran

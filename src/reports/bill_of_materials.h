@@ -5,7 +5,7 @@
 
 #include "design_record/monostable_design.h"
 
-namespace kelvoran::cli {
+namespace kelvoran {
 
 // One line of the parts list: the parts of one kind, with their references
 // as the netlist names them, in the units a parts catalogue uses.
@@ -26,4 +26,4 @@ std::vector<PartsListRow> PartsList(const MonostableDesign& design);
 // each kind of part.
 std::string PartsListCsv(const MonostableDesign& design);
 
-}  // namespace kelvoran::cli
+}  // namespace kelvoran

@@ -1,18 +1,18 @@
-#include "cli/bill_of_materials.h"
+#include "reports/bill_of_materials.h"
 
 #include <algorithm>
 #include <array>
 #include <string_view>
 
-#include "cli/resistor_rating.h"
-#include "cli/shortest_text.h"
-#include "cli/si_text.h"
 #include "design/compute_components.h"
 #include "design/design_check.h"
 #include "design/pulse_range.h"
 #include "design/transistor_data.h"
+#include "quantity_text/shortest_text.h"
+#include "quantity_text/si_text.h"
+#include "reports/resistor_rating.h"
 
-namespace kelvoran::cli {
+namespace kelvoran {
 
 namespace {
 
@@ -150,4 +150,4 @@ std::string PartsListCsv(const MonostableDesign& design) {
   return csv;
 }
 
-}  // namespace kelvoran::cli
+}  // namespace kelvoran

@@ -1,12 +1,12 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
-#include "cli/command_line.h"
-#include "cli/simulation.h"
 #include "design_record/monostable_design.h"
+#include "simulation/simulation.h"
 
-namespace kelvoran::cli {
+namespace kelvoran {
 
 // The finished design as text, in UTF-8: the component list as the results
 // panel shows it, one line per panel row (Q1 and Q2, R1 to R4 with K or M and
@@ -15,10 +15,18 @@ namespace kelvoran::cli {
 // check with its remedy, as the design screen words them.
 std::string DesignText(const MonostableDesign& design);
 
+// The answers as they were given, before the design made them its own: the
+// supply with its sign, and no tolerance where none was given.
+struct GivenAnswers {
+  float supplyVolts = 0;
+  float pulseSeconds = 0;
+  std::optional<float> tolerancePercent;
+};
+
 // The same as one JSON object: the inputs, every part with its value in
 // ohms or farads, the supply and the pulse, the expected pulse and the
 // findings with their figures; and what the simulation showed, where there is one.
-std::string DesignJson(const DesignRequest& request, const MonostableDesign& design,
+std::string DesignJson(const GivenAnswers& answers, const MonostableDesign& design,
                        const Simulation* simulation = nullptr);
 
-}  // namespace kelvoran::cli
+}  // namespace kelvoran

@@ -1,19 +1,19 @@
-#include "cli/design_report.h"
+#include "reports/design_report.h"
 
 #include <array>
 #include <optional>
 #include <string_view>
 
-#include "cli/json_writer.h"
-#include "cli/simulation_report.h"
 #include "console/number_text.h"
 #include "design/compute_components.h"
 #include "design/design_check.h"
 #include "design/finding_kind.h"
 #include "design_screen/results_panel.h"
 #include "platform/utf8.h"
+#include "reports/json_writer.h"
+#include "reports/simulation_report.h"
 
-namespace kelvoran::cli {
+namespace kelvoran {
 
 namespace {
 
@@ -197,18 +197,18 @@ std::string DesignText(const MonostableDesign& design) {
   return text;
 }
 
-std::string DesignJson(const DesignRequest& request, const MonostableDesign& design,
+std::string DesignJson(const GivenAnswers& answers, const MonostableDesign& design,
                        const Simulation* simulation) {
   const float signedSupply = IsPnp(design) ? -design.supplyVolts : design.supplyVolts;
   JsonWriter json;
   json.BeginObject();
   json.BeginObject("inputs");
   json.String("type", IsPnp(design) ? "pnp" : "npn");
-  json.Number("supply_volts", request.supplyVolts);
-  json.Number("pulse_seconds", request.pulseSeconds);
+  json.Number("supply_volts", answers.supplyVolts);
+  json.Number("pulse_seconds", answers.pulseSeconds);
   // The tolerance as typed (null when left out) and the series it got.
-  if (request.tolerancePercent) {
-    json.Number("tolerance_percent", *request.tolerancePercent);
+  if (answers.tolerancePercent) {
+    json.Number("tolerance_percent", *answers.tolerancePercent);
   } else {
     json.Null("tolerance_percent");
   }
@@ -282,4 +282,4 @@ std::string DesignJson(const DesignRequest& request, const MonostableDesign& des
   return json.Finish();
 }
 
-}  // namespace kelvoran::cli
+}  // namespace kelvoran

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "design/spice_netlist.h"
 #include "design_record/monostable_design.h"
+#include "simulation/spice_netlist.h"
 
-namespace kelvoran::cli {
+namespace kelvoran {
 
 // The four waveforms of the timing diagram, one value per simulated time.
 struct Waveforms {
@@ -56,4 +56,4 @@ Simulation SimulateDesign(const MonostableDesign& design, NetlistOptions options
 // read from what it printed and the raw file it wrote.
 Simulation ReadSimulation(const std::string& printed, const std::string& rawFile);
 
-}  // namespace kelvoran::cli
+}  // namespace kelvoran

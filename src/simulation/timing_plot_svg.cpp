@@ -2,10 +2,10 @@
 #include <cstdio>
 #include <string_view>
 
-#include "cli/timing_plot.h"
 #include "platform/palette.h"
+#include "simulation/timing_plot.h"
 
-namespace kelvoran::cli {
+namespace kelvoran {
 
 namespace {
 
@@ -102,4 +102,4 @@ std::string TimingPlotSvg(const TimingPlot& plot) {
   return svg;
 }
 
-}  // namespace kelvoran::cli
+}  // namespace kelvoran
