@@ -2,8 +2,24 @@
 # Installs the Debian packages kelvoran needs to build and run that are not
 # installed yet, and says which ones it installs. --test adds what the tests
 # and benchmarks need, --ci that and the static-analysis tools, --web what
-# building the web page needs.
+# building the web page needs, --package what making the Debian package needs.
+# --list prints the packages of that set, one a line, and installs nothing.
+#
+#   scripts/install-dependencies.sh [--list] [--test | --ci | --web | --package]
 set -euo pipefail
+
+list=false
+set_name=
+for argument in "$@"; do
+  case "$argument" in
+    --list) list=true ;;
+    --test | --ci | --web | --package) set_name=$argument ;;
+    *)
+      echo "usage: $0 [--list] [--test | --ci | --web | --package]" >&2
+      exit 2
+      ;;
+  esac
+done
 
 packages=(
   g++ make cmake pkg-config   # compiler and build
@@ -13,7 +29,10 @@ packages=(
 web=(
   emscripten                  # the web page's WebAssembly build
 )
-if [ "${1:-}" = "--test" ] || [ "${1:-}" = "--ci" ]; then
+debian_package=(
+  dpkg-dev file               # cpack -G DEB: dpkg-shlibdeps, and file to tell programs apart
+)
+if [ "$set_name" = --test ] || [ "$set_name" = --ci ]; then
   packages+=(
     libgtest-dev libvterm-dev # unit tests and the terminal used by end-to-end tests
     libpng-dev                # tests read the program's PNG pictures back with libpng
@@ -23,21 +42,30 @@ if [ "${1:-}" = "--test" ] || [ "${1:-}" = "--ci" ]; then
     valgrind                  # the full-screen program run under valgrind for a whole session
     locales                   # localedef makes an ISO-8859-1 locale for the character set tests
     python3                   # the command line's JSON read by Python's json module
-    debootstrap dpkg-dev      # the Debian package: made by cpack, tested in a fresh Debian 12
+    debootstrap               # the Debian package, tested in a fresh Debian 12
+    "${debian_package[@]}"
     man-db                    # the installed manual page looked up with man
     clang                     # the clang build and the fuzz preset
     "${web[@]}"
     chromium chromium-driver python3-selenium  # headless Chromium: the web page's test and the timing diagram's
   )
 fi
-if [ "${1:-}" = "--web" ]; then
+if [ "$set_name" = --web ]; then
   packages+=("${web[@]}")
 fi
-if [ "${1:-}" = "--ci" ]; then
+if [ "$set_name" = --package ]; then
+  packages+=("${debian_package[@]}")
+fi
+if [ "$set_name" = --ci ]; then
   packages+=(
     clang-tidy clang-format   # static analysis and the format check
     ccache                    # CI's builds compile only what changed since its last run
   )
+fi
+
+if $list; then
+  printf '%s\n' "${packages[@]}"
+  exit 0
 fi
 
 missing=()

@@ -6,7 +6,7 @@
 //                                     tests ("N\r", "{Left}", ...) in which \r
 //                                     is Enter, \e Esc and \\ a backslash
 //   screen_to_png docs FOLDER         every picture of the program's screens
-//                                     that the README shows, into FOLDER
+//                                     that the docs show, into FOLDER
 //                                     (`screen_to_png docs docs` makes them
 //                                     anew after the screens change)
 //
@@ -31,7 +31,7 @@ namespace {
 
 using kelvoran::platform::MemoryMachine;
 
-// The README's pictures of the program's screens, each the screen a session
+// The docs' pictures of the program's screens, each the screen a session
 // stops at after its keys.
 struct DocPicture {
   std::string_view file;

@@ -1,6 +1,6 @@
-// The README, the manual page and --help against the program itself: every
-// option the command line knows is listed in each, nothing else is, and the
-// limits they state are the entry dialog's.
+// The command line's documentation, the manual page and --help against the
+// program itself: every option the command line knows is listed in each,
+// nothing else is, and the limits they state are the entry dialog's.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -41,6 +41,13 @@ std::string Replaced(std::string text, std::string_view from, std::string_view t
     text.replace(at, from.size(), to);
     at += to.size();
   }
+  return text;
+}
+
+// docs/command-line.md from a line break, so its title starts a line too.
+std::string CommandLineDocument() {
+  std::string text(1, '\n');
+  text += SourceFile("docs/command-line.md");
   return text;
 }
 
@@ -126,9 +133,10 @@ TEST(OptionDocuments, ListEveryOptionOfTheProgramsTableAndNoOther) {
   // The manual page's OPTIONS: each option heads a tagged paragraph.
   const std::string manual = Section(ManualText(), ".SH OPTIONS", ".SH EXIT STATUS");
   EXPECT_EQ(Spellings(Headings(manual, ".TP", false, "\n")), table) << manual;
-  // The README's list under "Command line": "- `--png FILE`: what it does".
-  const std::string readme = Section(SourceFile("README.md"), "## Command line", "## Terminals");
-  EXPECT_EQ(Spellings(Headings(readme, "- `-", true, ": ")), table) << readme;
+  // docs/command-line.md's list under "Options": "- `--png FILE`: what it does".
+  const std::string document = CommandLineDocument();
+  const std::string options = Section(document, "## Options", "## Exit status");
+  EXPECT_EQ(Spellings(Headings(options, "- `-", true, ": ")), table) << options;
   // --help's lines, the spellings in their first 24 columns.
   const std::string help = Section(HelpText(), "Options:", "Exit status");
   std::vector<std::string> helpHeadings = Headings(help, " ", true, "\n");
@@ -137,13 +145,13 @@ TEST(OptionDocuments, ListEveryOptionOfTheProgramsTableAndNoOther) {
 
   // Each synopsis names every option.
   const std::string manualSynopsis = Section(ManualText(), ".SH SYNOPSIS", ".SH DESCRIPTION");
-  const std::size_t synopsisStart = readme.find("```sh");
-  const std::string readmeSynopsis =
-      readme.substr(synopsisStart, readme.find("```\n", synopsisStart) - synopsisStart);
+  const std::size_t synopsisStart = document.find("```sh");
+  const std::string documentSynopsis =
+      document.substr(synopsisStart, document.find("```\n", synopsisStart) - synopsisStart);
   for (const OptionSpec& option : CommandLineOptions()) {
     const std::string name = std::string("--").append(option.name);
     EXPECT_NE(manualSynopsis.find(name), std::string::npos) << name;
-    EXPECT_NE(readmeSynopsis.find(name), std::string::npos) << name;
+    EXPECT_NE(documentSynopsis.find(name), std::string::npos) << name;
   }
 }
 
@@ -195,13 +203,13 @@ TEST(OptionDocuments, StateTheEntryDialogsLimits) {
     }
     return joined;
   };
-  const std::string readme =
-      words(Section(SourceFile("README.md"), "## Command line", "## Terminals"));
+  const std::string document =
+      words(Section(CommandLineDocument(), "# The command line", "## Exit status"));
   const std::string manual =
       words(Section(ManualText(), ".SH THE COMMAND LINE", ".SH EXIT STATUS"));
   const std::string help = words(HelpText());
   for (const std::string& phrase : phrases) {
-    EXPECT_NE(readme.find(phrase), std::string::npos) << "README: " << phrase;
+    EXPECT_NE(document.find(phrase), std::string::npos) << "docs/command-line.md: " << phrase;
     EXPECT_NE(manual.find(phrase), std::string::npos) << "manual page: " << phrase;
     EXPECT_NE(help.find(phrase), std::string::npos) << "--help: " << phrase;
   }

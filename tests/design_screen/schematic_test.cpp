@@ -112,10 +112,10 @@ TEST(Schematic, BlueFrameWithBlackPanelAndDivider) {
   }
 }
 
-// The README's pictures of the design screens are the reference: the
+// The docs' pictures of the design screens are the reference: the
 // schematic drawn alone is each of them pixel for pixel, but in the cells
 // where the panel and the check's lines write their text.
-TEST(Schematic, IsTheReadmesPictureOutsideThePanelsText) {
+TEST(Schematic, IsTheDocsPictureOutsideThePanelsText) {
   struct Reference {
     float isPnp;
     std::string_view keys;  // the session the picture shows
