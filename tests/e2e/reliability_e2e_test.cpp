@@ -107,8 +107,8 @@ TEST(ResizeOnPty, RedrawsTheDialogWhileAnAnswerIsTypedAndAfterATooSmallTerminal)
   ASSERT_TRUE(terminal.WaitUntil([&] { return text.Cursor() == std::make_pair(11, 50); }));
   ASSERT_TRUE(RedrawnCentred(terminal, text, 27, 90));
   const std::string picture = text.Picture();
-  terminal.Resize(23, 90);
-  ASSERT_TRUE(terminal.WaitForText("Terminal too small: needs 80 x 24")) << terminal.ScreenDump();
+  terminal.Resize(21, 90);
+  ASSERT_TRUE(terminal.WaitForText("Terminal too small: needs 80 x 22")) << terminal.ScreenDump();
   terminal.Resize(27, 90);
   ASSERT_TRUE(terminal.WaitUntil([&] { return text.Picture() == picture; }))
       << terminal.ScreenDump();

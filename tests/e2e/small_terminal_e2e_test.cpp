@@ -1,10 +1,13 @@
 // The program in the terminal the user has: the 80 x 24 most terminals open
-// at, a notice below that while typed keys wait, small fonts, a pixel answer
+// at and the 80 x 23 of tmux inside one, a notice below 80 x 22 while typed
+// keys wait, small fonts, a pixel answer
 // that comes late, and the presentation the user forces.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -59,78 +62,204 @@ int RowShowing(const PtyTerminal& terminal, std::string_view text) {
   return ::testing::AssertionSuccess();
 }
 
-TEST(On80By24, EveryScreenIsShownAndTypedOnAsIn25Rows) {
-  PtyTerminal terminal(KELVORAN_BINARY, Sized(24, 80));
-  ASSERT_TRUE(terminal.WaitForText(kTitlePrompt)) << terminal.ScreenDump();
-  // The title's empty blue row is left out: its first and last rows stay.
-  EXPECT_EQ(RowShowing(terminal, "ZEFT"), 1);
-  EXPECT_EQ(RowShowing(terminal, kTitlePrompt), 24);
-  EXPECT_TRUE(ShowsInOrder(terminal, {"TRANSISTOR MONOSTABLE MULTIVIBRATOR",
-                                      "This program computes the values", kTitlePrompt}));
-  EXPECT_EQ(terminal.Cursor(), std::make_pair(24, 55));
+// 80 x 24, tmux's 80 x 23 pane in a terminal of that size, and 80 x 22.
+TEST(InFewerRows, EveryScreenIsShownAndTypedOnAsIn25Rows) {
+  for (const int rows : {24, 23, 22}) {
+    SCOPED_TRACE(std::to_string(rows) + " rows");
+    PtyTerminal terminal(KELVORAN_BINARY, Sized(rows, 80));
+    ASSERT_TRUE(terminal.WaitForText(kTitlePrompt)) << terminal.ScreenDump();
+    // Empty blue rows are left out: the title's first and last rows stay.
+    EXPECT_EQ(RowShowing(terminal, "ZEFT"), 1);
+    EXPECT_EQ(RowShowing(terminal, kTitlePrompt), rows);
+    EXPECT_TRUE(ShowsInOrder(terminal, {"TRANSISTOR MONOSTABLE MULTIVIBRATOR",
+                                        "This program computes the values", kTitlePrompt}));
+    EXPECT_EQ(terminal.Cursor(), std::make_pair(rows, 55));
 
-  terminal.Send("\r");
-  ASSERT_TRUE(terminal.WaitForText("NPN design or PNP design.")) << terminal.ScreenDump();
-  terminal.Send("N\r1\r");
-  ASSERT_TRUE(terminal.WaitForText("The Supply shouldn't be less then 3 volts."))
-      << terminal.ScreenDump();
-  EXPECT_TRUE(ShowsInOrder(
-      terminal, {"ZEFT - TRANSISTOR MONOSTABLE MULTIVIBRATOR", "NPN design or PNP design.  N",
-                 "The Supply shouldn't be less then 3 volts.", "Press <ENTER> to try again.",
-                 "<Q> to QUIT"}));
+    terminal.Send("\r");
+    ASSERT_TRUE(terminal.WaitForText("NPN design or PNP design.")) << terminal.ScreenDump();
+    terminal.Send("N\r1\r");
+    ASSERT_TRUE(terminal.WaitForText("The Supply shouldn't be less then 3 volts."))
+        << terminal.ScreenDump();
+    EXPECT_TRUE(ShowsInOrder(
+        terminal, {"ZEFT - TRANSISTOR MONOSTABLE MULTIVIBRATOR", "NPN design or PNP design.  N",
+                   "The Supply shouldn't be less then 3 volts.", "Press <ENTER> to try again.",
+                   "<Q> to QUIT"}));
 
-  terminal.Send("\r12\r.001\r5\r");
-  ASSERT_TRUE(terminal.WaitForText(kAnotherDesign)) << terminal.ScreenDump();
-  // The worked example's labels and panel, the check and the question: the
-  // empty rows inside the frame are what is left out.
-  EXPECT_TRUE(
-      ShowsInOrder(terminal, {"ZEFT - TRANSISTOR MONOSTABLE MULTIVIBRATOR", "Q1", "Q2", "R1", "R4",
-                              "C1", "Time", "Trigger", "Expected pulse with these parts",
-                              "Trigger pulse should be no longer", kAnotherDesign}));
-  EXPECT_TRUE(terminal.ScreenContains(".1 uf"));
-  EXPECT_TRUE(terminal.ScreenContains("+Vcc"));
-  EXPECT_TRUE(terminal.ScreenContains("Out"));
+    terminal.Send("\r12\r.001\r5\r");
+    ASSERT_TRUE(terminal.WaitForText(kAnotherDesign)) << terminal.ScreenDump();
+    // The worked example's labels, panel and every line of its check, and
+    // the question.
+    EXPECT_TRUE(ShowsInOrder(
+        terminal,
+        {"ZEFT - TRANSISTOR MONOSTABLE MULTIVIBRATOR", "Q1   ", "Q2   ", "R1   ", "R2   ", "R3   ",
+         "R4   ", "C1   ", "Vcc  ", "Time ", "Trigger", "Expected pulse with these parts",
+         "Worst case", "R2 13K from the same series", "C1 recharges", "Q2 base reverse",
+         "Trigger pulse should be no longer", "C1 works at", kAnotherDesign}));
+    for (const std::string_view label : {".1 uf", "12 Volts", ".001 Sec", "+Vcc", "Out", "R4"})
+      EXPECT_TRUE(terminal.ScreenContains(label)) << label;
 
-  terminal.Send("Y");
-  ASSERT_TRUE(terminal.WaitForText("NPN design or PNP design.")) << terminal.ScreenDump();
-  terminal.Send("ab\x03");
-  ASSERT_TRUE(terminal.WaitForText("Hit any key to return to system")) << terminal.ScreenDump();
-  EXPECT_TRUE(ShowsInOrder(terminal, {"ZEFT", "NPN design or PNP design.  ab*Break*",
-                                      "Hit any key to return to system"}));
-  const auto status = PressAKeyUntilExit(terminal);
-  ASSERT_TRUE(status);
-  EXPECT_EQ(*status, (ExitStatus{true, 0, 0})) << Describe(*status);
-  ExpectTerminalRestored(terminal);
+    terminal.Send("Y");
+    ASSERT_TRUE(terminal.WaitForText("NPN design or PNP design.")) << terminal.ScreenDump();
+    terminal.Send("ab\x03");
+    ASSERT_TRUE(terminal.WaitForText("Hit any key to return to system")) << terminal.ScreenDump();
+    EXPECT_TRUE(ShowsInOrder(terminal, {"ZEFT", "NPN design or PNP design.  ab*Break*",
+                                        "Hit any key to return to system"}));
+    const auto status = PressAKeyUntilExit(terminal);
+    ASSERT_TRUE(status);
+    EXPECT_EQ(*status, (ExitStatus{true, 0, 0})) << Describe(*status);
+    ExpectTerminalRestored(terminal);
+  }
 }
 
-// A design whose check fills its rows: rows of drawing alone give way before
-// any text does.
-TEST(On80By24, EveryLineOfAFullCheckStays) {
-  PtyTerminal terminal(KELVORAN_BINARY, Sized(24, 80));
-  ASSERT_TRUE(terminal.WaitForText(kTitlePrompt)) << terminal.ScreenDump();
-  terminal.Send("\rP\r-80\r.01\r\r");
-  ASSERT_TRUE(terminal.WaitForText(kAnotherDesign)) << terminal.ScreenDump();
-  EXPECT_TRUE(
-      ShowsInOrder(terminal, {"ZEFT - TRANSISTOR MONOSTABLE MULTIVIBRATOR", "Q1", "-Vcc ", "Time",
-                              "Trigger", "Expected pulse", "Worst case", "C1 recharges",
-                              "Q2 base reverse", "Q1 C-E", "Trigger pulse should be no longer",
-                              "Q2 C-E", "R2 dissipates", "C1 works at", kAnotherDesign}));
+// A design whose check fills its rows: drawing gives way before any text does.
+TEST(InFewerRows, EveryLineOfAFullCheckStays) {
+  for (const int rows : {24, 22}) {
+    SCOPED_TRACE(std::to_string(rows) + " rows");
+    PtyTerminal terminal(KELVORAN_BINARY, Sized(rows, 80));
+    ASSERT_TRUE(terminal.WaitForText(kTitlePrompt)) << terminal.ScreenDump();
+    terminal.Send("\rP\r-80\r.01\r\r");
+    ASSERT_TRUE(terminal.WaitForText(kAnotherDesign)) << terminal.ScreenDump();
+    EXPECT_TRUE(
+        ShowsInOrder(terminal, {"ZEFT - TRANSISTOR MONOSTABLE MULTIVIBRATOR", "Q1", "-Vcc ", "Time",
+                                "Trigger", "Expected pulse", "Worst case", "C1 recharges",
+                                "Q2 base reverse", "Q1 C-E", "Trigger pulse should be no longer",
+                                "Q2 C-E", "R2 dissipates", "C1 works at", kAnotherDesign}));
+  }
 }
 
-TEST(On80By20, KeysWaitUnderTheNoticeUntilTheScreenCanBeSeen) {
-  PtyTerminal terminal(KELVORAN_BINARY, Sized(20, 80));
-  ASSERT_TRUE(terminal.WaitForText("Terminal too small: needs 80 x 24")) << terminal.ScreenDump();
+// The inked parts of a cell of a form: braille dots, or block halves;
+// nothing for a character of neither (text, an arrow).
+std::optional<unsigned> InkedParts(char32_t character) {
+  if (character == U' ') return 0u;
+  if (character >= 0x2800 && character <= 0x28FF) return static_cast<unsigned>(character - 0x2800);
+  if (character == U'\u2580') return 1u;
+  if (character == U'\u2584') return 2u;
+  if (character == U'\u2588') return 3u;
+  return std::nullopt;
+}
+
+using Grid = std::vector<std::vector<char32_t>>;
+
+Grid GridOf(const PtyTerminal& terminal) {
+  Grid grid(static_cast<std::size_t>(terminal.screen().rows()));
+  for (int row = 1; row <= terminal.screen().rows(); ++row)
+    for (int column = 1; column <= 80; ++column)
+      grid[static_cast<std::size_t>(row - 1)].push_back(terminal.screen().Character(row, column));
+  return grid;
+}
+
+// The letters and digits of a row: a row of text is known by them.
+std::string Letters(const std::vector<char32_t>& row) {
+  std::string letters;
+  for (const char32_t c : row)
+    if (c < 0x80 && std::isalnum(static_cast<int>(c))) letters += static_cast<char>(c);
+  return letters;
+}
+
+Grid DesignScreenGrid(int rows, std::string_view form) {
+  PtyTerminal::Options options = Sized(rows, 80);
+  options.environment.emplace_back("KELVORAN_GRAPHICS", form);
+  PtyTerminal terminal(KELVORAN_BINARY, options);
+  EXPECT_TRUE(DesignEntered(terminal, kWorkedExample));
+  EXPECT_TRUE(terminal.WaitForText(kAnotherDesign)) << terminal.ScreenDump();
+  // The cursor's cell settles last.
+  terminal.WaitUntil([] { return false; }, 100ms);
+  return GridOf(terminal);
+}
+
+// At 80 x 24 the rows of drawing alone are put together, not left out: every
+// dot or half inked in any of them at 80 x 30 is inked in the same column of
+// a row shown between the same two rows of text, and every arrow stands there.
+TEST(On80By24, NoStrokeOfTheDrawingIsLost) {
+  for (const std::string_view form : {"braille", "blocks"}) {
+    SCOPED_TRACE(form);
+    const Grid whole = DesignScreenGrid(30, form);
+    const Grid fewer = DesignScreenGrid(24, form);
+    ASSERT_EQ(fewer.size(), 24u);
+    // Where each row of text of the whole screen stands in 24 rows.
+    std::vector<int> textAt(whole.size(), -1);
+    int shown = 0;
+    for (std::size_t row = 0; row < whole.size(); ++row) {
+      if (Letters(whole[row]).empty()) continue;
+      while (shown < 24 && Letters(fewer[static_cast<std::size_t>(shown)]) != Letters(whole[row]))
+        ++shown;
+      ASSERT_LT(shown, 24) << "row " << row << " of text is not shown";
+      textAt[row] = shown;
+    }
+    int inked = 0;
+    for (std::size_t row = 0; row < whole.size(); ++row) {
+      if (textAt[row] >= 0) continue;
+      // The rows of text around it, and the rows that may show it.
+      int above = 0;
+      for (std::size_t r = row; r-- > 0;)
+        if (textAt[r] >= 0) {
+          above = textAt[r];
+          break;
+        }
+      int below = 23;
+      for (std::size_t r = row + 1; r < whole.size(); ++r)
+        if (textAt[r] >= 0) {
+          below = textAt[r];
+          break;
+        }
+      for (std::size_t column = 0; column < 80; ++column) {
+        const char32_t wanted = whole[row][column];
+        const auto parts = InkedParts(wanted);
+        if (parts == 0u) continue;
+        ++inked;
+        bool found = false;
+        for (int t = above; t <= below && !found; ++t) {
+          const char32_t got = fewer[static_cast<std::size_t>(t)][column];
+          const auto gotParts = InkedParts(got);
+          found = parts ? gotParts && (*gotParts & *parts) == *parts : got == wanted;
+        }
+        EXPECT_TRUE(found) << "row " << row << ", column " << column << ": U+" << std::hex
+                           << static_cast<unsigned>(wanted) << std::dec << " is not shown in rows "
+                           << above << " to " << below;
+      }
+    }
+    EXPECT_GT(inked, 100);  // the drawing's rows were read
+  }
+}
+
+TEST(On80By21, KeysWaitUnderTheNoticeUntilTheScreenCanBeSeen) {
+  PtyTerminal terminal(KELVORAN_BINARY, Sized(21, 80));
+  ASSERT_TRUE(terminal.WaitForText("Terminal too small: needs 80 x 22")) << terminal.ScreenDump();
+  EXPECT_TRUE(terminal.ScreenContains("Ctrl-C quits"));
   terminal.Send("\r");
   // Given time, the Enter still does nothing the program shows.
   EXPECT_FALSE(terminal.WaitForText("NPN design", 300ms * kSanitizerSlowdown));
   const std::size_t beforeResize = terminal.output().size();
   EXPECT_EQ(terminal.output().find(kTitlePrompt), std::string::npos);
-  terminal.Resize(24, 80);
+  terminal.Resize(22, 80);
   // The title comes first, and the Enter then acts on it.
   ASSERT_TRUE(terminal.WaitForText("NPN design or PNP design.")) << terminal.ScreenDump();
   const std::size_t title = terminal.output().find(kTitlePrompt, beforeResize);
   ASSERT_NE(title, std::string::npos);
   EXPECT_LT(title, terminal.output().find("NPN design or PNP design.", beforeResize));
+}
+
+// A window that cannot grow (a tiling manager, a fixed pane) does not hold
+// the user: Ctrl-C ends the program under the notice, on any screen.
+TEST(On80By21, CtrlCUnderTheNoticeEndsTheProgram) {
+  for (const bool design : {false, true}) {
+    SCOPED_TRACE(design ? "the design screen" : "start-up");
+    PtyTerminal terminal(KELVORAN_BINARY, Sized(design ? 30 : 21, 80));
+    if (design) {
+      ASSERT_TRUE(DesignEntered(terminal, kWorkedExample));
+      ASSERT_TRUE(terminal.WaitForText(kAnotherDesign)) << terminal.ScreenDump();
+      terminal.Resize(12, 60);
+    }
+    ASSERT_TRUE(terminal.WaitForText("Ctrl-C quits")) << terminal.ScreenDump();
+    terminal.Send("q\x1b");
+    EXPECT_FALSE(terminal.WaitForExit(200ms * kSanitizerSlowdown)) << "another key ended it";
+    terminal.Send("\x03");
+    const auto status = terminal.WaitForExit();
+    ASSERT_TRUE(status) << terminal.ScreenDump();
+    EXPECT_EQ(*status, (ExitStatus{true, 0, 0})) << Describe(*status);
+    ExpectTerminalRestored(terminal);
+    EXPECT_EQ(terminal.output().find("*Break*"), std::string::npos);
+  }
 }
 
 // Sixel raster attributes ("1;1;WIDTH;HEIGHT) of every picture in the output.

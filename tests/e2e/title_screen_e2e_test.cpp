@@ -58,8 +58,8 @@ TEST(TitleOnSmallPty, ShowsANoticeUntilTheTerminalIsLargeEnough) {
   PtyTerminal terminal(KELVORAN_BINARY, {.rows = 20, .columns = 60});
   ASSERT_TRUE(terminal.WaitForText("Terminal too small")) << terminal.ScreenDump();
   EXPECT_FALSE(terminal.cursorVisible());
-  terminal.Resize(23, 100);
-  ASSERT_TRUE(terminal.WaitForText("needs 80 x 24")) << terminal.ScreenDump();
+  terminal.Resize(21, 100);
+  ASSERT_TRUE(terminal.WaitForText("needs 80 x 22")) << terminal.ScreenDump();
   terminal.Resize(25, 80);
   ASSERT_TRUE(terminal.WaitForText(kTitlePrompt)) << terminal.ScreenDump();
   for (int row = 1; row <= 25; ++row) {

@@ -8,9 +8,10 @@
 
 namespace kelvoran::platform::terminal {
 
-// The smallest terminal the program draws in: the size most terminals open
-// at. A smaller one shows a notice until it is resized.
-inline constexpr TerminalSize kSmallestTerminal{24, ScreenMemory::kColumns};
+// The smallest terminal the program draws in: every screen keeps all its text
+// there, the design screen with its fullest check too (see LayOutRows). A
+// smaller one shows a notice until it is resized.
+inline constexpr TerminalSize kSmallestTerminal{22, ScreenMemory::kColumns};
 
 // Whether the program draws in a terminal of this size; one that does not
 // tell its size is taken to.
@@ -24,20 +25,30 @@ constexpr bool Fits(TerminalSize terminal) {
 // for a picture, also the cells it takes.
 struct ScreenLayout {
   TerminalCell origin;
+  // The screen row each terminal row shows: the one with the row's text,
+  // where it has text.
   std::vector<int> rows;
   TerminalSize picture;  // none (0 x 0) for the screen's cells
+  // For each terminal row, the screen rows of drawing shown in it as well,
+  // over the row in `rows` (their strokes on top of each other); empty
+  // where it shows one row only, and for a picture.
+  std::vector<std::vector<int>> merged{};
 
   // The terminal row that shows a row of the screen; nothing when none does.
   std::optional<int> TerminalRow(int screenRow) const;
+  // The screen rows the terminal row at `line` (from the layout's top) shows.
+  std::vector<int> RowsAt(std::size_t line) const;
   bool operator==(const ScreenLayout&) const = default;
 };
 
 // The screen's rows in the terminal: all of them, centred, where it has room
-// for them. Else rows without text, never the cursor's, are left out from
-// the bottom up: first those the screen does not use (one colour from edge
-// to edge, or the same as the row above, as the empty rows inside a frame),
-// then those that look like another row kept, then rows of drawing alone;
-// where that is still not enough the rows shown are the first ones down to
+// for them. Else rows are put together, two neighbours at a time, never two
+// rows with text and never the cursor's row away from its own: first where
+// nothing is lost (a row the screen does not use, one colour or the same as
+// its neighbour, or a row whose strokes its neighbour already holds), then
+// rows of drawing alone, strokes over strokes, where they overlap least, then
+// rows of drawing into a row of text, where the text covers least of them.
+// Where that is still not enough, the rows shown are the first ones down to
 // the cursor's row, or as many as hold it at the bottom.
 ScreenLayout LayOutRows(const ScreenMemory& screen, TerminalSize terminal);
 

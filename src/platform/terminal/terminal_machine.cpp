@@ -23,6 +23,7 @@ namespace {
 constexpr std::chrono::milliseconds kPollRest{8};
 
 constexpr std::uint8_t kOhmSignCode = 234;
+constexpr std::uint8_t kCtrlC = 3;
 
 // Replies kept at most while the start-up's queries are answered; a terminal
 // sends a handful.
@@ -280,10 +281,22 @@ void TerminalMachine::Flush() {
   pending_.clear();
 }
 
+// Under the too-small notice the keys wait for a screen to act on, but
+// Ctrl-C or Ctrl-Break ends the program at once: a window that cannot grow
+// must not hold the user.
+void TerminalMachine::EndOnBreakUnderTheNotice() const {
+  if (!renderer_.tooSmall()) return;
+  const bool breakTyped = std::any_of(keys_.begin(), keys_.end(), [](const PcKey& key) {
+    return key == PcKey{kCtrlC, 0} || key == PcKey{0, scan::kCtrlBreak};
+  });
+  if (breakTyped) throw ProgramEnd{kBreakUnderTheNoticeStatus, {}};
+}
+
 void TerminalMachine::Gather(std::optional<Clock::time_point> deadline, bool untilKey) {
   for (;;) {
     Flush();
     if (session_.hungUp()) throw ProgramEnd{128 + SIGHUP, {}};
+    EndOnBreakUnderTheNotice();
     if (untilKey && KeyReady()) return;
     const Clock::time_point now = Clock::now();
     if (deadline && now >= *deadline) return;

@@ -17,6 +17,10 @@
 
 namespace kelvoran::platform::terminal {
 
+// How the program ends when Ctrl-C is typed under the too-small notice: as
+// Ctrl-C's break does elsewhere.
+inline constexpr int kBreakUnderTheNoticeStatus = 0;
+
 // The emulated PC in the terminal the program was started from. Output is
 // gathered and written in one go when the program waits for a key, pauses or
 // switches the display mode; waiting sleeps in poll(2), never spins.
@@ -46,6 +50,7 @@ class TerminalMachine final : public Machine {
   using Clock = std::chrono::steady_clock;
 
   void Flush();
+  void EndOnBreakUnderTheNotice() const;
   // Whether a key can be handed to the program: one is queued and the
   // terminal is large enough to show what it acts on.
   bool KeyReady() const { return !keys_.empty() && !renderer_.tooSmall(); }

@@ -1,6 +1,7 @@
 #include "platform/terminal/terminal_renderer.h"
 
 #include <algorithm>
+#include <array>
 #include <string>
 
 #include "platform/cp437.h"
@@ -12,9 +13,12 @@ namespace {
 
 constexpr int kColumns = ScreenMemory::kColumns;
 
-std::string TooSmallNotice() {
-  return "Terminal too small: needs " + std::to_string(kSmallestTerminal.columns) + " x " +
-         std::to_string(kSmallestTerminal.rows);
+// The notice, a line at a time: what the program needs, and the way out
+// for a window that cannot grow.
+std::array<std::string, 2> TooSmallNotice() {
+  return {"Terminal too small: needs " + std::to_string(kSmallestTerminal.columns) + " x " +
+              std::to_string(kSmallestTerminal.rows),
+          "Ctrl-C quits"};
 }
 
 }  // namespace
@@ -97,10 +101,13 @@ void TerminalRenderer::ShowTooSmall() {
   shown_ = nullptr;
   HideCursor();
   ClearTerminal();
-  writer_.MoveTo({0, 0});
-  const std::string notice = TooSmallNotice();
-  writer_.Append(std::string_view(notice).substr(0, static_cast<std::size_t>(size_.columns)));
-  writer_.ForgetPosition();
+  const auto notice = TooSmallNotice();
+  for (int line = 0; line < static_cast<int>(notice.size()) && line < size_.rows; ++line) {
+    writer_.MoveTo({line, 0});
+    writer_.Append(std::string_view(notice[static_cast<std::size_t>(line)])
+                       .substr(0, static_cast<std::size_t>(size_.columns)));
+    writer_.ForgetPosition();
+  }
 }
 
 void TerminalRenderer::ClearTerminal(bool lineByLine) {

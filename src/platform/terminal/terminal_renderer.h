@@ -18,8 +18,8 @@ namespace kelvoran::platform::terminal {
 // did. The screen stands centred in the terminal; in a terminal of fewer rows
 // it leaves out rows it does not use, then follows the cursor (see
 // LayOutRows), and the graphics screen's picture stands there where its
-// pixels fit. A terminal smaller than 80 x 24 shows a short notice instead
-// until it is resized. Pure: it writes nothing itself.
+// pixels fit. A terminal smaller than kSmallestTerminal shows a short notice
+// instead until it is resized. Pure: it writes nothing itself.
 class TerminalRenderer {
  public:
   TerminalRenderer(ColourMode mode, TerminalSize size);

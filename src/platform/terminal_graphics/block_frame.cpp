@@ -48,7 +48,55 @@ FallbackFrame FrameOf(const ScreenMemory& screen) {
   return frame;
 }
 
+// The halves as bits: upper 1, lower 2.
+std::optional<std::uint8_t> HalvesOf(char32_t character) {
+  switch (character) {
+    case U' ':
+      return 0;
+    case kUpperHalf:
+      return 1;
+    case kLowerHalf:
+      return 2;
+    case kFullBlock:
+      return 3;
+    default:
+      return std::nullopt;
+  }
+}
+
+char32_t HalfBlockOf(std::uint8_t halves) {
+  constexpr char32_t kByHalves[] = {U' ', kUpperHalf, kLowerHalf, kFullBlock};
+  return kByHalves[halves & 3];
+}
+
+// Each shade as a mask that holds the lighter ones, so that their union is
+// the denser of two.
+std::optional<std::uint8_t> DensityOf(char32_t character) {
+  switch (character) {
+    case U' ':
+      return 0;
+    case kLightShade:
+      return 1;
+    case kMediumShade:
+      return 3;
+    case kFullBlock:
+      return 7;
+    default:
+      return std::nullopt;
+  }
+}
+
+char32_t ShadeOf(std::uint8_t density) {
+  return density >= 7   ? kFullBlock
+         : density >= 3 ? kMediumShade
+         : density >= 1 ? kLightShade
+                        : U' ';
+}
+
 }  // namespace
+
+const CellInkCode kHalfBlockInk{HalvesOf, HalfBlockOf};
+const CellInkCode kShadeInk{DensityOf, ShadeOf};
 
 FallbackCell HalfBlockCell(const ScreenMemory& screen, int row, int column) {
   if (auto text = TextCell(screen, row, column)) return *text;

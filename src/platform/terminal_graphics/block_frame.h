@@ -19,6 +19,8 @@ inline constexpr int kHalfBlockThreshold = 4;
 // larger console fonts have them): ' ', upper half, lower half or full block.
 FallbackCell HalfBlockCell(const ScreenMemory& screen, int row, int column);
 FallbackFrame HalfBlockFrame(const ScreenMemory& screen);
+// Half-block cells as the halves they fill.
+extern const CellInkCode kHalfBlockInk;
 
 // With only the full block and the light and medium shades, which every
 // common console font has (Debian's Lat15, Lat2 and Uni fonts have no half
@@ -27,5 +29,7 @@ FallbackFrame HalfBlockFrame(const ScreenMemory& screen);
 // stroke through the cell.
 FallbackCell ShadeCell(const ScreenMemory& screen, int row, int column);
 FallbackFrame ShadeFrame(const ScreenMemory& screen);
+// Shade cells by how dense they are: put together, the denser one.
+extern const CellInkCode kShadeInk;
 
 }  // namespace kelvoran::platform::terminal_graphics

@@ -17,7 +17,19 @@ constexpr std::array<std::array<std::uint8_t, 4>, 2> kDotBits{{
     {0x08, 0x10, 0x20, 0x80},
 }};
 
+std::optional<std::uint8_t> BrailleDots(char32_t character) {
+  if (character == U' ') return 0;
+  if (character < kBrailleBlank || character > kBrailleBlank + 0xFF) return std::nullopt;
+  return static_cast<std::uint8_t>(character - kBrailleBlank);
+}
+
+char32_t BrailleOf(std::uint8_t dots) {
+  return dots == 0 ? U' ' : kBrailleBlank + dots;
+}
+
 }  // namespace
+
+const CellInkCode kBrailleInk{BrailleDots, BrailleOf};
 
 FallbackCell BrailleCell(const ScreenMemory& screen, int row, int column) {
   const CellText& text = screen.cellText(row, column);

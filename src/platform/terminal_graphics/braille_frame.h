@@ -19,4 +19,7 @@ FallbackCell BrailleCell(const ScreenMemory& screen, int row, int column);
 
 FallbackFrame BrailleFrame(const ScreenMemory& screen);
 
+// Braille cells as the dots they light.
+extern const CellInkCode kBrailleInk;
+
 }  // namespace kelvoran::platform::terminal_graphics

@@ -21,4 +21,18 @@ CellColours CommonColours(const ScreenMemory& screen, int row, int column) {
   return colours;
 }
 
+FallbackCell MergeCells(const FallbackCell& cell, const FallbackCell& other,
+                        const CellInkCode& code) {
+  const auto mine = code.bits(cell.character);
+  const auto theirs = code.bits(other.character);
+  // The other row holds no text: what its code does not name is an arrow,
+  // which says more than the strokes under it.
+  if (!mine) return cell;
+  if (!theirs) return other;
+  if (*theirs == 0) return cell;
+  if (*mine == 0) return other;
+  return {code.character(static_cast<std::uint8_t>(*mine | *theirs)), cell.foreground,
+          cell.background};
+}
+
 }  // namespace kelvoran::platform::terminal_graphics

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 #include "platform/palette.h"
 #include "platform/screen_memory.h"
@@ -32,5 +33,20 @@ struct CellColours {
   int second = -1;
 };
 CellColours CommonColours(const ScreenMemory& screen, int row, int column);
+
+// How a form of cells marks the strokes in a cell: each of its characters as
+// the parts of the cell it inks (bits, a blank none), and back. A character
+// it does not name is text or an arrow.
+struct CellInkCode {
+  std::optional<std::uint8_t> (*bits)(char32_t character);
+  char32_t (*character)(std::uint8_t bits);
+};
+
+// `other`, a cell of a row of drawing shown in the same terminal row, put
+// into `cell`: text stays as it is, an arrow of the other row takes the
+// cell, a blank takes the other's strokes, and strokes go over strokes (the
+// union of their inked parts) in the cell's own colours.
+FallbackCell MergeCells(const FallbackCell& cell, const FallbackCell& other,
+                        const CellInkCode& code);
 
 }  // namespace kelvoran::platform::terminal_graphics

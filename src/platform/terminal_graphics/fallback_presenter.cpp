@@ -37,12 +37,22 @@ void ShowArrowheads(const ScreenMemory& screen, FallbackFrame& frame) {
 
 void FallbackPresenter::Draw(const ScreenMemory& screen, const terminal::ScreenLayout& layout,
                              terminal::FrameWriter& writer) {
-  FallbackFrame wanted = frameOf_(screen);
+  FallbackFrame wanted = form_.frameOf(screen);
   if (arrowheads_ == Arrowheads::kAsArrows) ShowArrowheads(screen, wanted);
   const terminal::TerminalCell origin = layout.origin;
+  const auto at = [&](int row, int column) -> FallbackCell& {
+    return wanted[static_cast<std::size_t>(row * ScreenMemory::kColumns + column)];
+  };
   for (std::size_t line = 0; line < layout.rows.size(); ++line) {
     const int row = layout.rows[line];
     const int terminalRow = origin.row + static_cast<int>(line);
+    if (line < layout.merged.size()) {
+      // Text, blanks between its words included, stays as it is.
+      for (const int other : layout.merged[line])
+        for (int column = 0; column < ScreenMemory::kColumns; ++column)
+          if (!screen.cellText(row, column).present)
+            at(row, column) = MergeCells(at(row, column), at(other, column), *form_.ink);
+    }
     for (int column = 0; column < ScreenMemory::kColumns; ++column) {
       const auto index = static_cast<std::size_t>(row * ScreenMemory::kColumns + column);
       const FallbackCell& cell = wanted[index];

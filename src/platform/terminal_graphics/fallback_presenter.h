@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/terminal/screen_presenter.h"
+#include "platform/terminal_graphics/block_frame.h"
 #include "platform/terminal_graphics/braille_frame.h"
 
 namespace kelvoran::platform::terminal_graphics {
@@ -8,6 +9,17 @@ namespace kelvoran::platform::terminal_graphics {
 // How a terminal without pixel graphics shows the graphics screen: the frame
 // of characters in two colours per cell that a function makes of it.
 using FallbackFrameOf = FallbackFrame (*)(const ScreenMemory& screen);
+
+// A form of cells: how it draws the screen, and how its cells mark strokes,
+// for rows of drawing shown in one terminal row.
+struct CellForm {
+  FallbackFrameOf frameOf;
+  const CellInkCode* ink;
+};
+
+inline const CellForm kBrailleForm{BrailleFrame, &kBrailleInk};
+inline const CellForm kHalfBlockForm{HalfBlockFrame, &kHalfBlockInk};
+inline const CellForm kShadeForm{ShadeFrame, &kShadeInk};
 
 // Where a cell holds an arrowhead (ScreenMemory::MarkArrow), its character
 // is a diagonal arrow in the arrowhead's colour instead, where the font has
@@ -20,20 +32,21 @@ void ShowArrowheads(const ScreenMemory& screen, FallbackFrame& frame);
 
 // Shows the graphics screen in a terminal without pixel graphics: every cell a
 // character in its two colours (braille dots, or blocks on the Linux console),
-// or the text written there. Only cells that changed since the last Draw are
-// written.
+// or the text written there; where the layout shows several screen rows in
+// one terminal row, their cells put together. Only cells that changed since
+// the last Draw are written.
 class FallbackPresenter final : public terminal::ScreenPresenter {
  public:
-  explicit FallbackPresenter(FallbackFrameOf frameOf = BrailleFrame,
+  explicit FallbackPresenter(const CellForm& form = kBrailleForm,
                              Arrowheads arrowheads = Arrowheads::kAsArrows)
-      : frameOf_(frameOf), arrowheads_(arrowheads) {}
+      : form_(form), arrowheads_(arrowheads) {}
 
   void Forget() override { known_ = false; }
   void Draw(const ScreenMemory& screen, const terminal::ScreenLayout& layout,
             terminal::FrameWriter& writer) override;
 
  private:
-  FallbackFrameOf frameOf_;
+  CellForm form_;
   Arrowheads arrowheads_;
   bool known_ = false;
   FallbackFrame shown_{};  // what the terminal shows

@@ -21,15 +21,15 @@ terminal::GraphicsPresenters MakeGraphicsPresenters(const terminal::GraphicsOutp
       presenters.picture = std::make_unique<SixelPresenter>(output.cell, output.background);
       break;
     case Kind::kHalfBlocks:
-      presenters.cells = std::make_unique<FallbackPresenter>(HalfBlockFrame, arrowheads);
+      presenters.cells = std::make_unique<FallbackPresenter>(kHalfBlockForm, arrowheads);
       return presenters;
     case Kind::kShades:
-      presenters.cells = std::make_unique<FallbackPresenter>(ShadeFrame, arrowheads);
+      presenters.cells = std::make_unique<FallbackPresenter>(kShadeForm, arrowheads);
       return presenters;
     case Kind::kBraille:
       break;
   }
-  presenters.cells = std::make_unique<FallbackPresenter>(BrailleFrame, arrowheads);
+  presenters.cells = std::make_unique<FallbackPresenter>(kBrailleForm, arrowheads);
   return presenters;
 }
 

@@ -39,42 +39,54 @@ TEST(LayOutRows, TheLowestRowTheScreenDoesNotUseIsLeftOut) {
   std::vector<int> expected = RowsFrom(0, 22);
   expected.push_back(24);
   EXPECT_EQ(layout.rows, expected);
-  EXPECT_EQ(layout.TerminalRow(23), std::nullopt);
+  EXPECT_EQ(layout.TerminalRow(24), 23);
 }
 
-// Rows left out in order: empty repeats, then rows like another one kept,
-// then rows without text; a row with text, and the cursor's, always stay.
-TEST(LayOutRows, GraphicsRowsGoInOrderOfHowLittleTheyHold) {
+// Rows put together in order: where nothing is lost, then two rows of
+// drawing, then drawing into a row of text; two rows of text never.
+TEST(LayOutRows, GraphicsRowsArePutTogetherInOrderOfWhatIsLost) {
   ScreenMemory screen;
   screen.SwitchMode(ScreenMode::kGraphics);
-  const auto frameSides = [&](int row) {
-    for (int y = row * 16; y < row * 16 + 16; ++y) {
-      screen.SetPixel(0, y, 15);
-      screen.SetPixel(639, y, 15);
-    }
+  const auto line = [&](int row, int offset) {
+    for (int x = 0; x < 640; ++x) screen.SetPixel(x, row * 16 + offset, 15);
   };
-  for (int row = 0; row < 30; ++row) screen.WriteGlyphCell(row, 10, 'x', 15);
-  // Rows 20-22 and 25 only frame sides, 27 drawing of its own, 29 black.
-  for (const int row : {20, 21, 22, 25, 27, 29}) {
-    screen.WriteGlyphCell(row, 10, ' ', 0);
-    frameSides(row);
+  // Every row of text has a stroke of its own from edge to edge.
+  for (int row = 0; row < 30; ++row) {
+    line(row, 8);
+    screen.WriteGlyphCell(row, 10, 'x', 15);
   }
-  screen.SetPixel(300, 27 * 16 + 3, 4);
-  screen.WriteGlyphCell(29, 10, ' ', 0);
-  for (int y = 29 * 16; y < 480; ++y) {
-    screen.SetPixel(0, y, 0);
-    screen.SetPixel(639, y, 0);
+  // Rows 20-22 hold only the sides of a frame; 25 and 26 strokes of their own.
+  for (const int row : {20, 21, 22, 25, 26}) {
+    for (int y = row * 16; y < row * 16 + 16; ++y)
+      for (int x = 0; x < 640; ++x) screen.SetPixel(x, y, x == 0 || x == 639 ? 15 : 0);
   }
+  line(25, 3);
+  line(26, 12);
   const auto without = [](std::initializer_list<int> left) {
     std::vector<int> rows = RowsFrom(0, 29);
     for (const int row : left) std::erase(rows, row);
     return rows;
   };
-  EXPECT_EQ(LayOutRows(screen, {27, 80}).rows, without({29, 22, 21}));
-  EXPECT_EQ(LayOutRows(screen, {26, 80}).rows, without({29, 22, 21, 25}));
-  EXPECT_EQ(LayOutRows(screen, {25, 80}).rows, without({29, 22, 21, 25, 27}));
-  screen.cursor.row = 27;
-  EXPECT_EQ(LayOutRows(screen, {25, 80}).rows, without({29, 22, 21, 25, 20}));
+  ScreenLayout layout = LayOutRows(screen, {28, 80});
+  EXPECT_EQ(layout.rows, without({21, 22}));
+  EXPECT_EQ(layout.RowsAt(20), (std::vector<int>{20, 21, 22}));
+  EXPECT_EQ(layout.TerminalRow(22), 20);
+
+  layout = LayOutRows(screen, {27, 80});
+  EXPECT_EQ(layout.rows, without({21, 22, 26}));
+  EXPECT_EQ(layout.RowsAt(23), (std::vector<int>{25, 26}));
+
+  // The frame's sides cross two strokes of the row of text below; the
+  // strokes of rows 25 and 26 would go under the text of their neighbours.
+  layout = LayOutRows(screen, {26, 80});
+  EXPECT_EQ(layout.rows, without({20, 21, 22, 26}));
+  EXPECT_EQ(layout.RowsAt(20), (std::vector<int>{23, 20, 21, 22}));
+
+  // The cursor's row is shown as its own, even where it holds no text.
+  screen.cursor.row = 21;
+  layout = LayOutRows(screen, {28, 80});
+  EXPECT_EQ(layout.rows, without({20, 22}));
+  EXPECT_EQ(layout.RowsAt(20), (std::vector<int>{21, 20, 22}));
 }
 
 // With text on every row, the rows shown run down to the cursor's.
@@ -93,10 +105,10 @@ TEST(PlacePicture, CentresThePictureOverEveryRow) {
   EXPECT_EQ(layout.rows, RowsFrom(0, 29));
 }
 
-TEST(Fits, TheSmallestTerminalIs80By24) {
-  EXPECT_TRUE(Fits({24, 80}));
+TEST(Fits, TheSmallestTerminalIs80By22) {
+  EXPECT_TRUE(Fits({22, 80}));
   EXPECT_TRUE(Fits({0, 0}));
-  EXPECT_FALSE(Fits({23, 200}));
+  EXPECT_FALSE(Fits({21, 200}));
   EXPECT_FALSE(Fits({50, 79}));
 }
 

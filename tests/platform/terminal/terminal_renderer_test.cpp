@@ -216,7 +216,7 @@ TEST_F(SmallTerminal, ShowsANoticeUntilResized) {
   Fill(0x1F);
   screen.cursor = {true, CursorShape::kUnderline, 24, 54};
   Frame();
-  EXPECT_EQ(terminal.RowText(1).substr(0, 33), "Terminal too small: needs 80 x 24");
+  EXPECT_EQ(terminal.RowText(1).substr(0, 33), "Terminal too small: needs 80 x 22");
   EXPECT_FALSE(terminal.cursorVisible());
   screen.textCell(0, 0) = {'x', 0x1F};
   EXPECT_EQ(Frame(), "");

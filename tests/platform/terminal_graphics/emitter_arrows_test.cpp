@@ -22,7 +22,7 @@ using Cell = std::pair<int, int>;  // terminal row and column, from 1
 // The arrows of the design screen as the cells show it.
 std::map<Cell, char32_t> ArrowsShown(std::string_view keys, Arrowheads arrowheads) {
   const platform::ScreenMemory screen = FinishedDesignScreen(keys);
-  FallbackPresenter presenter(platform::terminal_graphics::BrailleFrame, arrowheads);
+  FallbackPresenter presenter(platform::terminal_graphics::kBrailleForm, arrowheads);
   FrameWriter writer(ColourMode::kTrueColour);
   std::string out;
   writer.Begin(out, {30, 80});
