@@ -11,6 +11,7 @@
 #include "cli/command_line_error.h"
 #include "cli/design_quantity.h"
 #include "entry/entry_limits.h"
+#include "platform/exit_status.h"
 #include "quantity_text/shortest_text.h"
 
 namespace kelvoran::cli {
@@ -79,16 +80,15 @@ constexpr std::string_view kHelpOpening =
 
 constexpr std::string_view kHelpClosing =
     "\n"
-    "Exit status: 0 when the design is done, 1 when an output file cannot be\n"
-    "written or ngspice cannot simulate the circuit (or is not installed), 2 for\n"
-    "a wrong command line or a design the entry dialog would reject, 3 when\n"
-    "standard output cannot be written (the files are), 4 when memory runs out,\n"
-    "255 when a value file fails (the failure report's line on stderr).\n"
+    "A signal that ends a process ends kelvoran design too (the shell shows\n"
+    "128 + its number). The full-screen program's statuses are in man kelvoran.\n"
     "\n"
     "Full documentation: man kelvoran\n";
 
 // Where --help's descriptions start.
 constexpr std::size_t kHelpColumn = 24;
+// Where --help's meanings of the exit statuses start.
+constexpr std::size_t kExitStatusColumn = 7;
 
 struct DesignType {
   std::string_view spelling;
@@ -449,19 +449,32 @@ std::string HelpSpelling(const OptionSpec& rule) {
   return spelling;
 }
 
+namespace {
+
+// Appends `heading` and beside it, from `column` on, the lines of `lines`
+// (split at "\n").
+void AppendEntry(std::string& text, std::string heading, std::string_view lines,
+                 std::size_t column) {
+  for (;;) {
+    heading.resize(std::max(heading.size() + 1, column), ' ');
+    const std::size_t lineEnd = lines.find('\n');
+    text.append(heading).append(lines.substr(0, lineEnd)).append("\n");
+    if (lineEnd == std::string_view::npos) break;
+    lines.remove_prefix(lineEnd + 1);
+    heading.clear();
+  }
+}
+
+}  // namespace
+
 std::string HelpText() {
   std::string text(kHelpOpening);
-  for (const OptionSpec& rule : kOptions) {
-    std::string line = HelpSpelling(rule);
-    std::string_view help = rule.help;
-    for (;;) {
-      line.resize(std::max(line.size() + 1, kHelpColumn), ' ');
-      const std::size_t lineEnd = help.find('\n');
-      text.append(line).append(help.substr(0, lineEnd)).append("\n");
-      if (lineEnd == std::string_view::npos) break;
-      help.remove_prefix(lineEnd + 1);
-      line.clear();
-    }
+  for (const OptionSpec& rule : kOptions)
+    AppendEntry(text, HelpSpelling(rule), rule.help, kHelpColumn);
+  text += "\nExit status:\n";
+  for (const platform::ExitStatusMeaning& meaning : platform::kExitStatusMeanings) {
+    AppendEntry(text, "  " + std::to_string(ExitCode(meaning.status)), meaning.text,
+                kExitStatusColumn);
   }
   text += kHelpClosing;
   return text;

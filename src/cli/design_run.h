@@ -11,7 +11,7 @@ namespace kelvoran::cli {
 
 struct DesignOutcome {
   MonostableDesign design;
-  // Set when the design ended in the failure report: exit code 255 and the
+  // Set when the design ended in the failure report: its exit status and the
   // report's message line.
   std::optional<platform::ProgramEnd> failure;
 };

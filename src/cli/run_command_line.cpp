@@ -15,6 +15,7 @@
 #include "cli/screen_png.h"
 #include "design/compute_components.h"
 #include "kelvoran_version.h"
+#include "platform/exit_status.h"
 #include "platform/utf8.h"
 #include "quantity_text/shortest_text.h"
 #include "reports/bill_of_materials.h"
@@ -30,9 +31,6 @@ namespace kelvoran::cli {
 namespace {
 
 constexpr std::string_view kProgramName = "kelvoran";
-constexpr int kWrongCommandLine = 2;
-constexpr int kOutputFailed = 1;
-constexpr int kStandardOutputFailed = 3;
 
 void Complain(std::ostream& err, std::string_view message) {
   err << kProgramName << ": " << message << '\n';
@@ -94,11 +92,11 @@ int MakeDesign(const DesignRequest& request, std::ostream& out, std::ostream& er
     throw;  // no file was written; the top says why
   } catch (const std::exception& failure) {
     Complain(err, failure.what());
-    return kOutputFailed;
+    return ExitCode(platform::ExitStatus::kFailed);
   }
   if (standardOutput) {
     out << *standardOutput;
-    return 0;
+    return ExitCode(platform::ExitStatus::kDone);
   }
   const Simulation* shown = request.simulate && simulation ? &*simulation : nullptr;
   if (request.json) {
@@ -108,7 +106,7 @@ int MakeDesign(const DesignRequest& request, std::ostream& out, std::ostream& er
     out << DesignText(outcome.design);
     if (shown != nullptr) out << SimulationText(outcome.design, *shown);
   }
-  return 0;
+  return ExitCode(platform::ExitStatus::kDone);
 }
 
 }  // namespace
@@ -122,16 +120,16 @@ std::optional<int> RunCommandLine(std::span<const std::string_view> arguments, s
   } catch (const CommandLineError& error) {
     Complain(err, error.what());
     if (error.showUsage()) err << kUsageLine << '\n';
-    return kWrongCommandLine;
+    return ExitCode(platform::ExitStatus::kWrongUse);
   }
 
   // A picture's bytes would only garble the terminal, as a compressor's would.
   if (command.kind == CommandKind::kDesign && outIsTerminal &&
       command.design.pngPath == kStandardOutputName) {
     Complain(err, "--png - writes no picture to a terminal: redirect standard output (> FILE)");
-    return kWrongCommandLine;
+    return ExitCode(platform::ExitStatus::kWrongUse);
   }
-  int status = 0;
+  int status = ExitCode(platform::ExitStatus::kDone);
   switch (command.kind) {
     case CommandKind::kFullScreen:
       return std::nullopt;
@@ -147,13 +145,13 @@ std::optional<int> RunCommandLine(std::span<const std::string_view> arguments, s
   }
   errno = 0;
   out.flush();
-  if (!out && status == 0) {
+  if (!out && status == ExitCode(platform::ExitStatus::kDone)) {
     // The files, if any, are written: a status of its own says so.
     const int error = errno;
     Complain(err, error == 0
                       ? std::string("write error on standard output")
                       : "write error on standard output: " + std::string(std::strerror(error)));
-    return kStandardOutputFailed;
+    return ExitCode(platform::ExitStatus::kStandardOutputFailed);
   }
   return status;
 }

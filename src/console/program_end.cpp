@@ -5,6 +5,7 @@
 #include "console/console.h"
 #include "console/error_messages.h"
 #include "console/failure_location.h"
+#include "platform/exit_status.h"
 
 namespace kelvoran::console {
 
@@ -16,7 +17,7 @@ constexpr std::string_view kModuleName = "KELVORAN";
 }  // namespace
 
 void Console::QuitProgram() {
-  EndProgram(0, {});
+  EndProgram(ExitCode(platform::ExitStatus::kDone), {});
 }
 
 void Console::FailureReport(const platform::ProgramError& error) {
@@ -33,7 +34,7 @@ void Console::FailureReport(int errorNumber, std::string_view location) {
   TeletypeText(line);
   TeletypeNewline();
   ClosingSequence();
-  EndProgram(255, std::move(line));
+  EndProgram(ExitCode(platform::ExitStatus::kFailureReport), std::move(line));
 }
 
 // The keys waiting at the break are thrown away with the rest by the closing
@@ -41,7 +42,7 @@ void Console::FailureReport(int errorNumber, std::string_view location) {
 void Console::BreakProgram() {
   TeletypeText("*Break*");
   ClosingSequence();
-  EndProgram(0, {});
+  EndProgram(ExitCode(platform::ExitStatus::kDone), {});
 }
 
 void Console::ClosingSequence() {

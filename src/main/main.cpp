@@ -11,14 +11,11 @@
 #include "cli/run_command_line.h"
 #include "driver/program.h"
 #include "platform/drive.h"
+#include "platform/exit_status.h"
 #include "platform/terminal/run_in_terminal.h"
 #include "platform/terminal_graphics/graphics_presenter.h"
 
 namespace {
-
-// Out of memory, in either form of the program; its files are written all or
-// none and its terminal is given back on the way here.
-constexpr int kOutOfMemory = 4;
 
 int Run(int argc, char** argv) {
   if (argc > 1) {
@@ -40,7 +37,9 @@ int main(int argc, char** argv) {
     return Run(argc, argv);
   } catch (const std::bad_alloc&) {
     // Standard error is unbuffered: the message needs no memory.
+    // Out of memory, in either form of the program; its files are written all
+    // or none and its terminal is given back on the way here.
     std::fputs("kelvoran: out of memory\n", stderr);
-    return kOutOfMemory;
+    return ExitCode(kelvoran::platform::ExitStatus::kOutOfMemory);
   }
 }

@@ -15,6 +15,7 @@
 
 #include "cli/command_line.h"
 #include "entry/entry_limits.h"
+#include "platform/exit_status.h"
 
 namespace kelvoran::cli {
 namespace {
@@ -213,6 +214,57 @@ TEST(OptionDocuments, StateTheEntryDialogsLimits) {
     EXPECT_NE(manual.find(phrase), std::string::npos) << "manual page: " << phrase;
     EXPECT_NE(help.find(phrase), std::string::npos) << "--help: " << phrase;
   }
+}
+
+// The statuses a table of "| How it ends | Exit status |" rows gives: each
+// row's last cell, a number or, for the signals, "128 + n".
+std::set<std::string> TableStatuses(const std::string& section) {
+  std::set<std::string> statuses;
+  std::istringstream lines(section);
+  for (std::string line; std::getline(lines, line);) {
+    if (!line.starts_with("| ") || line.starts_with("| How ")) continue;
+    const std::size_t end = line.rfind(" |");
+    const std::size_t start = line.rfind("| ", end - 1) + 2;
+    const std::string cell = line.substr(start, end - start);
+    if (cell.find("128 +") != std::string::npos) {
+      statuses.insert("128 + n");
+    } else if (cell.find_first_not_of("0123456789") == std::string::npos) {
+      statuses.insert(cell);
+    }
+  }
+  return statuses;
+}
+
+TEST(ExitStatusDocuments, ListTheProgramsStatusesAndNoOther) {
+  std::set<std::string> statuses{"128 + n"};
+  for (const platform::ExitStatusMeaning& meaning : platform::kExitStatusMeanings) {
+    statuses.insert(std::to_string(ExitCode(meaning.status)));
+  }
+  // The manual page's EXIT STATUS: each status heads a tagged paragraph.
+  std::set<std::string> manual;
+  for (const std::string& heading :
+       Headings(Section(ManualText(), ".SH EXIT STATUS", ".SH ENVIRONMENT"), ".TP", false, "\n")) {
+    manual.insert(heading.substr(heading.find(' ') + 1));
+  }
+  EXPECT_EQ(manual, statuses);
+  EXPECT_EQ(TableStatuses(Section(CommandLineDocument(), "## Exit status", "## ")), statuses);
+  // The full-screen program ends with some of them only.
+  std::string fullScreen(1, '\n');
+  fullScreen += SourceFile("docs/full-screen.md");
+  const std::set<std::string> fullScreenStatuses =
+      TableStatuses(Section(fullScreen, "## Exit status", "## "));
+  EXPECT_TRUE(std::includes(statuses.begin(), statuses.end(), fullScreenStatuses.begin(),
+                            fullScreenStatuses.end()));
+  EXPECT_GE(fullScreenStatuses.size(), 4U);
+  // --help's lines under "Exit status:", "  0    the design is done".
+  std::set<std::string> help{"128 + n"};
+  std::istringstream helpLines(Section(HelpText(), "Exit status:", "A signal"));
+  for (std::string line; std::getline(helpLines, line);) {
+    if (line.size() > 2 && line.starts_with("  ") && line[2] != ' ') {
+      help.insert(line.substr(2, line.find(' ', 2) - 2));
+    }
+  }
+  EXPECT_EQ(help, statuses);
 }
 
 }  // namespace

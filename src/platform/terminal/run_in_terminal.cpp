@@ -6,6 +6,7 @@
 #include <new>
 #include <string>
 
+#include "platform/exit_status.h"
 #include "platform/terminal/graphics_choice.h"
 #include "platform/terminal/terminal_machine.h"
 #include "platform/terminal/terminfo_entry.h"
@@ -17,12 +18,12 @@ int RunInTerminal(const std::function<ProgramEnd(Machine&)>& program,
                   const GraphicsPresenterMaker& makeGraphicsPresenter) {
   if (!TerminalSession::Available()) {
     std::fputs("kelvoran: standard input and output must be a terminal\n", stderr);
-    return 2;
+    return ExitCode(ExitStatus::kWrongUse);
   }
   const char* term = std::getenv("TERM");
   if (const auto why = UnsuitableTerminal(term ? term : "", TerminfoFolders())) {
     std::fprintf(stderr, "kelvoran: %s\n", why->c_str());
-    return 2;
+    return ExitCode(ExitStatus::kWrongUse);
   }
   const char* graphics = std::getenv(kGraphicsVariable);
   const std::string_view graphicsValue = graphics ? graphics : "";
@@ -30,7 +31,7 @@ int RunInTerminal(const std::function<ProgramEnd(Machine&)>& program,
   if (!choice) {
     std::fprintf(stderr, "kelvoran: %s=%s is not one of %s\n", kGraphicsVariable,
                  std::string(graphicsValue).c_str(), std::string(kGraphicsChoices).c_str());
-    return 2;
+    return ExitCode(ExitStatus::kWrongUse);
   }
   ProgramEnd end;
   try {
@@ -41,7 +42,7 @@ int RunInTerminal(const std::function<ProgramEnd(Machine&)>& program,
   } catch (const std::exception& failure) {
     // Only reached for a fault of the frontend itself; the terminal is back.
     std::fprintf(stderr, "kelvoran: %s\n", failure.what());
-    return 1;
+    return ExitCode(ExitStatus::kFailed);
   }
   // The report's line stays readable in the shell after the screen is gone.
   if (!end.reportLine.empty()) {

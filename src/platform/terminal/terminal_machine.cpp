@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "platform/cp437.h"
+#include "platform/exit_status.h"
 #include "platform/program_error.h"
 #include "platform/terminal/colour_mode.h"
 #include "platform/terminal/console_font.h"
@@ -295,7 +296,7 @@ void TerminalMachine::EndOnBreakUnderTheNotice() const {
 void TerminalMachine::Gather(std::optional<Clock::time_point> deadline, bool untilKey) {
   for (;;) {
     Flush();
-    if (session_.hungUp()) throw ProgramEnd{128 + SIGHUP, {}};
+    if (session_.hungUp()) throw ProgramEnd{SignalExitCode(SIGHUP), {}};
     EndOnBreakUnderTheNotice();
     if (untilKey && KeyReady()) return;
     const Clock::time_point now = Clock::now();

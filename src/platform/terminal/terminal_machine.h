@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/exit_status.h"
 #include "platform/machine.h"
 #include "platform/terminal/graphics_choice.h"
 #include "platform/terminal/graphics_detection.h"
@@ -19,7 +20,7 @@ namespace kelvoran::platform::terminal {
 
 // How the program ends when Ctrl-C is typed under the too-small notice: as
 // Ctrl-C's break does elsewhere.
-inline constexpr int kBreakUnderTheNoticeStatus = 0;
+inline constexpr int kBreakUnderTheNoticeStatus = ExitCode(ExitStatus::kDone);
 
 // The emulated PC in the terminal the program was started from. Output is
 // gathered and written in one go when the program waits for a key, pauses or

@@ -15,6 +15,7 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "platform/exit_status.h"
 namespace kelvoran::platform::terminal {
 
 namespace {
@@ -112,7 +113,7 @@ void GiveBack() {
 void OnEndingSignal(int signal) {
   GiveBack();
   gArmed = 0;
-  _exit(128 + signal);
+  _exit(SignalExitCode(signal));
 }
 
 void OnCrashSignal(int signal) {
