@@ -66,11 +66,12 @@ struct GraphicsOutput {
     kHalfBlocks,  // the Linux console: half-block characters
     kShades,      // the Linux console without half blocks: shade characters
     kBraille,     // any other terminal: braille cells
+    kLines,       // a locale without braille or blocks: ASCII strokes
   };
   Kind kind = Kind::kBraille;
   std::optional<CellSize> cell;   // the terminal's cell size in pixels, where it is known
   bool throughTmux = false;       // kitty pictures go through tmux's passthrough
-  bool diagonalArrows = true;     // the font has them (the Linux console's may not)
+  bool diagonalArrows = true;     // the font and the character set have them
   std::optional<Rgb> background;  // the terminal's own background, where it said
 };
 

@@ -108,17 +108,17 @@ GraphicsOutput TerminalMachine::ChooseGraphicsOutput(GraphicsChoice choice) {
       output.kind = Kind::kBraille;
       break;
   }
-  // A character set without the diagonal arrows keeps the emitters' blocks.
+  // A character set without the diagonal arrows shows the emitters' as the
+  // ASCII letters for their points.
   for (const char32_t arrow : {U'\u2196', U'\u2197', U'\u2198', U'\u2199'}) {
     output.diagonalArrows = output.diagonalArrows && encoding_.Has(arrow);
   }
-  // No character set but UTF-8 has braille: blocks, as the locale's set
-  // has them or as ASCII stands in for them.
-  if (choice == GraphicsChoice::kAutomatic && output.kind == GraphicsOutput::Kind::kBraille &&
-      !encoding_.utf8()) {
-    output.kind = encoding_.Has(U'\u2580') && encoding_.Has(U'\u2584')
-                      ? GraphicsOutput::Kind::kHalfBlocks
-                      : GraphicsOutput::Kind::kShades;
+  // No character set but UTF-8 has braille: half blocks where the locale's
+  // set has them, else the strokes drawn in ASCII, which a C locale shows
+  // more legibly than the stand-ins for shades would.
+  if (output.kind == Kind::kBraille && !encoding_.utf8()) {
+    output.kind =
+        encoding_.Has(U'\u2580') && encoding_.Has(U'\u2584') ? Kind::kHalfBlocks : Kind::kLines;
   }
   return output;
 }

@@ -4,7 +4,12 @@ namespace kelvoran::platform::terminal_graphics {
 
 namespace {
 
-constexpr char32_t ArrowCharacter(ArrowDirection direction) {
+constexpr char32_t ArrowCharacter(ArrowDirection direction, Arrowheads arrowheads) {
+  if (arrowheads == Arrowheads::kAsLetters) {
+    const bool down =
+        direction == ArrowDirection::kDownLeft || direction == ArrowDirection::kDownRight;
+    return direction == ArrowDirection::kNone ? U' ' : down ? U'v' : U'^';
+  }
   switch (direction) {
     case ArrowDirection::kUpLeft:
       return U'\u2196';
@@ -22,15 +27,15 @@ constexpr char32_t ArrowCharacter(ArrowDirection direction) {
 
 }  // namespace
 
-void ShowArrowheads(const ScreenMemory& screen, FallbackFrame& frame) {
+void ShowArrowheads(const ScreenMemory& screen, FallbackFrame& frame, Arrowheads arrowheads) {
   for (int row = 0; row < ScreenMemory::kGraphicsRows; ++row) {
     for (int column = 0; column < ScreenMemory::kColumns; ++column) {
       const CellArrow& arrow = screen.cellArrow(row, column);
       if (arrow.direction == ArrowDirection::kNone || screen.cellText(row, column).present)
         continue;
       FallbackCell& cell = frame[static_cast<std::size_t>(row * ScreenMemory::kColumns + column)];
-      cell = {ArrowCharacter(arrow.direction), static_cast<std::uint8_t>(arrow.colour & 15),
-              cell.background};
+      cell = {ArrowCharacter(arrow.direction, arrowheads),
+              static_cast<std::uint8_t>(arrow.colour & 15), cell.background};
     }
   }
 }
@@ -38,7 +43,7 @@ void ShowArrowheads(const ScreenMemory& screen, FallbackFrame& frame) {
 void FallbackPresenter::Draw(const ScreenMemory& screen, const terminal::ScreenLayout& layout,
                              terminal::FrameWriter& writer) {
   FallbackFrame wanted = form_.frameOf(screen);
-  if (arrowheads_ == Arrowheads::kAsArrows) ShowArrowheads(screen, wanted);
+  ShowArrowheads(screen, wanted, arrowheads_);
   const terminal::TerminalCell origin = layout.origin;
   const auto at = [&](int row, int column) -> FallbackCell& {
     return wanted[static_cast<std::size_t>(row * ScreenMemory::kColumns + column)];

@@ -3,6 +3,7 @@
 #include "platform/terminal/screen_presenter.h"
 #include "platform/terminal_graphics/block_frame.h"
 #include "platform/terminal_graphics/braille_frame.h"
+#include "platform/terminal_graphics/line_frame.h"
 
 namespace kelvoran::platform::terminal_graphics {
 
@@ -20,15 +21,19 @@ struct CellForm {
 inline const CellForm kBrailleForm{BrailleFrame, &kBrailleInk};
 inline const CellForm kHalfBlockForm{HalfBlockFrame, &kHalfBlockInk};
 inline const CellForm kShadeForm{ShadeFrame, &kShadeInk};
+inline const CellForm kLineForm{LineFrame, &kLineInk};
 
 // Where a cell holds an arrowhead (ScreenMemory::MarkArrow), its character
-// is a diagonal arrow in the arrowhead's colour instead, where the font has
-// those arrows: the dots would lose the arrowhead.
-enum class Arrowheads : std::uint8_t { kAsArrows, kAsDrawn };
+// is an arrow in the arrowhead's colour instead: the dots would lose the
+// arrowhead. A diagonal arrow where the font and the character set have
+// them, else the ASCII letter for its point, `v` for one that points down
+// (away from the base, NPN) and `^` for one that points up (at the base, PNP).
+enum class Arrowheads : std::uint8_t { kAsArrows, kAsLetters };
 
 // Puts the screen's arrowheads into the frame as arrows, on the ground of
 // their cells.
-void ShowArrowheads(const ScreenMemory& screen, FallbackFrame& frame);
+void ShowArrowheads(const ScreenMemory& screen, FallbackFrame& frame,
+                    Arrowheads arrowheads = Arrowheads::kAsArrows);
 
 // Shows the graphics screen in a terminal without pixel graphics: every cell a
 // character in its two colours (braille dots, or blocks on the Linux console),

@@ -11,7 +11,7 @@ terminal::GraphicsPresenters MakeGraphicsPresenters(const terminal::GraphicsOutp
   using Kind = terminal::GraphicsOutput::Kind;
   terminal::GraphicsPresenters presenters;
   const Arrowheads arrowheads =
-      output.diagonalArrows ? Arrowheads::kAsArrows : Arrowheads::kAsDrawn;
+      output.diagonalArrows ? Arrowheads::kAsArrows : Arrowheads::kAsLetters;
   switch (output.kind) {
     case Kind::kKitty:
       presenters.picture = std::make_unique<KittyPresenter>(
@@ -25,6 +25,9 @@ terminal::GraphicsPresenters MakeGraphicsPresenters(const terminal::GraphicsOutp
       return presenters;
     case Kind::kShades:
       presenters.cells = std::make_unique<FallbackPresenter>(kShadeForm, arrowheads);
+      return presenters;
+    case Kind::kLines:
+      presenters.cells = std::make_unique<FallbackPresenter>(kLineForm, arrowheads);
       return presenters;
     case Kind::kBraille:
       break;

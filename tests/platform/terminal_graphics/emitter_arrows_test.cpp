@@ -19,7 +19,8 @@ using platform::terminal_graphics::FallbackPresenter;
 
 using Cell = std::pair<int, int>;  // terminal row and column, from 1
 
-// The arrows of the design screen as the cells show it.
+// The arrows of the design screen as the cells show it: diagonal arrows, or
+// the letters `v` and `^` outside a row of text.
 std::map<Cell, char32_t> ArrowsShown(std::string_view keys, Arrowheads arrowheads) {
   const platform::ScreenMemory screen = FinishedDesignScreen(keys);
   FallbackPresenter presenter(platform::terminal_graphics::kBrailleForm, arrowheads);
@@ -35,7 +36,9 @@ std::map<Cell, char32_t> ArrowsShown(std::string_view keys, Arrowheads arrowhead
   for (int row = 1; row <= 30; ++row) {
     for (int column = 1; column <= 80; ++column) {
       const char32_t c = terminal.Character(row, column);
-      if (c >= U'\u2190' && c <= U'\u21FF') {
+      const bool letter = (c == U'v' || c == U'^') && terminal.Character(row, column - 1) > 0x7F &&
+                          terminal.Character(row, column + 1) > 0x7F;
+      if ((c >= U'\u2190' && c <= U'\u21FF') || letter) {
         arrows[{row, column}] = c;
         EXPECT_EQ(terminal.Foreground(row, column), platform::PaletteRgb(15));
         EXPECT_EQ(terminal.Background(row, column), platform::PaletteRgb(1));
@@ -52,8 +55,12 @@ TEST(EmitterArrows, TellNpnFromPnpInTheCells) {
             (std::map<Cell, char32_t>{{{15, 31}, U'\u2199'}, {{15, 64}, U'\u2198'}}));
   EXPECT_EQ(ArrowsShown(kWorkedPnpKeys, Arrowheads::kAsArrows),
             (std::map<Cell, char32_t>{{{14, 33}, U'\u2197'}, {{14, 62}, U'\u2196'}}));
-  // A font without the arrows (the Linux console's) keeps the dots.
-  EXPECT_TRUE(ArrowsShown(kWorkedPnpKeys, Arrowheads::kAsDrawn).empty());
+  // A font or character set without the arrows (the Linux console's, a C
+  // locale's) has the letters for their points.
+  EXPECT_EQ(ArrowsShown(kWorkedNpnKeys, Arrowheads::kAsLetters),
+            (std::map<Cell, char32_t>{{{15, 31}, U'v'}, {{15, 64}, U'v'}}));
+  EXPECT_EQ(ArrowsShown(kWorkedPnpKeys, Arrowheads::kAsLetters),
+            (std::map<Cell, char32_t>{{{14, 33}, U'^'}, {{14, 62}, U'^'}}));
 }
 
 }  // namespace
