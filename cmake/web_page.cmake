@@ -10,20 +10,29 @@ set_target_properties(kelvoran_page PROPERTIES OUTPUT_NAME kelvoran
 target_link_options(kelvoran_page PRIVATE
   -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=16MB)
 
+# Node runs when Emscripten links and when the generators run. The build
+# reaches no network, so Node needs no certificates: a NODE_EXTRA_CA_CERTS
+# naming a file that a fresh system lacks would only make every run of it warn.
+set(KELVORAN_NODE_ENV ${CMAKE_COMMAND} -E env --unset=NODE_EXTRA_CA_CERTS)
+# Debian's Emscripten finds its JavaScript tools (acorn) among Debian's Node
+# modules when it links.
+if(NOT DEFINED ENV{NODE_PATH} AND EXISTS /usr/share/nodejs/acorn)
+  list(APPEND KELVORAN_NODE_ENV NODE_PATH=/usr/share/nodejs)
+endif()
 # The build-time generators run under Node, on the real file system.
 get_directory_property(KELVORAN_EXECUTABLES BUILDSYSTEM_TARGETS)
 foreach(target IN LISTS KELVORAN_EXECUTABLES)
   get_target_property(type ${target} TYPE)
-  if(type STREQUAL "EXECUTABLE" AND NOT target STREQUAL "kelvoran_page")
+  if(NOT type STREQUAL "EXECUTABLE")
+    continue()
+  endif()
+  if(NOT target STREQUAL "kelvoran_page")
     target_link_options(${target} PRIVATE
       -sNODERAWFS=1 -sENVIRONMENT=node -sWASM_ASYNC_COMPILATION=0 -sEXIT_RUNTIME=1)
-  endif()
-  # Debian's Emscripten finds its JavaScript tools (acorn) among Debian's
-  # Node modules when it links.
-  if(type STREQUAL "EXECUTABLE" AND NOT DEFINED ENV{NODE_PATH} AND EXISTS /usr/share/nodejs/acorn)
     set_target_properties(${target} PROPERTIES
-      CXX_LINKER_LAUNCHER "${CMAKE_COMMAND};-E;env;NODE_PATH=/usr/share/nodejs")
+      CROSSCOMPILING_EMULATOR "${KELVORAN_NODE_ENV};${CMAKE_CROSSCOMPILING_EMULATOR}")
   endif()
+  set_target_properties(${target} PROPERTIES CXX_LINKER_LAUNCHER "${KELVORAN_NODE_ENV}")
 endforeach()
 
 # The page's files, and the value files at the same place under the page's
@@ -55,3 +64,6 @@ enable_testing()
 add_test(NAME page_in_chromium
          COMMAND ${KELVORAN_DEBIAN_PYTHON} ${CMAKE_SOURCE_DIR}/tests/web/page_test.py
                  ${KELVORAN_PAGE_DIR} ${KELVORAN_SCREEN_TO_PNG})
+add_test(NAME web_build_is_quiet
+         COMMAND ${KELVORAN_DEBIAN_PYTHON} ${CMAKE_SOURCE_DIR}/tests/web/quiet_build_test.py
+                 ${CMAKE_SOURCE_DIR})

@@ -102,6 +102,14 @@ constexpr bool any_of(Range&& range, Predicate predicate, Projection projection 
   return ranges::find_if(std::forward<Range>(range), predicate, projection) != std::end(range);
 }
 
+template <class Range, class Predicate, class Projection = identity_projection>
+constexpr bool all_of(Range&& range, Predicate predicate, Projection projection = {}) {
+  return ranges::find_if(
+             std::forward<Range>(range),
+             [&predicate](const auto& item) { return !std::invoke(predicate, item); },
+             projection) == std::end(range);
+}
+
 template <class Value>
 struct min_max_values {
   Value min;
