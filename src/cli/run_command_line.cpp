@@ -68,7 +68,7 @@ int MakeDesign(const DesignRequest& request, std::ostream& out, std::ostream& er
                                .junctionBreakdown = true};
   std::optional<std::string> standardOutput;
   try {
-    if (request.Simulates()) simulation = SimulateDesign(outcome.design, netlist);
+    if (request.Simulates()) simulation = SimulateDesign(outcome.result, netlist);
     const auto place = [&](const std::string& path, std::string bytes) {
       if (path == kStandardOutputName) {
         standardOutput = std::move(bytes);
@@ -79,13 +79,13 @@ int MakeDesign(const DesignRequest& request, std::ostream& out, std::ostream& er
     if (request.pngPath) {
       place(*request.pngPath, EncodeScreenPng(machine.screen(), request.pngScale));
     }
-    if (request.bomPath) place(*request.bomPath, PartsListCsv(outcome.design));
+    if (request.bomPath) place(*request.bomPath, PartsListCsv(outcome.result));
     if (request.plotPath) {
       place(*request.plotPath,
-            TimingPlotFile(*request.plotPath, LayOutTimingPlot(outcome.design, *simulation)));
+            TimingPlotFile(*request.plotPath, LayOutTimingPlot(outcome.result, *simulation)));
     }
     if (request.netlistPath) {
-      place(*request.netlistPath, SpiceNetlist(outcome.design, netlist));
+      place(*request.netlistPath, SpiceNetlist(outcome.result, netlist));
     }
     WriteFiles(files);
   } catch (const std::bad_alloc&) {
@@ -101,10 +101,10 @@ int MakeDesign(const DesignRequest& request, std::ostream& out, std::ostream& er
   const Simulation* shown = request.simulate && simulation ? &*simulation : nullptr;
   if (request.json) {
     out << DesignJson({request.supplyVolts, request.pulseSeconds, request.tolerancePercent},
-                      outcome.design, shown);
+                      outcome.result, shown);
   } else {
-    out << DesignText(outcome.design);
-    if (shown != nullptr) out << SimulationText(outcome.design, *shown);
+    out << DesignText(outcome.result);
+    if (shown != nullptr) out << SimulationText(outcome.result, *shown);
   }
   return ExitCode(platform::ExitStatus::kDone);
 }

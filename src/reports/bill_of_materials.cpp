@@ -95,8 +95,9 @@ std::string CsvField(std::string_view field) {
 
 }  // namespace
 
-std::vector<PartsListRow> PartsList(const MonostableDesign& design) {
-  const DesignCheck check = CheckDesign(design);
+std::vector<PartsListRow> PartsList(const DesignResult& result) {
+  const MonostableDesign& design = result.design;
+  const DesignCheck& check = result.check;
   const DesignAdvice& advised = check.advice;
   const bool pnp = design.isPnp == 1;
   std::vector<PartsListRow> rows;
@@ -141,9 +142,9 @@ std::vector<PartsListRow> PartsList(const MonostableDesign& design) {
   return rows;
 }
 
-std::string PartsListCsv(const MonostableDesign& design) {
+std::string PartsListCsv(const DesignResult& result) {
   std::string csv = "Reference,Part or value,Tolerance,Rating,Quantity\r\n";
-  for (const PartsListRow& row : PartsList(design)) {
+  for (const PartsListRow& row : PartsList(result)) {
     csv += CsvField(row.references) + "," + CsvField(row.part) + "," + CsvField(row.tolerance) +
            "," + CsvField(row.rating) + "," + std::to_string(row.quantity) + "\r\n";
   }

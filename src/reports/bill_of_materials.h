@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "design_record/monostable_design.h"
+#include "design/design_result.h"
 
 namespace kelvoran {
 
@@ -20,10 +20,10 @@ struct PartsListRow {
 // The parts of the circuit as the design check advises building it: the
 // transistors, the four resistors, C1 with its working voltage and its type,
 // and the base remedy's diode and resistor where the check advises them.
-std::vector<PartsListRow> PartsList(const MonostableDesign& design);
+std::vector<PartsListRow> PartsList(const DesignResult& result);
 
 // The parts list as CSV (RFC 4180, UTF-8): a header row, then one row for
 // each kind of part.
-std::string PartsListCsv(const MonostableDesign& design);
+std::string PartsListCsv(const DesignResult& result);
 
 }  // namespace kelvoran

@@ -164,11 +164,11 @@ Simulation ReadSimulation(const std::string& printed, const std::string& rawFile
   return simulation;
 }
 
-Simulation SimulateDesign(const MonostableDesign& design, NetlistOptions options) {
-  const NgspiceOutput output = RunNgspice(SpiceNetlist(design, options), kWaveVectors);
+Simulation SimulateDesign(const DesignResult& result, NetlistOptions options) {
+  const NgspiceOutput output = RunNgspice(SpiceNetlist(result, options), kWaveVectors);
   Simulation simulation = ReadSimulation(output.printed, output.rawFile);
   simulation.netlist = options;
-  simulation.triggerSeconds = TriggerStartSeconds(design);
+  simulation.triggerSeconds = TriggerStartSeconds(result.design);
   return simulation;
 }
 

@@ -123,8 +123,9 @@ double TriggerStartSeconds(const MonostableDesign& design) {
   return kTriggerShare * design.pulseSeconds;
 }
 
-std::string SpiceNetlist(const MonostableDesign& design, NetlistOptions options) {
-  const DesignCheck check = CheckDesign(design);
+std::string SpiceNetlist(const DesignResult& result, NetlistOptions options) {
+  const MonostableDesign& design = result.design;
+  const DesignCheck& check = result.check;
   const std::string_view partName =
       options.asAdvised ? check.advice.transistorPart : std::string_view(design.transistorPart);
   const TransistorData* transistor = TransistorDataOf(partName);

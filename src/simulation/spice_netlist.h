@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "design_record/monostable_design.h"
+#include "design/design_result.h"
 
 namespace kelvoran {
 
@@ -40,6 +40,6 @@ double TriggerStartSeconds(const MonostableDesign& design);
 //   r1_peak_power ...      and its peak, watts (r1-r4, and rbe where fitted). Throws
 //   std::invalid_argument
 // for a design whose transistor has no model card.
-std::string SpiceNetlist(const MonostableDesign& design, NetlistOptions options = {});
+std::string SpiceNetlist(const DesignResult& result, NetlistOptions options = {});
 
 }  // namespace kelvoran

@@ -269,7 +269,8 @@ std::string Title(const MonostableDesign& design, const Simulation& simulation) 
 
 }  // namespace
 
-TimingPlot LayOutTimingPlot(const MonostableDesign& design, const Simulation& simulation) {
+TimingPlot LayOutTimingPlot(const DesignResult& result, const Simulation& simulation) {
+  const MonostableDesign& design = result.design;
   TimingPlot plot;
   plot.width = kWidth;
   plot.height = kHeight;
