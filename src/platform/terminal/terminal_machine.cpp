@@ -67,8 +67,11 @@ GraphicsOutput TerminalMachine::ChooseGraphicsOutput(GraphicsChoice choice) {
   const GraphicsSupport support = DetectGraphics(front);
   detectedCellSize_ = support.cellSize;
   cursorStyleRestore_ = support.cursorStyle.value_or(std::string());
-  // A terminal that does not say how its cursor looks keeps it as it is.
-  renderer_.DrawCursor(!support.cursorStyle);
+  // A terminal that does not say how its cursor looks keeps it as it is, and
+  // one that does not tell its colour may show it faintly: the program draws
+  // its own cursor there.
+  renderer_.DrawCursor(!support.cursorStyle || !support.cursorColour);
+  renderer_.ColourCursor(support.cursorColour.has_value());
   GraphicsOutput output;
   output.background = support.background;
   output.cell = CellSizeFromWindow();
@@ -272,9 +275,13 @@ void TerminalMachine::Flush() {
     CollectReplies(IsDeviceAttributes);
     renderer_.Render(screen_, pending_);
   }
-  // From the first change of the cursor's shape on, every way out gives the
-  // terminal its own back; until then nothing about it is sent.
-  if (renderer_.cursorShapeChanged()) session_.SetCursorShapeRestore(cursorStyleRestore_);
+  // From the first change of the cursor's shape or colour on, every way out
+  // gives the terminal its own back; until then nothing about it is sent.
+  if (renderer_.cursorShapeChanged() || renderer_.cursorColourChanged()) {
+    std::string restore = renderer_.cursorShapeChanged() ? cursorStyleRestore_ : std::string();
+    if (renderer_.cursorColourChanged()) restore += codes::kCursorColourReset;
+    session_.SetCursorShapeRestore(restore);
+  }
   shownVersion_ = screen_.version();
   shownCursor_ = screen_.cursor;
   if (pending_.empty()) return;
