@@ -13,6 +13,7 @@
 #include "cli/design_run.h"
 #include "cli/output_files.h"
 #include "cli/screen_png.h"
+#include "cli/value_file_check.h"
 #include "design/compute_components.h"
 #include "kelvoran_version.h"
 #include "platform/exit_status.h"
@@ -32,8 +33,14 @@ namespace {
 
 constexpr std::string_view kProgramName = "kelvoran";
 
+// Each line of the message behind the program's name.
 void Complain(std::ostream& err, std::string_view message) {
-  err << kProgramName << ": " << message << '\n';
+  for (;;) {
+    const std::size_t lineEnd = message.find('\n');
+    err << kProgramName << ": " << message.substr(0, lineEnd) << '\n';
+    if (lineEnd == std::string_view::npos) return;
+    message.remove_prefix(lineEnd + 1);
+  }
 }
 
 // A tolerance typed that has no series of its own gets the 1 % series, as in
@@ -49,10 +56,20 @@ void NoteSeries(const DesignRequest& request, std::ostream& err) {
 
 int MakeDesign(const DesignRequest& request, std::ostream& out, std::ostream& err,
                const std::filesystem::path& driveRoot) {
+  // The value file the design reads: one that is missing, unreadable or empty
+  // is named before the design starts, and nothing is created.
+  const std::string_view valueFile = SeriesFor(request.tolerancePercent.value_or(0.0f)).valueFile;
+  if (const auto problem = ValueFileProblem(driveRoot, valueFile)) {
+    Complain(err, *problem);
+    return ExitCode(platform::ExitStatus::kNoValueFile);
+  }
   HeadlessMachine machine(driveRoot);
   const DesignOutcome outcome = RunDesign(request, machine, request.pngPath.has_value());
   if (outcome.failure) {
     err << platform::Cp437ToUtf8(outcome.failure->reportLine) << '\n';
+    if (const auto note = DamagedValueFileNote(driveRoot, valueFile, outcome.failure->reportLine)) {
+      Complain(err, *note);
+    }
     return outcome.failure->exitCode;
   }
   NoteSeries(request, err);
