@@ -8,8 +8,10 @@
 #include <cctype>
 #include <chrono>
 #include <optional>
+#include <random>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "e2e/e2e_fixture.h"
@@ -381,6 +383,48 @@ TEST(LateAnswer, AKittyAnswerAfterTheWaitStillBringsPictures) {
     // Its answer never reached the keyboard.
     EXPECT_EQ(terminal.output().find("Redo from start"), std::string::npos);
   }
+}
+
+// tmux inside kitty, kitty's answer passed on at any moment from the start
+// to well after the wait: during the wait, just at its end, while the title
+// or the dialog is shown, with keys coming in. Every start ends in pixels.
+TEST(LateAnswer, TmuxInKittySwitchesToPicturesWhenEverKittyAnswers) {
+  constexpr int kStarts = 50;
+  constexpr int kAtOnce = 10;
+  const unsigned seed = std::random_device{}();
+  SCOPED_TRACE("seed " + std::to_string(seed));
+  std::mt19937 random(seed);
+  std::uniform_int_distribution<int> delay(0, 600);
+  std::vector<int> delays(kStarts);
+  for (int& d : delays) d = delay(random);
+  std::vector<std::string> failures(kStarts);
+  const auto start = [&](int which) {
+    PtyTerminal::Options options = Sized(30, 80);
+    options.environment = {{"TERM", "screen-256color"}, {"TMUX", "/tmp/tmux-0/default,1,0"}};
+    options.queryAnswer = "\x1b[?1;2c";
+    options.lateAnswer = "\x1b_Gi=31;OK\x1b\\";
+    options.lateAnswerDelay = std::chrono::milliseconds(delays[static_cast<std::size_t>(which)]);
+    PtyTerminal terminal(KELVORAN_BINARY, options);
+    std::string& failure = failures[static_cast<std::size_t>(which)];
+    if (!EnterDesign(terminal, kWorkedExample, failure)) return;
+    const bool picture = terminal.WaitUntil(
+        [&] { return terminal.output().find("\x1bPtmux;\x1b\x1b_Ga=") != std::string::npos; },
+        5s * kSanitizerSlowdown);
+    if (!picture) failure = "no picture:\n" + terminal.ScreenDump();
+  };
+  for (int first = 0; first < kStarts; first += kAtOnce) {
+    std::vector<std::thread> runs;
+    for (int which = first; which < first + kAtOnce && which < kStarts; ++which)
+      runs.emplace_back(start, which);
+    for (std::thread& run : runs) run.join();
+  }
+  int pictures = 0;
+  for (int which = 0; which < kStarts; ++which) {
+    const std::string& failure = failures[static_cast<std::size_t>(which)];
+    pictures += failure.empty();
+    EXPECT_EQ(failure, "") << "answer after " << delays[static_cast<std::size_t>(which)] << " ms";
+  }
+  EXPECT_EQ(pictures, kStarts);
 }
 
 struct ForcedCase {
