@@ -326,18 +326,19 @@ void AddPulseRange(DesignCheck& check, const MonostableDesign& design, const Ser
 // that store overflows as any other does, and ends the design with
 // "Overflow" rather than a line that reads "inf A".
 void RefuseFiguresBeyondASingle(const DesignCheck& check) {
-  const auto finite = [](const Finding& finding) {
-    return std::ranges::all_of(finding.figures, [](float v) { return std::isfinite(v); }) &&
-           std::ranges::all_of(finding.limits, [](float v) { return std::isfinite(v); });
+  const auto beyond = [](float value) { return !std::isfinite(value); };
+  const auto holdsOne = [&](const Finding& finding) {
+    return std::ranges::any_of(finding.figures, beyond) ||
+           std::ranges::any_of(finding.limits, beyond);
   };
-  const bool allFinite =
-      std::ranges::all_of(check.findings(), finite) && std::ranges::all_of(check.notes(), finite) &&
-      std::isfinite(check.expectedPulseSeconds.value_or(0)) &&
-      std::isfinite(check.advice.baseEmitterOhms) &&
-      std::isfinite(check.recoverySeconds.value_or(0)) &&
-      (!check.closerTimingResistor || (std::isfinite(check.closerTimingResistor->ohms) &&
-                                       std::isfinite(check.closerTimingResistor->pulseSeconds)));
-  if (!allFinite) platform::RaiseError(platform::ErrorNumber::kOverflow);
+  const std::optional<CloserTimingResistor>& closer = check.closerTimingResistor;
+  if (std::ranges::any_of(check.findings(), holdsOne) ||
+      std::ranges::any_of(check.notes(), holdsOne) ||
+      beyond(check.expectedPulseSeconds.value_or(0)) || beyond(check.advice.baseEmitterOhms) ||
+      beyond(check.recoverySeconds.value_or(0)) ||
+      (closer && (beyond(closer->ohms) || beyond(closer->pulseSeconds)))) {
+    platform::RaiseError(platform::ErrorNumber::kOverflow);
+  }
 }
 
 }  // namespace
