@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "design/design_result.h"
+#include "simulation/raw_file.h"
 #include "simulation/spice_netlist.h"
 
 namespace kelvoran {
@@ -53,7 +54,7 @@ struct Simulation {
 Simulation SimulateDesign(const DesignResult& result, NetlistOptions options);
 
 // The measurements and waveforms of one ngspice run of a design's netlist,
-// read from what it printed and the raw file it wrote.
-Simulation ReadSimulation(const std::string& printed, const std::string& rawFile);
+// read from what it printed and the vectors of the raw file it wrote.
+Simulation ReadSimulation(const std::string& printed, RawVectors vectors);
 
 }  // namespace kelvoran

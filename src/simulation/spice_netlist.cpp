@@ -123,6 +123,10 @@ double TriggerStartSeconds(const MonostableDesign& design) {
   return kTriggerShare * design.pulseSeconds;
 }
 
+double SimulatedSeconds(const MonostableDesign& design) {
+  return kRunShare * design.pulseSeconds;
+}
+
 std::string SpiceNetlist(const DesignResult& result, NetlistOptions options) {
   const MonostableDesign& design = result.design;
   const DesignCheck& check = result.check;
@@ -196,7 +200,7 @@ std::string SpiceNetlist(const DesignResult& result, NetlistOptions options) {
   // Gear integration: the trapezoidal rule rings on the fast switching edges
   // and reports peaks the circuit does not reach.
   net.Line(".option warn=1 method=gear");
-  net.Line(".tran ", edge, " ", kRunShare * pulse, " 0 ", kLargestStepShare * pulse);
+  net.Line(".tran ", edge, " ", SimulatedSeconds(design), " 0 ", kLargestStepShare * pulse);
 
   // The output rests at the emitter and swings to about half the supply.
   const double halfSwing = sign * (volts + 0.7) / 4;

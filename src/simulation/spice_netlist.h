@@ -22,6 +22,8 @@ struct NetlistOptions {
 
 // When the netlist's trigger starts, in seconds of simulated time.
 double TriggerStartSeconds(const MonostableDesign& design);
+// How long the netlist's transient analysis runs, in seconds of simulated time.
+double SimulatedSeconds(const MonostableDesign& design);
 
 // A SPICE netlist of a finished design for `ngspice -b`: the schematic's
 // circuit with its standard values and the parts' model cards (their ratings
