@@ -5,6 +5,8 @@
 list(FILTER KELVORAN_SOURCES EXCLUDE REGEX ".*/src/platform/terminal[^/]*/.*")
 list(FILTER KELVORAN_SOURCES EXCLUDE REGEX ".*/src/platform/png/.*")
 list(FILTER KELVORAN_SOURCES EXCLUDE REGEX ".*/src/cli/.*")
+# The KiCad schematic is a file of the command line's.
+list(FILTER KELVORAN_SOURCES EXCLUDE REGEX ".*/src/kicad/.*")
 # Its C++ library writes no floating-point number with std::to_chars, which
 # the shortest text of a single (for JSON and messages) is made with.
 list(FILTER KELVORAN_SOURCES EXCLUDE REGEX ".*/src/quantity_text/shortest_text\\.cpp$")

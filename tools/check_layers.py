@@ -15,9 +15,11 @@ import sys
 # name, path pattern inside src/, the layers it may include
 LAYERS = [
     ("entry point", r"main/", ["command line", "cycle", "terminal graphics", "terminal", "browser page", "platform"]),
-    ("command line", r"cli/", ["reports", "simulation", "stages", "design record", "quantity text", "console",
+    ("command line", r"cli/", ["kicad schematic", "reports", "simulation", "stages", "design record", "quantity text", "console",
                                "terminal", "png", "platform"]),
     ("cycle", r"driver/", ["title", "entry", "design", "design screen", "design record", "console", "platform"]),
+    ("kicad schematic", r"kicad/", ["reports", "simulation", "design", "design record", "quantity text",
+                                    "platform"]),
     ("reports", r"reports/", ["simulation", "design screen", "design", "design record", "quantity text", "console",
                               "platform"]),
     ("simulation", r"simulation/", ["design", "design record", "quantity text", "console", "png", "platform"]),

@@ -11,6 +11,7 @@
 #include "cli/command_line_error.h"
 #include "cli/design_quantity.h"
 #include "entry/entry_limits.h"
+#include "kicad/symbol_library.h"
 #include "platform/exit_status.h"
 #include "quantity_text/shortest_text.h"
 
@@ -21,7 +22,7 @@ const std::string_view kUsageLine =
 
 namespace {
 
-constexpr std::array<OptionSpec, 11> kOptions{{
+constexpr std::array<OptionSpec, 12> kOptions{{
     {"json", 0, OptionName::kJson, "", "print the design as one JSON object instead of text"},
     {"png", 0, OptionName::kPng, "FILE",
      "save the design screen as a PNG picture, 640x480 pixels\n"
@@ -40,13 +41,17 @@ constexpr std::array<OptionSpec, 11> kOptions{{
      "where FILE ends in .png (needs ngspice; a FILE of - is\n"
      "standard output, in place of the text)"},
     {"as-computed", 0, OptionName::kAsComputed, "",
-     "make the netlist and the simulation the circuit exactly\nas computed"},
+     "make the netlist, the simulation and the KiCad schematic\nthe circuit exactly as computed"},
     {"leakage", 0, OptionName::kLeakage, "",
      "give an electrolytic C1 its worst-case leakage in the\nnetlist and the simulation"},
     {"bom", 0, OptionName::kBom, "FILE",
      "save the parts list of the circuit as advised as CSV,\n"
      "with each part's tolerance and rating (a FILE of - is\n"
      "standard output, in place of the text)"},
+    {"kicad", 0, OptionName::kKicad, "FILE",
+     "save the circuit as a KiCad 6 schematic, FILE ending in\n"
+     ".kicad_sch, with its symbol library beside it (a FILE\n"
+     "of - is standard output, in place of the text)"},
     {"help", 'h', OptionName::kHelp, "", "display this help and exit"},
     {"version", 'V', OptionName::kVersion, "", "output version information and exit"},
 }};
@@ -68,13 +73,13 @@ constexpr std::string_view kHelpOpening =
     "             it the 1 % series; any other value gets the 1 % series too,\n"
     "             with a note on standard error\n"
     "\n"
-    "Each number is read whole: a number (12, -12, .001, 1e-3, '&H10'), then an\n"
-    "optional scale prefix (p, n, u, m, k, M, G: m is milli, M mega) and an\n"
-    "optional unit (V, s or sec in any case, %), as in 12V, 1ms, 1mS, 10us, 4.7k\n"
-    "or 5%; anything else is refused, an empty TOLERANCE too. The full-screen\n"
-    "dialog reads the same text differently: it takes the number at the start of\n"
-    "an answer and ignores the rest, so there 1ms is 1 second, 12x is 12, 2.5%\n"
-    "ends the program with Type mismatch, and an empty tolerance means 1 %.\n"
+    "Each number is read whole: a number (12, -12, .001, 1e-3, &H10), then an\n"
+    "optional scale prefix (p, n, u, m, k, M, G) and an optional unit (V, s or\n"
+    "sec, %), as in 12V, 1ms, 10us, 4.7k or 5%; anything else is refused, an\n"
+    "empty TOLERANCE too. The full-screen dialog reads the same text differently:\n"
+    "it takes the number at the start of an answer and ignores the rest, so there\n"
+    "1ms is 1 second, 12x is 12, 2.5% ends the program with Type mismatch, and an\n"
+    "empty tolerance means 1 %.\n"
     "\n"
     "Options:\n";
 
@@ -199,12 +204,7 @@ float ReadCheckedQuantity(std::string_view text, const Quantity& quantity,
   if (const Rejection* rejection = FirstRejection(rules, value)) {
     const std::string_view message = Trimmed(rejection->message);
     if (message == kBeyondDesignRange) {
-      std::string beyond = BeyondRangeMessage(value, quantity, rules);
-      // Prefixes keep their case: "1Ms" is a million seconds.
-      if (rejection->comparison == Comparison::kAbove && ScalePrefixOf(text, quantity) == "M") {
-        beyond += " (M is mega, a million; milli is m)";
-      }
-      throw CommandLineError(beyond);
+      throw CommandLineError(BeyondRangeMessage(value, quantity, rules));
     }
     throw CommandLineError(std::string(message));
   }
@@ -273,6 +273,9 @@ void Apply(Options& options, const OptionSpec& rule, std::string_view value) {
     case OptionName::kBom:
       options.design.bomPath = FileName(value, "--bom");
       break;
+    case OptionName::kKicad:
+      options.design.kicadPath = FileName(value, "--kicad");
+      break;
   }
 }
 
@@ -283,11 +286,22 @@ void RefuseSharedFiles(const DesignRequest& design) {
     std::string_view option;
     const std::optional<std::string>* path;
   };
-  const std::array<Named, 4> outputs{{
+  // A schematic's companions are written too.
+  std::optional<std::string> library;
+  std::optional<std::string> table;
+  if (design.kicadPath && design.kicadPath != kStandardOutputName) {
+    KicadCompanions companions = KicadCompanionFiles(*design.kicadPath);
+    library = std::move(companions.library);
+    table = std::move(companions.table);
+  }
+  const std::array<Named, 7> outputs{{
       {"--png", &design.pngPath},
       {"--netlist", &design.netlistPath},
       {"--plot", &design.plotPath},
       {"--bom", &design.bomPath},
+      {"--kicad", &design.kicadPath},
+      {"--kicad", &library},
+      {"--kicad", &table},
   }};
   // What prints on standard output beside the design's text.
   const std::array<std::pair<std::string_view, bool>, 2> printed{{
@@ -426,8 +440,14 @@ Command ReadCommandLine(std::span<const std::string_view> arguments) {
     command.design.pngScale = ReadScale(*options.scale);
   }
   const bool circuitOut = command.design.netlistPath || command.design.Simulates();
-  if (command.design.asComputed && !circuitOut) {
-    throw CommandLineError("--as-computed goes with --netlist, --simulate or --plot", true);
+  if (command.design.asComputed && !circuitOut && !command.design.kicadPath) {
+    throw CommandLineError("--as-computed goes with --netlist, --simulate, --plot or --kicad",
+                           true);
+  }
+  if (command.design.kicadPath && command.design.kicadPath != kStandardOutputName &&
+      !command.design.kicadPath->ends_with(kKicadSchematicEnding)) {
+    throw CommandLineError("the KiCad schematic " + Quoted(*command.design.kicadPath) +
+                           " needs a name ending in " + std::string(kKicadSchematicEnding));
   }
   if (command.design.worstCaseLeakage && !circuitOut) {
     throw CommandLineError("--leakage goes with --netlist, --simulate or --plot", true);
@@ -439,6 +459,12 @@ Command ReadCommandLine(std::span<const std::string_view> arguments) {
 
 std::span<const OptionSpec> CommandLineOptions() {
   return kOptions;
+}
+
+KicadCompanions KicadCompanionFiles(const std::string& schematic) {
+  const std::filesystem::path folder = std::filesystem::path(schematic).parent_path();
+  return {(folder / kicad::kLibraryFileName).string(),
+          (folder / kicad::kLibraryTableFileName).string()};
 }
 
 // "  -h, --help", or "      --png=FILE" for an option without a short form.

@@ -27,6 +27,9 @@ struct DesignRequest {
   std::optional<std::string> plotPath;
   // The parts list of the circuit as advised, as CSV.
   std::optional<std::string> bomPath;
+  // The circuit as a KiCad 6 schematic, a name ending in ".kicad_sch"; its
+  // symbol library and the library's table go beside it.
+  std::optional<std::string> kicadPath;
 
   // Whether anything asks for the simulation.
   bool Simulates() const { return simulate || plotPath.has_value(); }
@@ -45,7 +48,8 @@ enum class OptionName {
   kSimulate,
   kPlot,
   kLeakage,
-  kBom
+  kBom,
+  kKicad
 };
 
 // One option of the command line, as --help lists it.
@@ -62,6 +66,15 @@ std::span<const OptionSpec> CommandLineOptions();
 
 // The file name that stands for standard output.
 inline constexpr std::string_view kStandardOutputName = "-";
+
+// How a KiCad schematic's name ends, and the files KiCad needs beside it:
+// the symbol library and its table.
+inline constexpr std::string_view kKicadSchematicEnding = ".kicad_sch";
+struct KicadCompanions {
+  std::string library;
+  std::string table;
+};
+KicadCompanions KicadCompanionFiles(const std::string& schematic);
 
 struct Command {
   CommandKind kind = CommandKind::kFullScreen;

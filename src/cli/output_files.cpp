@@ -17,14 +17,13 @@
 #include <utility>
 #include <vector>
 
-#include "platform/signal_cleanup.h"
+#include "cli/signal_cleanup.h"
 
 namespace kelvoran::cli {
 
 namespace {
 
 namespace fs = std::filesystem;
-using platform::SignalCleanup;
 using namespace std::chrono_literals;
 
 // How long a pipe may go without a reader before the write is refused.

@@ -3,8 +3,11 @@
 #include <cerrno>
 #include <cstring>
 #include <exception>
+#include <fstream>
+#include <iterator>
 #include <new>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -13,9 +16,10 @@
 #include "cli/design_run.h"
 #include "cli/output_files.h"
 #include "cli/screen_png.h"
-#include "cli/value_file_check.h"
 #include "design/compute_components.h"
 #include "kelvoran_version.h"
+#include "kicad/monostable_schematic.h"
+#include "kicad/symbol_library.h"
 #include "platform/exit_status.h"
 #include "platform/utf8.h"
 #include "quantity_text/shortest_text.h"
@@ -33,14 +37,8 @@ namespace {
 
 constexpr std::string_view kProgramName = "kelvoran";
 
-// Each line of the message behind the program's name.
 void Complain(std::ostream& err, std::string_view message) {
-  for (;;) {
-    const std::size_t lineEnd = message.find('\n');
-    err << kProgramName << ": " << message.substr(0, lineEnd) << '\n';
-    if (lineEnd == std::string_view::npos) return;
-    message.remove_prefix(lineEnd + 1);
-  }
+  err << kProgramName << ": " << message << '\n';
 }
 
 // A tolerance typed that has no series of its own gets the 1 % series, as in
@@ -54,22 +52,39 @@ void NoteSeries(const DesignRequest& request, std::ostream& err) {
                     " % series (" + std::string(series.name) + ") is used");
 }
 
+// The whole file, or none where nothing stands at the path.
+std::optional<std::string> ReadIfThere(const std::filesystem::path& path) {
+  std::error_code failed;
+  if (!std::filesystem::exists(path, failed) && !failed) return std::nullopt;
+  std::ifstream file(path, std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  if (failed || !file) {
+    throw std::runtime_error("cannot read '" + path.string() + "': " +
+                             (failed ? failed.message() : std::string(std::strerror(errno))));
+  }
+  return text;
+}
+
+// Beside a schematic KiCad needs its symbols' library, and that library in
+// the folder's table: a table there already keeps its entries.
+void AddKicadCompanions(const std::string& schematic, std::vector<OutputFile>& files) {
+  const auto [library, table] = KicadCompanionFiles(schematic);
+  files.push_back({library, kicad::SymbolLibraryFile()});
+  try {
+    if (auto updated = kicad::LibraryTableWithOurs(ReadIfThere(table))) {
+      files.push_back({table, std::move(*updated)});
+    }
+  } catch (const std::invalid_argument& refused) {
+    throw std::runtime_error("cannot add the symbol library to '" + table + "': " + refused.what());
+  }
+}
+
 int MakeDesign(const DesignRequest& request, std::ostream& out, std::ostream& err,
                const std::filesystem::path& driveRoot) {
-  // The value file the design reads: one that is missing, unreadable or empty
-  // is named before the design starts, and nothing is created.
-  const std::string_view valueFile = SeriesFor(request.tolerancePercent.value_or(0.0f)).valueFile;
-  if (const auto problem = ValueFileProblem(driveRoot, valueFile)) {
-    Complain(err, *problem);
-    return ExitCode(platform::ExitStatus::kNoValueFile);
-  }
   HeadlessMachine machine(driveRoot);
   const DesignOutcome outcome = RunDesign(request, machine, request.pngPath.has_value());
   if (outcome.failure) {
     err << platform::Cp437ToUtf8(outcome.failure->reportLine) << '\n';
-    if (const auto note = DamagedValueFileNote(driveRoot, valueFile, outcome.failure->reportLine)) {
-      Complain(err, *note);
-    }
     return outcome.failure->exitCode;
   }
   NoteSeries(request, err);
@@ -85,7 +100,7 @@ int MakeDesign(const DesignRequest& request, std::ostream& out, std::ostream& er
                                .junctionBreakdown = true};
   std::optional<std::string> standardOutput;
   try {
-    if (request.Simulates()) simulation = SimulateDesign(outcome.result, netlist);
+    if (request.Simulates()) simulation = SimulateDesign(outcome.design, netlist);
     const auto place = [&](const std::string& path, std::string bytes) {
       if (path == kStandardOutputName) {
         standardOutput = std::move(bytes);
@@ -96,13 +111,18 @@ int MakeDesign(const DesignRequest& request, std::ostream& out, std::ostream& er
     if (request.pngPath) {
       place(*request.pngPath, EncodeScreenPng(machine.screen(), request.pngScale));
     }
-    if (request.bomPath) place(*request.bomPath, PartsListCsv(outcome.result));
+    if (request.bomPath) place(*request.bomPath, PartsListCsv(outcome.design));
     if (request.plotPath) {
       place(*request.plotPath,
-            TimingPlotFile(*request.plotPath, LayOutTimingPlot(outcome.result, *simulation)));
+            TimingPlotFile(*request.plotPath, LayOutTimingPlot(outcome.design, *simulation)));
     }
     if (request.netlistPath) {
-      place(*request.netlistPath, SpiceNetlist(outcome.result, netlist));
+      place(*request.netlistPath, SpiceNetlist(outcome.design, netlist));
+    }
+    if (request.kicadPath) {
+      place(*request.kicadPath, kicad::MonostableSchematic(outcome.design, !request.asComputed,
+                                                           "kelvoran " KELVORAN_VERSION));
+      if (*request.kicadPath != kStandardOutputName) AddKicadCompanions(*request.kicadPath, files);
     }
     WriteFiles(files);
   } catch (const std::bad_alloc&) {
@@ -118,10 +138,10 @@ int MakeDesign(const DesignRequest& request, std::ostream& out, std::ostream& er
   const Simulation* shown = request.simulate && simulation ? &*simulation : nullptr;
   if (request.json) {
     out << DesignJson({request.supplyVolts, request.pulseSeconds, request.tolerancePercent},
-                      outcome.result, shown);
+                      outcome.design, shown);
   } else {
-    out << DesignText(outcome.result);
-    if (shown != nullptr) out << SimulationText(outcome.result, *shown);
+    out << DesignText(outcome.design);
+    if (shown != nullptr) out << SimulationText(outcome.design, *shown);
   }
   return ExitCode(platform::ExitStatus::kDone);
 }

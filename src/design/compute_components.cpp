@@ -61,8 +61,8 @@ const ToleranceSeries& SeriesFor(float tolerancePercent) {
   return series != kSeries.end() ? *series : kOtherTolerances;
 }
 
-SeriesValues ComputeComponents(console::Console& console, MonostableDesign& design) {
-  if (StartOverRequested(design)) return {};
+void ComputeComponents(console::Console& console, MonostableDesign& design) {
+  if (StartOverRequested(design)) return;
 
   console.ClearScreen();
   console.Locate(12, 32);
@@ -79,7 +79,7 @@ SeriesValues ComputeComponents(console::Console& console, MonostableDesign& desi
   design.collectorResistance = static_cast<float>(static_cast<double>(design.supplyVolts) /
                                                   static_cast<double>(design.collectorCurrent));
 
-  return RoundToStandardValues(console, design, SeriesFor(design.tolerancePercent).valueFile);
+  RoundToStandardValues(console, design, SeriesFor(design.tolerancePercent).valueFile);
 }
 
 }  // namespace kelvoran

@@ -104,8 +104,7 @@ std::string CapacitorText(float farads) {
   return console::FormatNumber(Scaled(farads, unit)) + " " + std::string(unit.suffix);
 }
 
-void DrawResultsPanel(console::Console& console, const DesignResult& result) {
-  const MonostableDesign& design = result.design;
+void DrawResultsPanel(console::Console& console, const MonostableDesign& design) {
   console.SetColor(console::colour::kYellow);
   console.Locate(1, 1);
   console.PrintLine(kProductTitleBar);
@@ -141,12 +140,12 @@ void DrawResultsPanel(console::Console& console, const DesignResult& result) {
   console.PrintLine(kTriggerNote);
   console.Locate(28, 25);
   console.PrintLine(kAnotherDesignQuestion);
-  ShowDesignCheck(console, result);
+  ShowDesignCheck(console, design);
 }
 
-void ShowResults(console::Console& console, const DesignResult& result) {
-  if (StartOverRequested(result.design)) return;
-  DrawResultsPanel(console, result);
+void ShowResults(console::Console& console, const MonostableDesign& design) {
+  if (StartOverRequested(design)) return;
+  DrawResultsPanel(console, design);
   for (;;) {
     const std::string answer = console::Console::LeadingLetter(console.PollKey());
     if (answer == "Y") return;

@@ -68,18 +68,10 @@ std::string Farads(double farads) {
   return SiText(farads, "F", {.significant = 3, .trailingZeros = false, .largestExponent = -6});
 }
 
-// Adds the part to the row of its kind, or a new row.
-void Add(std::vector<PartsListRow>& rows, std::string_view reference, std::string part,
-         std::string tolerance, std::string rating) {
-  for (PartsListRow& row : rows) {
-    if (row.part == part && row.tolerance == tolerance && row.rating == rating) {
-      row.references.append(" ").append(reference);
-      ++row.quantity;
-      return;
-    }
-  }
-  rows.push_back(
-      {std::string(reference), std::move(part), std::move(tolerance), std::move(rating), 1});
+void Add(std::vector<CircuitPart>& parts, std::string_view reference, std::string part,
+         std::string tolerance, std::string rating, std::string_view kind = {}) {
+  parts.push_back(
+      {std::string(reference), std::move(part), std::move(tolerance), std::move(rating), kind});
 }
 
 // A CSV field, quoted where it holds a comma, a quote or a line break.
@@ -95,20 +87,21 @@ std::string CsvField(std::string_view field) {
 
 }  // namespace
 
-std::vector<PartsListRow> PartsList(const DesignResult& result) {
-  const MonostableDesign& design = result.design;
-  const DesignCheck& check = result.check;
+std::vector<CircuitPart> CircuitParts(const MonostableDesign& design, bool asAdvised) {
+  const DesignCheck check = CheckDesign(design);
   const DesignAdvice& advised = check.advice;
   const bool pnp = design.isPnp == 1;
-  std::vector<PartsListRow> rows;
+  std::vector<CircuitPart> rows;
 
+  const std::string_view transistor =
+      asAdvised ? advised.transistorPart : std::string_view(design.transistorPart);
   std::string transistorRating = pnp ? "PNP" : "NPN";
-  if (const TransistorData* ratings = TransistorDataOf(advised.transistorPart)) {
+  if (const TransistorData* ratings = TransistorDataOf(transistor)) {
     transistorRating += ", Vceo " + SiText(ratings->collectorEmitterVolts, "V",
                                            {.significant = 3, .trailingZeros = false});
   }
   for (std::string_view reference : {"Q1", "Q2"}) {
-    Add(rows, reference, std::string(advised.transistorPart), "", transistorRating);
+    Add(rows, reference, std::string(transistor), "", transistorRating);
   }
 
   const std::string tolerance =
@@ -118,7 +111,7 @@ std::vector<PartsListRow> PartsList(const DesignResult& result) {
         RatedWattsText(check, reference));
   }
   Add(rows, "R2", Ohms(design.standardTimingResistor), tolerance, RatedWattsText(check, "R2"));
-  if (advised.baseRemedy()) {
+  if (asAdvised && advised.baseRemedy()) {
     Add(rows, "RBE", Ohms(advised.baseEmitterOhms), tolerance, RatedWattsText(check, "RBE"));
     // The diode's anode goes towards the timing node in the NPN form.
     Add(rows, "DB", std::string(advised.baseDiodePart), "",
@@ -138,13 +131,32 @@ std::vector<PartsListRow> PartsList(const DesignResult& result) {
     capacitorRating += ", leakage under " +
                        SiText(finding.limits[0], "A", {.significant = 3, .trailingZeros = false});
   }
-  Add(rows, "C1", Farads(design.timingCapacitor), ToleranceText(c1Tolerance), capacitorRating);
+  Add(rows, "C1", Farads(design.timingCapacitor), ToleranceText(c1Tolerance), capacitorRating,
+      DielectricOf(design.timingCapacitor));
   return rows;
 }
 
-std::string PartsListCsv(const DesignResult& result) {
+std::vector<PartsListRow> PartsList(const MonostableDesign& design) {
+  // The parts of one kind share a row.
+  std::vector<PartsListRow> rows;
+  for (CircuitPart& part : CircuitParts(design)) {
+    const auto same = std::ranges::find_if(rows, [&](const PartsListRow& row) {
+      return row.part == part.part && row.tolerance == part.tolerance && row.rating == part.rating;
+    });
+    if (same != rows.end()) {
+      same->references.append(" ").append(part.reference);
+      ++same->quantity;
+      continue;
+    }
+    rows.push_back({std::move(part.reference), std::move(part.part), std::move(part.tolerance),
+                    std::move(part.rating), 1});
+  }
+  return rows;
+}
+
+std::string PartsListCsv(const MonostableDesign& design) {
   std::string csv = "Reference,Part or value,Tolerance,Rating,Quantity\r\n";
-  for (const PartsListRow& row : PartsList(result)) {
+  for (const PartsListRow& row : PartsList(design)) {
     csv += CsvField(row.references) + "," + CsvField(row.part) + "," + CsvField(row.tolerance) +
            "," + CsvField(row.rating) + "," + std::to_string(row.quantity) + "\r\n";
   }

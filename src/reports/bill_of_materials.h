@@ -1,9 +1,10 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "design/design_result.h"
+#include "design_record/monostable_design.h"
 
 namespace kelvoran {
 
@@ -17,13 +18,29 @@ struct PartsListRow {
   int quantity = 0;
 };
 
+// One part of the circuit, as the parts list gives it.
+struct CircuitPart {
+  std::string reference;  // "R1", "RBE", as the netlist names it
+  std::string part;
+  std::string tolerance;
+  std::string rating;
+  // What the part is made of where the catalogue tells kinds apart: C1's
+  // dielectric ("film", "electrolytic"), empty for the others.
+  std::string_view kind;
+};
+
 // The parts of the circuit as the design check advises building it: the
 // transistors, the four resistors, C1 with its working voltage and its type,
-// and the base remedy's diode and resistor where the check advises them.
-std::vector<PartsListRow> PartsList(const DesignResult& result);
+// and the base remedy's diode and resistor where the check advises them; or,
+// not as advised, the circuit as computed, with the chosen transistor and no
+// remedy.
+std::vector<CircuitPart> CircuitParts(const MonostableDesign& design, bool asAdvised = true);
+
+// The parts of the circuit as advised, one row for each kind of part.
+std::vector<PartsListRow> PartsList(const MonostableDesign& design);
 
 // The parts list as CSV (RFC 4180, UTF-8): a header row, then one row for
 // each kind of part.
-std::string PartsListCsv(const DesignResult& result);
+std::string PartsListCsv(const MonostableDesign& design);
 
 }  // namespace kelvoran

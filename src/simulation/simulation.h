@@ -5,8 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "design/design_result.h"
-#include "simulation/raw_file.h"
+#include "design_record/monostable_design.h"
 #include "simulation/spice_netlist.h"
 
 namespace kelvoran {
@@ -51,10 +50,10 @@ struct Simulation {
 // Writes the design's netlist with the options and simulates it with ngspice.
 // Throws SimulatorMissing where ngspice is not installed, std::runtime_error
 // where it fails or prints less than the netlist measures.
-Simulation SimulateDesign(const DesignResult& result, NetlistOptions options);
+Simulation SimulateDesign(const MonostableDesign& design, NetlistOptions options);
 
 // The measurements and waveforms of one ngspice run of a design's netlist,
-// read from what it printed and the vectors of the raw file it wrote.
-Simulation ReadSimulation(const std::string& printed, RawVectors vectors);
+// read from what it printed and the raw file it wrote.
+Simulation ReadSimulation(const std::string& printed, const std::string& rawFile);
 
 }  // namespace kelvoran

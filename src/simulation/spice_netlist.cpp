@@ -48,6 +48,8 @@ class Netlist {
     (Append(pieces), ...);
     text_ += '\n';
   }
+  // Lines that end in a line break already.
+  void Text(std::string_view lines) { text_ += lines; }
   std::string Take() { return std::move(text_); }
 
  private:
@@ -123,13 +125,73 @@ double TriggerStartSeconds(const MonostableDesign& design) {
   return kTriggerShare * design.pulseSeconds;
 }
 
-double SimulatedSeconds(const MonostableDesign& design) {
-  return kRunShare * design.pulseSeconds;
+std::string SpiceNumber(double value) {
+  return Number(value);
 }
 
-std::string SpiceNetlist(const DesignResult& result, NetlistOptions options) {
-  const MonostableDesign& design = result.design;
-  const DesignCheck& check = result.check;
+std::string SupplySourceValue(const MonostableDesign& design) {
+  const double sign = design.isPnp == 1 ? -1 : 1;
+  std::string value = "DC ";
+  return value.append(Number(sign * design.supplyVolts));
+}
+
+std::string TriggerSourceValue(const MonostableDesign& design) {
+  const double sign = design.isPnp == 1 ? -1 : 1;
+  const double pulse = design.pulseSeconds;
+  const double width = kTriggerShare * pulse;
+  const double edge = kEdgeShare * pulse;
+  std::string value = "PULSE(";
+  for (double figure :
+       {sign * kTriggerIdleVolts, sign * kTriggerActiveVolts, width, edge, edge, width}) {
+    value.append(Number(figure)).append(" ");
+  }
+  return value.append(Number(1000 * pulse)).append(")");
+}
+
+std::string TransistorModelName(std::string_view part) {
+  std::string name = "Q";
+  return name.append(part);
+}
+
+std::string ModelCards(std::string_view transistorPart, bool pnp) {
+  const TransistorData* transistor = TransistorDataOf(transistorPart);
+  if (transistor == nullptr) {
+    throw std::invalid_argument("no model card for transistor " + std::string(transistorPart));
+  }
+  Netlist net;
+  net.Line(".model ", TransistorModelName(transistor->part), " ", pnp ? "PNP" : "NPN", "(");
+  net.Line("+ ", transistor->modelParameters);
+  net.Line("+ vce_max=", static_cast<double>(transistor->collectorEmitterVolts),
+           " vbc_max=", static_cast<double>(transistor->collectorBaseVolts),
+           " vbe_max=", static_cast<double>(transistor->emitterBaseVolts),
+           " ic_max=", static_cast<double>(transistor->collectorAmperes), ")");
+  net.Line(kDiodeModel);
+  return net.Take();
+}
+
+std::string PulseAnalysis(const MonostableDesign& design, std::string_view outputNode) {
+  const bool pnp = design.isPnp == 1;
+  const double sign = pnp ? -1 : 1;
+  const double pulse = design.pulseSeconds;
+  const double width = kTriggerShare * pulse;
+  const double edge = kEdgeShare * pulse;
+  Netlist net;
+  // Gear integration: the trapezoidal rule rings on the fast switching edges
+  // and reports peaks the circuit does not reach.
+  net.Line(".option warn=1 method=gear");
+  net.Line(".tran ", edge, " ", kRunShare * pulse, " 0 ", kLargestStepShare * pulse);
+  // The output rests at the emitter and swings to about half the supply.
+  const double halfSwing = sign * (design.supplyVolts + 0.7) / 4;
+  const std::string output = "v(" + std::string(outputNode) + ")";
+  // The pulse ends after the trigger: a glitch while the trigger holds Q2
+  // off is not its end.
+  net.Line(".meas tran pulse_width TRIG ", output, " VAL=", halfSwing, pnp ? " FALL=1" : " RISE=1",
+           " TARG ", output, " VAL=", halfSwing, " TD=", 2 * width, pnp ? " RISE=1" : " FALL=1");
+  return net.Take();
+}
+
+std::string SpiceNetlist(const MonostableDesign& design, NetlistOptions options) {
+  const DesignCheck check = CheckDesign(design);
   const std::string_view partName =
       options.asAdvised ? check.advice.transistorPart : std::string_view(design.transistorPart);
   const TransistorData* transistor = TransistorDataOf(partName);
@@ -161,7 +223,7 @@ std::string SpiceNetlist(const DesignResult& result, NetlistOptions options) {
   } else if (options.asAdvised) {
     net.Line("* the design check expects no pulse to rely on");
   }
-  net.Line("VCC vcc 0 DC ", sign * volts);
+  net.Line("VCC vcc 0 ", SupplySourceValue(design));
   net.Line("R1 vcc c1 ", collectorOhms);
   net.Line("R3 vcc c2 ", collectorOhms);
   net.Line("R4 c2 b1 ", collectorOhms);
@@ -178,10 +240,7 @@ std::string SpiceNetlist(const DesignResult& result, NetlistOptions options) {
   net.Line("Q2 c2 ", base2, " 0 Q", part);
   net.Line("* trigger at the timing node through a steering diode");
   net.Line(pnp ? "DT trig tn D1N4148" : "DT tn trig D1N4148");
-  const double width = kTriggerShare * pulse;
-  const double edge = kEdgeShare * pulse;
-  net.Line("VT trig 0 PULSE(", sign * kTriggerIdleVolts, " ", sign * kTriggerActiveVolts, " ",
-           width, " ", edge, " ", edge, " ", width, " ", 1000 * pulse, ")");
+  net.Line("VT trig 0 ", TriggerSourceValue(design));
 
   if (options.junctionBreakdown) {
     AddBaseEmitterBreakdown(net, part, transistor->emitterBaseVolts, pnp, "b1", base2);
@@ -190,24 +249,8 @@ std::string SpiceNetlist(const DesignResult& result, NetlistOptions options) {
     AddWorstCaseLeakage(net, farads, options.worstCaseLeakage);
   }
 
-  net.Line(".model Q", part, " ", pnp ? "PNP" : "NPN", "(");
-  net.Line("+ ", transistor->modelParameters);
-  net.Line("+ vce_max=", static_cast<double>(transistor->collectorEmitterVolts),
-           " vbc_max=", static_cast<double>(transistor->collectorBaseVolts),
-           " vbe_max=", static_cast<double>(transistor->emitterBaseVolts),
-           " ic_max=", static_cast<double>(transistor->collectorAmperes), ")");
-  net.Line(kDiodeModel);
-  // Gear integration: the trapezoidal rule rings on the fast switching edges
-  // and reports peaks the circuit does not reach.
-  net.Line(".option warn=1 method=gear");
-  net.Line(".tran ", edge, " ", SimulatedSeconds(design), " 0 ", kLargestStepShare * pulse);
-
-  // The output rests at the emitter and swings to about half the supply.
-  const double halfSwing = sign * (volts + 0.7) / 4;
-  // The pulse ends after the trigger: a glitch while the trigger holds Q2
-  // off is not its end.
-  net.Line(".meas tran pulse_width TRIG v(c2) VAL=", halfSwing, pnp ? " FALL=1" : " RISE=1",
-           " TARG v(c2) VAL=", halfSwing, " TD=", 2 * width, pnp ? " RISE=1" : " FALL=1");
+  net.Text(ModelCards(part, pnp));
+  net.Text(PulseAnalysis(design, "c2"));
   struct Peak {
     std::string_view name;
     std::string_view high;  // the node that is the more positive in the NPN form

@@ -1,8 +1,9 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
-#include "design/design_result.h"
+#include "design_record/monostable_design.h"
 
 namespace kelvoran {
 
@@ -22,8 +23,22 @@ struct NetlistOptions {
 
 // When the netlist's trigger starts, in seconds of simulated time.
 double TriggerStartSeconds(const MonostableDesign& design);
-// How long the netlist's transient analysis runs, in seconds of simulated time.
-double SimulatedSeconds(const MonostableDesign& design);
+
+// Pieces of the netlist that a schematic's simulator takes as they stand:
+// a number as the netlist writes it ("12000", "1e-07");
+std::string SpiceNumber(double value);
+// the sources' values, "DC 12" and "PULSE(2 -1 ...)" (mirrored for PNP);
+std::string SupplySourceValue(const MonostableDesign& design);
+std::string TriggerSourceValue(const MonostableDesign& design);
+// the model names, "Q2N5089" and "D1N4148";
+std::string TransistorModelName(std::string_view part);
+inline constexpr std::string_view kDiodeModelName = "D1N4148";
+// the model cards of the transistor and the diodes, one ".model" each with
+// its "+" lines; throws std::invalid_argument for a part with no card;
+std::string ModelCards(std::string_view transistorPart, bool pnp);
+// and the solver's options, the transient analysis and the measure of the
+// pulse ("pulse_width") at the output node of that name.
+std::string PulseAnalysis(const MonostableDesign& design, std::string_view outputNode);
 
 // A SPICE netlist of a finished design for `ngspice -b`: the schematic's
 // circuit with its standard values and the parts' model cards (their ratings
@@ -42,6 +57,6 @@ double SimulatedSeconds(const MonostableDesign& design);
 //   r1_peak_power ...      and its peak, watts (r1-r4, and rbe where fitted). Throws
 //   std::invalid_argument
 // for a design whose transistor has no model card.
-std::string SpiceNetlist(const DesignResult& result, NetlistOptions options = {});
+std::string SpiceNetlist(const MonostableDesign& design, NetlistOptions options = {});
 
 }  // namespace kelvoran

@@ -61,12 +61,6 @@ TEST(ReadQuantity, ReadsTheDialogsNumbersWithPrefixesAndUnits) {
       {"1 2", kSupplyVoltage, 12.0f},  // blanks inside a number, as the dialog reads it
       {"&H10", kSupplyVoltage, 16.0f},
       {"1ms", kPulseDuration, 0.001f},
-      // A unit in any case, the prefix in its own: m milli, M mega.
-      {"1S", kPulseDuration, 1.0f},
-      {"1Sec", kPulseDuration, 1.0f},
-      {"1SEC", kPulseDuration, 1.0f},
-      {"1mS", kPulseDuration, 0.001f},
-      {"1Ms", kPulseDuration, 1e6f},
       {"10us", kPulseDuration, 1e-5f},
       {"10\u00b5s", kPulseDuration, 1e-5f},
       {"100n", kPulseDuration, 1e-7f},
@@ -163,10 +157,6 @@ TEST(RunCommandLine, AnswersEachRefusalOnStandardErrorWithStatusTwo) {
       {"design n 12 2e5", "pulse 2e+05 s is beyond the design range 1e-09 to 100000 s", false},
       {"design n 12 100000.01", "pulse 100000.01 s is beyond the design range 1e-09 to 100000 s",
        false},
-      {"design n 12 1Ms",
-       "pulse 1e+06 s is beyond the design range 1e-09 to 100000 s (M is mega, a million; milli "
-       "is m)",
-       false},
       // Values no dialog answer could hold.
       {"design n 1E400 1ms", "supply voltage '1E400': Overflow", false},
       {"design n 12 1E39", "pulse duration '1E39': Overflow", false},
@@ -186,13 +176,18 @@ TEST(RunCommandLine, AnswersEachRefusalOnStandardErrorWithStatusTwo) {
       {"--json", "options need the design command", true},
       {"plan n 12 1ms", "unknown command 'plan'", true},
       {"design n 12 1ms --scale 2", "--scale goes with --png", true},
-      {"design n 12 1ms --as-computed", "--as-computed goes with --netlist, --simulate or --plot",
-       true},
+      {"design n 12 1ms --as-computed",
+       "--as-computed goes with --netlist, --simulate, --plot or --kicad", true},
       {"design n 12 1ms --leakage --png a.png",
        "--leakage goes with --netlist, --simulate or --plot", true},
       // Named differently, neither existing yet.
       {"design n 12 1ms --png out --netlist nowhere/../out",
        "--png and --netlist name the same file 'nowhere/../out'", true},
+      {"design n 12 1ms --kicad out.sch",
+       "the KiCad schematic 'out.sch' needs a name ending in .kicad_sch", false},
+      // The library's table goes beside the schematic.
+      {"design n 12 1ms --kicad kicad/a.kicad_sch --bom kicad/sym-lib-table",
+       "--bom and --kicad name the same file 'kicad/sym-lib-table'", true},
       // Standard output takes one thing.
       {"design n 12 1ms --png - --netlist=-",
        "--png and --netlist cannot both go to standard output ('-')", true},

@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
-#include <cstdio>
-
 #include "e2e/e2e_fixture.h"
 
 namespace kelvoran::testing {
@@ -10,20 +8,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// The title waits with the cursor in the PC's colour, that of the text under
-// it, which every way out gives back.
-class RestoreOnPty : public ProgramOnPty {
- protected:
-  void WaitForTitle() {
-    ProgramOnPty::WaitForTitle();
-    const auto [row, column] = terminal.Cursor();
-    const platform::Rgb text = terminal.screen().Foreground(row, column);
-    char expected[8];
-    std::snprintf(expected, sizeof expected, "#%02x%02x%02x", text.red, text.green, text.blue);
-    ASSERT_TRUE(terminal.WaitUntil([&] { return terminal.screen().cursorColour() == expected; }))
-        << terminal.screen().cursorColour().value_or("none");
-  }
-};
+using RestoreOnPty = ProgramOnPty;
 
 TEST_F(RestoreOnPty, AfterANormalEnd) {
   WaitForTitle();
@@ -55,7 +40,7 @@ TEST_F(RestoreOnPty, AfterCtrlCInTheLineEditor) {
   ExpectTerminalRestored(terminal);
 }
 
-class RestoreAfterSignal : public RestoreOnPty, public ::testing::WithParamInterface<int> {};
+class RestoreAfterSignal : public ProgramOnPty, public ::testing::WithParamInterface<int> {};
 
 TEST_P(RestoreAfterSignal, EndsWith128PlusTheSignal) {
   WaitForTitle();
@@ -80,7 +65,7 @@ INSTANTIATE_TEST_SUITE_P(EndingSignals, RestoreAfterSignal,
                                            SIGRTMIN + 5, SIGRTMAX),
                          [](const auto& info) { return SignalName(info.param); });
 
-class RestoreAfterCrash : public RestoreOnPty, public ::testing::WithParamInterface<int> {};
+class RestoreAfterCrash : public ProgramOnPty, public ::testing::WithParamInterface<int> {};
 
 TEST_P(RestoreAfterCrash, AndTheCrashStaysACrash) {
   WaitForTitle();

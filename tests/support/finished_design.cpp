@@ -1,12 +1,13 @@
 #include "support/finished_design.h"
 
 #include "console/console.h"
+#include "design/compute_components.h"
 #include "support/memory_machine.h"
 
 namespace kelvoran::testing {
 
-DesignResult FinishedResult(std::string type, float supplyVolts, float pulseSeconds,
-                            float tolerancePercent) {
+MonostableDesign FinishedDesign(std::string type, float supplyVolts, float pulseSeconds,
+                                float tolerancePercent) {
   platform::MemoryMachine machine(KELVORAN_DRIVE_DIR);
   console::Console console(machine);
   MonostableDesign design;
@@ -14,12 +15,8 @@ DesignResult FinishedResult(std::string type, float supplyVolts, float pulseSeco
   design.supplyVolts = supplyVolts;
   design.pulseSeconds = pulseSeconds;
   design.tolerancePercent = tolerancePercent;
-  return ComputeDesign(console, design);
-}
-
-MonostableDesign FinishedDesign(std::string type, float supplyVolts, float pulseSeconds,
-                                float tolerancePercent) {
-  return FinishedResult(std::move(type), supplyVolts, pulseSeconds, tolerancePercent).design;
+  ComputeComponents(console, design);
+  return design;
 }
 
 }  // namespace kelvoran::testing

@@ -2,12 +2,9 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
 #include <string>
 
 #include "platform/cp437.h"
-#include "platform/palette.h"
-#include "platform/screen_image.h"
 #include "platform/terminal/terminal_codes.h"
 
 namespace kelvoran::platform::terminal {
@@ -42,7 +39,6 @@ void TerminalRenderer::Retaken(TerminalSize size) {
   if (graphics_.cells) graphics_.cells->Lost();
   cursorShown_.reset();
   cursorShape_.reset();
-  cursorColour_.reset();
 }
 
 void TerminalRenderer::SetGraphicsPresenters(GraphicsPresenters presenters) {
@@ -94,7 +90,7 @@ void TerminalRenderer::Render(const ScreenMemory& screen, std::string& out) {
     DrawCursorCell(screen, layout);
   } else if (screen.cursor.visible && !presenter.AwaitsCursor()) {
     // A presenter that awaits the cursor needs it where its Draw left it.
-    ShowCursor(screen, layout);
+    ShowCursor(screen.cursor, layout);
   }
 }
 
@@ -134,8 +130,7 @@ void TerminalRenderer::HideCursor() {
   cursorShown_ = false;
 }
 
-void TerminalRenderer::ShowCursor(const ScreenMemory& screen, const ScreenLayout& layout) {
-  const Cursor& cursor = screen.cursor;
+void TerminalRenderer::ShowCursor(const Cursor& cursor, const ScreenLayout& layout) {
   const auto row = layout.TerminalRow(cursor.row);
   if (!row) {
     HideCursor();
@@ -147,15 +142,6 @@ void TerminalRenderer::ShowCursor(const ScreenMemory& screen, const ScreenLayout
     writer_.Append(cursor.shape == CursorShape::kUnderline ? codes::kCursorShapeUnderline
                                                            : codes::kCursorShapeBlock);
     cursorShape_ = cursor.shape;
-  }
-  if (cursorColoured_ && !cursorDrawn_ && cursorColour_ != CursorColour(screen)) {
-    cursorColour_ = CursorColour(screen);
-    const Rgb rgb = PaletteRgb(*cursorColour_);
-    char colour[8];
-    std::snprintf(colour, sizeof colour, "#%02x%02x%02x", rgb.red, rgb.green, rgb.blue);
-    writer_.Append(codes::kCursorColourPrefix);
-    writer_.Append(colour);
-    writer_.Append(codes::kStringTerminator);
   }
   if (cursorShown_ != true) {
     writer_.Append(codes::kCursorShow);
