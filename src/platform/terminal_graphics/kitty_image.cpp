@@ -42,9 +42,8 @@ std::string Base64(std::string_view bytes) {
 // Where the picture goes: from the cursor, which stays where it is, over the
 // screen's cells or as many as its pixels take.
 std::string PlacementKeys(KittySize size) {
-  if (size == KittySize::kOwnPixels) return "p=1,C=1,";
-  return "p=1,c=" + std::to_string(ScreenMemory::kColumns) +
-         ",r=" + std::to_string(ScreenMemory::kGraphicsRows) + ",C=1,";
+  if (size.ownPixels()) return "p=1,C=1,";
+  return "p=1,c=" + std::to_string(size.columns) + ",r=" + std::to_string(size.rows) + ",C=1,";
 }
 
 // The image's data in chunks, the first with the action and the image's

@@ -9,9 +9,15 @@ namespace kelvoran::platform::terminal_graphics {
 
 enum class Passthrough : std::uint8_t { kNone, kTmux };
 
-// How large the picture stands: scaled to the screen's 80 x 30 cells, or at
-// its own pixels, over as many cells as they take.
-enum class KittySize : std::uint8_t { kScreenCells, kOwnPixels };
+// How large the picture stands: scaled by the terminal to fill so many cells,
+// or (0 x 0) at its own pixels, over as many cells as they take.
+struct KittySize {
+  int columns = 0;
+  int rows = 0;
+  constexpr bool ownPixels() const { return columns <= 0 || rows <= 0; }
+};
+inline constexpr KittySize kKittyScreenCells{80, 30};
+inline constexpr KittySize kKittyOwnPixels{};
 
 // Base64 characters of pixel data per transmission chunk.
 inline constexpr std::size_t kKittyChunkBytes = 4096;
@@ -26,7 +32,7 @@ inline constexpr std::size_t kKittyChunkBytes = 4096;
 // passthrough string small.
 std::string KittyShowImage(const IndexedImage& image, std::uint32_t imageId,
                            Passthrough passthrough = Passthrough::kNone,
-                           KittySize size = KittySize::kScreenCells);
+                           KittySize size = kKittyScreenCells);
 
 // Sends the image's data for the terminal to hold, without showing it.
 std::string KittyTransmitImage(const IndexedImage& image, std::uint32_t imageId,
@@ -35,7 +41,7 @@ std::string KittyTransmitImage(const IndexedImage& image, std::uint32_t imageId,
 // Shows the image the terminal holds already at the cursor again, over the
 // same cells and under the same placement id, without sending its data.
 std::string KittyPlaceImage(std::uint32_t imageId, Passthrough passthrough = Passthrough::kNone,
-                            KittySize size = KittySize::kScreenCells);
+                            KittySize size = kKittyScreenCells);
 
 // Removes the image and frees its data in the terminal.
 std::string KittyDeleteImage(std::uint32_t imageId, Passthrough passthrough = Passthrough::kNone);

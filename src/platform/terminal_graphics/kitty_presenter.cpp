@@ -26,13 +26,23 @@ void KittyPresenter::Draw(const ScreenMemory& screen, const terminal::ScreenLayo
                           terminal::FrameWriter& writer) {
   const bool same = shown_.Same(screen);
   if (known_ && same) return;
-  const KittySize size =
-      FillsScreenCells(layout.picture) ? KittySize::kScreenCells : KittySize::kOwnPixels;
+  // Over the screen's 80 x 30 cells the terminal scales the picture to the
+  // cells it is given, which keep its shape to within a cell; they stand
+  // centred in the 80 x 30.
+  KittySize size = kKittyOwnPixels;
+  terminal::TerminalCell origin = layout.origin;
+  if (FillsScreenCells(layout.picture)) {
+    const terminal::TerminalSize cells =
+        cell_ ? ScaledPictureCells(*cell_) : terminal::TerminalSize{30, 80};
+    size = {cells.columns, cells.rows};
+    origin.row += (layout.picture.rows - cells.rows) / 2;
+    origin.column += (layout.picture.columns - cells.columns) / 2;
+  }
   if (passthrough_ == Passthrough::kTmux) {
-    DrawThroughTmux(screen, layout.origin, size, writer);
+    DrawThroughTmux(screen, origin, size, writer);
     return;
   }
-  writer.MoveTo(layout.origin);
+  writer.MoveTo(origin);
   if (held_ && same) {
     writer.Append(KittyPlaceImage(kImageId, passthrough_, size));
   } else {

@@ -1,5 +1,7 @@
 #include "platform/terminal_graphics/picture_cells.h"
 
+#include <algorithm>
+
 #include "platform/screen_memory.h"
 
 namespace kelvoran::platform::terminal_graphics {
@@ -33,6 +35,30 @@ std::optional<TerminalSize> PictureCells(std::optional<CellSize> cell, TerminalS
 
 bool FillsScreenCells(TerminalSize cells) {
   return cells == kScreenCells;
+}
+
+PixelSize ScaledPicture(int width, int height) {
+  constexpr int kWidth = ScreenMemory::kWidth;
+  constexpr int kHeight = ScreenMemory::kHeight;
+  width = std::max(width, 1);
+  height = std::max(height, 1);
+  const int whole = std::min(width / kWidth, height / kHeight);
+  if (whole >= 2) return {kWidth * whole, kHeight * whole};
+  // The side that limits the factor is filled; the other keeps the shape.
+  if (static_cast<long long>(width) * kHeight <= static_cast<long long>(height) * kWidth) {
+    return {width, std::max(1, static_cast<int>(static_cast<long long>(width) * kHeight / kWidth))};
+  }
+  return {std::max(1, static_cast<int>(static_cast<long long>(height) * kWidth / kHeight)), height};
+}
+
+TerminalSize ScaledPictureCells(CellSize cell) {
+  const PixelSize picture =
+      ScaledPicture(kScreenCells.columns * cell.width, kScreenCells.rows * cell.height);
+  const auto wholeCells = [](int pixels, int cellPixels) {
+    return std::max(1, (pixels + cellPixels / 2) / std::max(cellPixels, 1));
+  };
+  return {std::min(kScreenCells.rows, wholeCells(picture.height, cell.height)),
+          std::min(kScreenCells.columns, wholeCells(picture.width, cell.width))};
 }
 
 }  // namespace kelvoran::platform::terminal_graphics

@@ -20,4 +20,19 @@ std::optional<TerminalSize> PictureCells(std::optional<CellSize> cell, TerminalS
 // the screen at its own pixels.
 bool FillsScreenCells(TerminalSize cells);
 
+// The picture's size when scaled into an area of `width` x `height` pixels by
+// one factor both ways, so that it keeps the screen's shape: a whole number
+// where one of 2 or more fits (every pixel then as large as every other),
+// else the largest factor that fits.
+struct PixelSize {
+  int width = 0;
+  int height = 0;
+  constexpr bool operator==(const PixelSize&) const = default;
+};
+PixelSize ScaledPicture(int width, int height);
+
+// The cells of the screen's 80 x 30, of `cell` pixels, that the picture
+// scaled into them (ScaledPicture) spans, to whole cells; it stands centred.
+TerminalSize ScaledPictureCells(CellSize cell);
+
 }  // namespace kelvoran::platform::terminal_graphics

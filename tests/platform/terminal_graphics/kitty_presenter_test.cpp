@@ -29,6 +29,26 @@ TEST_F(KittyPresenterTest, KittyPictureIsPlacedAgainAfterAResizeWithoutItsData) 
   EXPECT_NE(Draw(presenter, {3, 4}).find("\x1b_Ga=T"), std::string::npos);
 }
 
+// The terminal scales the picture to the cells it is given: cells of one
+// shape with it, centred in the screen's 80 x 30.
+TEST_F(KittyPresenterTest, ThePictureKeepsItsShapeInTheCellsItIsGiven) {
+  struct Case {
+    terminal::CellSize cell;
+    std::string_view placed;  // the cursor's move to its corner, and its cells
+  };
+  const Case kCases[] = {
+      {{10, 20}, "\x1b[3;5H\x1b_Ga=T,f=100"},  // 800 x 600 fills 80 x 30
+      {{10, 22}, "\x1b[4;5H\x1b_Ga=T,f=100"},  // 800 x 600 is 80 x 27 of 10 x 22
+  };
+  for (const Case& c : kCases) {
+    KittyPresenter presenter(Passthrough::kNone, c.cell);
+    const std::string out = Draw(presenter, {2, 4});
+    EXPECT_TRUE(out.starts_with(c.placed)) << out.substr(0, 40);
+    const std::string cells = c.cell.height == 20 ? "c=80,r=30," : "c=80,r=27,";
+    EXPECT_NE(out.find(cells), std::string::npos) << out.substr(0, 80);
+  }
+}
+
 // Inside tmux each picture takes two rounds: its data, and the cursor to its
 // corner; then, once tmux has moved the cursor outside there too, the
 // placement.

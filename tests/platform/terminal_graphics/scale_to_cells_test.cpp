@@ -27,19 +27,42 @@ TEST(ScaleToCells, EightBySixteenCellsAreTheScreenOneToOne) {
   EXPECT_TRUE(std::equal(image.pixels.begin(), image.pixels.end(), screen.pixels().begin()));
 }
 
-TEST(ScaleToCells, EachOutputPixelTakesTheScreenPixelUnderItsCentre) {
+// One factor both ways, centred on black: a whole number where 2 or more
+// fit, else the largest that fits; every pixel of the picture the screen
+// pixel under its centre.
+TEST(ScaleToCells, OneFactorBothWaysCentredOnBlack) {
+  struct Case {
+    CellSize cell;
+    int width, height;  // the picture within 80 x 30 cells
+  };
+  const Case kCases[] = {
+      {{10, 20}, 800, 600},   // 1.25 both ways: fills the cells
+      {{10, 22}, 800, 600},   // mlterm's: 1.25, not 1.25 x 1.375
+      {{12, 20}, 800, 600},   // wider cells: the height limits it
+      {{16, 32}, 1280, 960},  // 2
+      {{18, 36}, 1280, 960},  // 2.25: the whole 2
+      {{7, 13}, 520, 390},    // smaller cells: shrunk, as the presenters never ask
+  };
   const ScreenMemory screen = PatternedScreen();
-  for (const CellSize cell : {CellSize{10, 20}, CellSize{7, 13}, CellSize{1, 1}}) {
-    const IndexedImage image = ScaleToCells(screen, cell);
-    ASSERT_EQ(image.width, 80 * cell.width);
-    ASSERT_EQ(image.height, 30 * cell.height);
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(std::to_string(c.cell.width) + "x" + std::to_string(c.cell.height));
+    const IndexedImage image = ScaleToCells(screen, c.cell);
+    ASSERT_EQ(image.width, 80 * c.cell.width);
+    ASSERT_EQ(image.height, 30 * c.cell.height);
+    const int left = (image.width - c.width) / 2;
+    const int top = (image.height - c.height) / 2;
     for (int y = 0; y < image.height; y += 3) {
       for (int x = 0; x < image.width; x += 5) {
-        const double centreX = (x + 0.5) * 640 / image.width + 1e-9;
-        const double centreY = (y + 0.5) * 480 / image.height + 1e-9;
+        const bool inside = x >= left && x < left + c.width && y >= top && y < top + c.height;
+        if (!inside) {
+          ASSERT_EQ(image.at(x, y), 0) << "around the picture at " << x << "," << y;
+          continue;
+        }
+        const double centreX = (x - left + 0.5) * 640 / c.width + 1e-9;
+        const double centreY = (y - top + 0.5) * 480 / c.height + 1e-9;
         ASSERT_EQ(image.at(x, y),
                   screen.pixel(static_cast<int>(centreX), static_cast<int>(centreY)))
-            << cell.width << "x" << cell.height << " at " << x << "," << y;
+            << "at " << x << "," << y;
       }
     }
   }
