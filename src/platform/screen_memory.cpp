@@ -6,13 +6,14 @@
 
 namespace kelvoran::platform {
 
-ScreenMemory::ScreenMemory() : pixels_(static_cast<std::size_t>(kWidth * kHeight), 0) {}
+ScreenMemory::ScreenMemory() : pixels_(static_cast<std::size_t>(kWidth * kHeight)) {}
 
 void ScreenMemory::SwitchMode(ScreenMode mode) {
   ++version_;
   mode_ = mode;
   text_.fill(TextCell{});
-  std::fill(pixels_.begin(), pixels_.end(), 0);
+  if (!pixelsZero_) std::fill(pixels_.begin(), pixels_.end(), 0);
+  pixelsZero_ = true;
   cellText_.fill(CellText{});
   arrows_.fill(CellArrow{});
   cursor.row = 0;
@@ -28,11 +29,13 @@ void ScreenMemory::SetPixel(int x, int y, std::uint8_t colour) {
   if (!OnScreen(x, y)) return;
   ++version_;
   pixels_[PixelIndex(x, y)] = colour;
+  pixelsZero_ = false;
   cellText_[Index(y / kCellHeight, x / kCellWidth)].present = false;
 }
 
 void ScreenMemory::WriteGlyphCell(int row, int column, std::uint8_t code, std::uint8_t colour) {
   ++version_;
+  pixelsZero_ = false;
   const Glyph& glyph = kCp437Glyphs[code];
   const int left = column * kCellWidth;
   for (int line = 0; line < kCellHeight; ++line) {

@@ -2,7 +2,10 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdlib>
+#include <new>
 #include <span>
+#include <utility>
 #include <vector>
 
 namespace kelvoran::platform {
@@ -120,10 +123,37 @@ class ScreenMemory {
     return static_cast<std::size_t>(y * kWidth + x);
   }
 
+  // Zeroed memory as calloc gives it, which for a block the size of the
+  // pixels is fresh pages from the system that nobody has written yet: the
+  // graphics screen costs no page until it is drawn on, so a session that
+  // starts in text mode does not pay for it before its first screen.
+  template <typename T>
+  struct ZeroedAllocator {
+    using value_type = T;
+    ZeroedAllocator() = default;
+    template <typename U>
+    explicit ZeroedAllocator(const ZeroedAllocator<U>& /*other*/) {}
+    T* allocate(std::size_t count) {
+      void* memory = std::calloc(count, sizeof(T));
+      if (memory == nullptr) throw std::bad_alloc();
+      return static_cast<T*>(memory);
+    }
+    void deallocate(T* memory, std::size_t /*count*/) { std::free(memory); }
+    // A value-initialised element is already there: zero.
+    template <typename U>
+    void construct(U* /*element*/) {}
+    template <typename U, typename... Arguments>
+    void construct(U* element, Arguments&&... arguments) {
+      ::new (static_cast<void*>(element)) U(std::forward<Arguments>(arguments)...);
+    }
+    bool operator==(const ZeroedAllocator&) const = default;
+  };
+
   std::uint64_t version_ = 0;
   ScreenMode mode_ = ScreenMode::kText;
   std::array<TextCell, kColumns * kTextRows> text_{};
-  std::vector<std::uint8_t> pixels_;
+  std::vector<std::uint8_t, ZeroedAllocator<std::uint8_t>> pixels_;
+  bool pixelsZero_ = true;  // no pixel has been set since the last clear
   std::array<CellText, kColumns * kGraphicsRows> cellText_{};
   std::array<CellArrow, kColumns * kGraphicsRows> arrows_{};
 };

@@ -182,11 +182,11 @@ struct CharacterEncoding::CharacterSet {
 
 CharacterEncoding CharacterEncoding::OfEnvironment() {
   const std::string name = EnvironmentLocaleName();
+  // A name that says UTF-8 gives UTF-8 whether or not the locale is
+  // installed, so the locale's files need not be read for it.
+  if (NamesUtf8(name)) return {};
   const locale_t locale = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(nullptr));
-  if (locale == static_cast<locale_t>(nullptr)) {
-    if (NamesUtf8(name)) return {};
-    return OfLocale("C");
-  }
+  if (locale == static_cast<locale_t>(nullptr)) return OfLocale("C");
   if (std::strcmp(nl_langinfo_l(CODESET, locale), "UTF-8") == 0) {
     freelocale(locale);
     return {};

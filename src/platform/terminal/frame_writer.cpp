@@ -50,9 +50,10 @@ void FrameWriter::Begin(std::string& out, TerminalSize size) {
 }
 
 std::string FrameWriter::Motion(TerminalCell cell) const {
+  // Asked for every cell written, which mostly follows the one before.
+  if (at_ && *at_ == cell) return {};
   std::string absolute = Absolute(cell);
   if (!at_) return absolute;
-  if (*at_ == cell) return {};
   std::string relative = Vertical(at_->row, cell.row) + Horizontal(at_->column, cell.column);
   return relative.size() < absolute.size() ? relative : absolute;
 }

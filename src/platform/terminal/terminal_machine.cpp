@@ -47,8 +47,7 @@ std::chrono::milliseconds CeilMilliseconds(std::chrono::steady_clock::duration d
 
 TerminalMachine::TerminalMachine(const GraphicsPresenterMaker& makeGraphicsPresenters,
                                  GraphicsChoice choice)
-    : drive_(Drive::BesideExecutable()),
-      renderer_(ChooseColourMode(Environment("TERM"), Environment("COLORTERM")), session_.Size()),
+    : renderer_(ChooseColourMode(Environment("TERM"), Environment("COLORTERM")), session_.Size()),
       makeGraphicsPresenters_(makeGraphicsPresenters) {
   renderer_.SetEncoding(encoding_);
   UsePresenters(ChooseGraphicsOutput(choice));

@@ -34,7 +34,11 @@ class TerminalMachine final : public Machine {
   ~TerminalMachine() override = default;
 
   ScreenMemory& screen() override { return screen_; }
-  Drive& drive() override { return drive_; }
+  // Found on first use: the title screen needs no files.
+  Drive& drive() override {
+    if (!drive_) drive_.emplace(Drive::BesideExecutable());
+    return *drive_;
+  }
   // A graphics screen is shown once it is finished, when the program waits:
   // a picture of it half drawn (black, just after the switch) would cost a
   // whole frame for nothing.
@@ -82,7 +86,7 @@ class TerminalMachine final : public Machine {
 
   TerminalSession session_;
   ScreenMemory screen_;
-  Drive drive_;
+  std::optional<Drive> drive_;
   KeyDecoder decoder_;
   TerminalRenderer renderer_;
   CharacterEncoding encoding_ = CharacterEncoding::OfEnvironment();
