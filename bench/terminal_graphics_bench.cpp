@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -84,7 +85,10 @@ std::size_t Img2sixelBytes(const ScreenMemory& screen, CellSize cell) {
 
 // --- The benchmarks.
 
-void SixelEncode(benchmark::State& state, std::string_view keys, CellSize cell) {
+// The sixel string for a terminal of any background, or one whose background
+// is black, where black is left to the terminal's fill.
+void SixelEncode(benchmark::State& state, std::string_view keys, CellSize cell,
+                 bool blackBackground) {
   const std::size_t libsixel = Img2sixelBytes(DesignScreen(keys), cell);
   if (libsixel == 0) {
     state.SkipWithError("img2sixel is not installed (apt-get install libsixel-bin)");
@@ -92,8 +96,9 @@ void SixelEncode(benchmark::State& state, std::string_view keys, CellSize cell) 
   }
   std::size_t bytes = 0;
   for (auto _ : state) {
-    const std::string sixel =
-        graphics::EncodeSixel(graphics::ScaleToCells(DesignScreen(keys), cell));
+    const std::string sixel = graphics::EncodeSixel(
+        graphics::ScaleToCells(DesignScreen(keys), cell), graphics::sixel::kStandardPalette,
+        blackBackground ? std::optional<std::uint8_t>(0) : std::nullopt);
     bytes = sixel.size();
     benchmark::DoNotOptimize(sixel.data());
   }
@@ -171,13 +176,25 @@ void BraillePresenterFrame(benchmark::State& state, int rows) {
   state.counters["bytes"] = static_cast<double>(bytes);
 }
 
-BENCHMARK_CAPTURE(SixelEncode, npn, kelvoran::testing::kWorkedNpnKeys, CellSize{8, 16})
+BENCHMARK_CAPTURE(SixelEncode, npn, kelvoran::testing::kWorkedNpnKeys, CellSize{8, 16}, false)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(SixelEncode, pnp, kelvoran::testing::kWorkedPnpKeys, CellSize{8, 16})
+BENCHMARK_CAPTURE(SixelEncode, pnp, kelvoran::testing::kWorkedPnpKeys, CellSize{8, 16}, false)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(SixelEncode, full_check, kelvoran::testing::kFullCheckKeys, CellSize{8, 16})
+BENCHMARK_CAPTURE(SixelEncode, full_check, kelvoran::testing::kFullCheckKeys, CellSize{8, 16},
+                  false)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(SixelEncode, npn_10x20, kelvoran::testing::kWorkedNpnKeys, CellSize{10, 20})
+BENCHMARK_CAPTURE(SixelEncode, npn_10x20, kelvoran::testing::kWorkedNpnKeys, CellSize{10, 20},
+                  false)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(SixelEncode, npn_black, kelvoran::testing::kWorkedNpnKeys, CellSize{8, 16}, true)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(SixelEncode, pnp_black, kelvoran::testing::kWorkedPnpKeys, CellSize{8, 16}, true)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(SixelEncode, full_check_black, kelvoran::testing::kFullCheckKeys, CellSize{8, 16},
+                  true)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(SixelEncode, npn_10x20_black, kelvoran::testing::kWorkedNpnKeys, CellSize{10, 20},
+                  true)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(KittyStream, npn, kelvoran::testing::kWorkedNpnKeys)
     ->Unit(benchmark::kMillisecond);

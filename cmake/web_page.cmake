@@ -55,6 +55,27 @@ configure_file(${CMAKE_SOURCE_DIR}/web/page.css ${KELVORAN_PAGE_DIR}/page.css CO
 add_custom_target(kelvoran_page_files ALL DEPENDS ${KELVORAN_PAGE_COPIES})
 add_dependencies(kelvoran_page_files kelvoran_data)
 
+# The circuit simulator the page loads when asked to simulate, made from the
+# npm package scripts/install-dependencies.sh installs: one copy of its
+# WebAssembly, its model cards for CMOS processes left out. Nothing is
+# downloaded here.
+set(KELVORAN_ENGINE_PACKAGE ${CMAKE_SOURCE_DIR}/web/node_modules/eecircuit-engine)
+if(NOT EXISTS ${KELVORAN_ENGINE_PACKAGE}/package.json)
+  message(FATAL_ERROR "The web page's circuit simulator is not installed in "
+                      "${KELVORAN_ENGINE_PACKAGE}: run scripts/install-dependencies.sh --web")
+endif()
+set(KELVORAN_ENGINE_FILES ${KELVORAN_PAGE_DIR}/engine/spice.mjs ${KELVORAN_PAGE_DIR}/engine/spice.wasm
+                          ${KELVORAN_PAGE_DIR}/engine/LICENSE)
+find_program(KELVORAN_PYTHON python3 REQUIRED)
+add_custom_command(
+  OUTPUT ${KELVORAN_ENGINE_FILES}
+  COMMAND ${KELVORAN_PYTHON} ${CMAKE_SOURCE_DIR}/web/trim_engine.py ${KELVORAN_ENGINE_PACKAGE}
+          ${KELVORAN_PAGE_DIR}/engine
+  DEPENDS ${CMAKE_SOURCE_DIR}/web/trim_engine.py ${KELVORAN_ENGINE_PACKAGE}/package.json
+          ${KELVORAN_ENGINE_PACKAGE}/dist/eecircuit-engine.mjs
+  COMMENT "Trimming the circuit simulator for the page")
+add_custom_target(kelvoran_engine ALL DEPENDS ${KELVORAN_ENGINE_FILES})
+
 # The page in headless Chromium, against the screens the native build's
 # screen_to_png makes for the same keys.
 set(KELVORAN_SCREEN_TO_PNG ${CMAKE_SOURCE_DIR}/build/bin/screen_to_png CACHE FILEPATH

@@ -4,9 +4,12 @@
 # and benchmarks need, --ci that and the static-analysis tools, --web what
 # building the web page needs, --package what making the Debian package needs.
 # --list prints the packages of that set, one a line, and installs nothing.
+# --test, --ci and --web also install the web page's circuit simulator from
+# npm, at the version web/package-lock.json pins.
 #
 #   scripts/install-dependencies.sh [--list] [--test | --ci | --web | --package]
 set -euo pipefail
+cd "$(dirname "$0")/.."
 
 list=false
 set_name=
@@ -53,6 +56,12 @@ fi
 if [ "$set_name" = --web ]; then
   packages+=("${web[@]}")
 fi
+with_web=false
+case "$set_name" in --test | --ci | --web) with_web=true ;; esac
+# npm comes with Node.js from some sources; Debian's Node.js has it apart.
+if $with_web && ! command -v npm >/dev/null 2>&1; then
+  packages+=(npm)
+fi
 if [ "$set_name" = --package ]; then
   packages+=("${debian_package[@]}")
 fi
@@ -74,18 +83,29 @@ for package in "${packages[@]}"; do
     missing+=("$package")
   fi
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
-
-echo "Installing missing packages: ${missing[*]}"
-as_root=()
-if [ "$(id -u)" -ne 0 ]; then
-  if ! command -v sudo >/dev/null 2>&1; then
-    echo "These packages are missing and sudo is not available: ${missing[*]}" >&2
-    echo "Install them as root, then run this again." >&2
-    exit 1
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing missing packages: ${missing[*]}"
+  as_root=()
+  if [ "$(id -u)" -ne 0 ]; then
+    if ! command -v sudo >/dev/null 2>&1; then
+      echo "These packages are missing and sudo is not available: ${missing[*]}" >&2
+      echo "Install them as root, then run this again." >&2
+      exit 1
+    fi
+    as_root=(sudo)
   fi
-  as_root=(sudo)
+  # sudo resets the environment: the front end goes on apt's command line.
+  "${as_root[@]}" apt-get update -qq
+  "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive \
+    apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
-export DEBIAN_FRONTEND=noninteractive
-"${as_root[@]}" apt-get update -qq
-"${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+
+# The circuit simulator the web page loads when asked to simulate (ngspice
+# built to WebAssembly), into web/node_modules as the lock file pins it; a
+# copy of the lock file beside it says it is there already. No package
+# scripts run, and the web build only reads what this installed.
+if $with_web && ! cmp -s web/package-lock.json web/node_modules/.installed-lock.json; then
+  echo "Installing the web page's circuit simulator (npm ci in web/)"
+  (cd web && npm ci --no-audit --no-fund --ignore-scripts --loglevel=error)
+  cp web/package-lock.json web/node_modules/.installed-lock.json
+fi

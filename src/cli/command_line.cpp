@@ -73,13 +73,13 @@ constexpr std::string_view kHelpOpening =
     "             it the 1 % series; any other value gets the 1 % series too,\n"
     "             with a note on standard error\n"
     "\n"
-    "Each number is read whole: a number (12, -12, .001, 1e-3, &H10), then an\n"
-    "optional scale prefix (p, n, u, m, k, M, G) and an optional unit (V, s or\n"
-    "sec, %), as in 12V, 1ms, 10us, 4.7k or 5%; anything else is refused, an\n"
-    "empty TOLERANCE too. The full-screen dialog reads the same text differently:\n"
-    "it takes the number at the start of an answer and ignores the rest, so there\n"
-    "1ms is 1 second, 12x is 12, 2.5% ends the program with Type mismatch, and an\n"
-    "empty tolerance means 1 %.\n"
+    "Each number is read whole: a number (12, -12, .001, 1e-3, '&H10'), then an\n"
+    "optional scale prefix (p, n, u, m, k, M, G: m is milli, M mega) and an\n"
+    "optional unit (V, s or sec in any case, %), as in 12V, 1ms, 1mS, 10us, 4.7k\n"
+    "or 5%; anything else is refused, an empty TOLERANCE too. The full-screen\n"
+    "dialog reads the same text differently: it takes the number at the start of\n"
+    "an answer and ignores the rest, so there 1ms is 1 second, 12x is 12, 2.5%\n"
+    "ends the program with Type mismatch, and an empty tolerance means 1 %.\n"
     "\n"
     "Options:\n";
 
@@ -204,7 +204,12 @@ float ReadCheckedQuantity(std::string_view text, const Quantity& quantity,
   if (const Rejection* rejection = FirstRejection(rules, value)) {
     const std::string_view message = Trimmed(rejection->message);
     if (message == kBeyondDesignRange) {
-      throw CommandLineError(BeyondRangeMessage(value, quantity, rules));
+      std::string beyond = BeyondRangeMessage(value, quantity, rules);
+      // Prefixes keep their case: "1Ms" is a million seconds.
+      if (rejection->comparison == Comparison::kAbove && ScalePrefixOf(text, quantity) == "M") {
+        beyond += " (M is mega, a million; milli is m)";
+      }
+      throw CommandLineError(beyond);
     }
     throw CommandLineError(std::string(message));
   }

@@ -1,5 +1,6 @@
 #include "cli/design_quantity.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <string>
@@ -7,6 +8,7 @@
 #include "cli/command_line_error.h"
 #include "console/error_messages.h"
 #include "console/number_parse.h"
+#include "platform/ascii.h"
 #include "platform/program_error.h"
 
 namespace kelvoran::cli {
@@ -40,19 +42,44 @@ std::string_view TrimmedEnd(std::string_view text) {
   return text;
 }
 
-bool TakeSuffix(std::string_view& text, std::string_view suffix) {
-  if (suffix.empty() || !text.ends_with(suffix)) return false;
+bool EndsWithInAnyCase(std::string_view text, std::string_view suffix) {
+  if (text.size() < suffix.size()) return false;
+  const std::string_view end = text.substr(text.size() - suffix.size());
+  return std::ranges::equal(end, suffix, [](char a, char b) {
+    return platform::ascii::ToLower(a) == platform::ascii::ToLower(b);
+  });
+}
+
+bool TakeSuffix(std::string_view& text, std::string_view suffix, bool inAnyCase) {
+  if (suffix.empty()) return false;
+  if (inAnyCase ? !EndsWithInAnyCase(text, suffix) : !text.ends_with(suffix)) return false;
   text.remove_suffix(suffix.size());
   text = TrimmedEnd(text);
   return true;
 }
 
-// The power of ten of the prefix the text ends with, taken off the text.
-int TakePrefix(std::string_view& text) {
-  for (const ScalePrefix& prefix : kScalePrefixes) {
-    if (TakeSuffix(text, prefix.text)) return prefix.powerOfTen;
+// The number, its prefix and its unit, apart.
+struct Parts {
+  std::string_view number;
+  const ScalePrefix* prefix = nullptr;
+};
+
+// No prefix is an exponent letter or a hexadecimal digit, and no unit's
+// letter a prefix, so taking unit and prefix off the end leaves the number
+// as the dialog would read it.
+Parts Split(std::string_view text, const Quantity& quantity) {
+  Parts parts{TrimmedEnd(text)};
+  for (std::string_view unit : quantity.unitSpellings) {
+    if (TakeSuffix(parts.number, unit, true)) break;
   }
-  return 0;
+  if (!quantity.takesPrefix) return parts;
+  for (const ScalePrefix& prefix : kScalePrefixes) {
+    if (TakeSuffix(parts.number, prefix.text, false)) {
+      parts.prefix = &prefix;
+      break;
+    }
+  }
+  return parts;
 }
 
 // Division by an exact power of ten rounds once, as a decimal text would.
@@ -69,21 +96,21 @@ double Scaled(double value, int powerOfTen) {
 }  // namespace
 
 float ReadQuantity(std::string_view text, const Quantity& quantity) {
-  std::string_view number = TrimmedEnd(text);
-  // No prefix is an exponent letter or a hexadecimal digit, so taking unit
-  // and prefix off the end leaves the number as the dialog would read it.
-  for (std::string_view unit : quantity.unitSpellings) {
-    if (TakeSuffix(number, unit)) break;
-  }
-  const int powerOfTen = quantity.takesPrefix ? TakePrefix(number) : 0;
+  const Parts parts = Split(text, quantity);
+  const int powerOfTen = parts.prefix != nullptr ? parts.prefix->powerOfTen : 0;
   try {
-    const console::LeadingNumber leading = console::ReadLeadingNumber(number);
-    if (!leading.found || leading.length != number.size()) NotANumber(text, quantity);
+    const console::LeadingNumber leading = console::ReadLeadingNumber(parts.number);
+    if (!leading.found || leading.length != parts.number.size()) NotANumber(text, quantity);
     return console::StoreSingle(Scaled(leading.value, powerOfTen));
   } catch (const platform::ProgramError& error) {
     throw CommandLineError(std::string(quantity.name) + " '" + std::string(text) +
                            "': " + std::string(console::ErrorMessage(error.number())));
   }
+}
+
+std::string_view ScalePrefixOf(std::string_view text, const Quantity& quantity) {
+  const Parts parts = Split(text, quantity);
+  return parts.prefix != nullptr ? parts.prefix->text : std::string_view();
 }
 
 }  // namespace kelvoran::cli

@@ -2,15 +2,14 @@
 
 #include "console/console.h"
 #include "console/run_to_end.h"
-#include "design/compute_components.h"
-#include "design/design_check.h"
+#include "design/design_result.h"
 #include "design_screen/design_screen.h"
 
 namespace kelvoran::cli {
 
 DesignOutcome RunDesign(const DesignRequest& request, HeadlessMachine& machine, bool drawScreen) {
   DesignOutcome outcome;
-  MonostableDesign& design = outcome.design;
+  MonostableDesign design;
   ResetDesign(design);
   design.designType = request.designType;
   design.supplyVolts = request.supplyVolts;
@@ -20,14 +19,8 @@ DesignOutcome RunDesign(const DesignRequest& request, HeadlessMachine& machine, 
 
   console::Console console(machine);
   outcome.failure = console::RunToEnd(console, [&] {
-    ComputeComponents(console, design);
-    // The screen runs the design check; without it the check runs here, so
-    // a figure it cannot hold ends the design with the failure report too.
-    if (drawScreen) {
-      DrawDesignScreen(console, design);
-    } else {
-      static_cast<void>(CheckDesign(design));
-    }
+    outcome.result = ComputeDesign(console, design);
+    if (drawScreen) DrawDesignScreen(console, outcome.result);
   });
   return outcome;
 }

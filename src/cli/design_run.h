@@ -4,13 +4,13 @@
 
 #include "cli/command_line.h"
 #include "cli/headless_machine.h"
-#include "design_record/monostable_design.h"
+#include "design/design_result.h"
 #include "platform/program_error.h"
 
 namespace kelvoran::cli {
 
 struct DesignOutcome {
-  MonostableDesign design;
+  DesignResult result;
   // Set when the design ended in the failure report: its exit status and the
   // report's message line.
   std::optional<platform::ProgramEnd> failure;

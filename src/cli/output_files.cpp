@@ -17,13 +17,14 @@
 #include <utility>
 #include <vector>
 
-#include "cli/signal_cleanup.h"
+#include "platform/signal_cleanup.h"
 
 namespace kelvoran::cli {
 
 namespace {
 
 namespace fs = std::filesystem;
+using platform::SignalCleanup;
 using namespace std::chrono_literals;
 
 // How long a pipe may go without a reader before the write is refused.

@@ -16,6 +16,7 @@
 #include "cli/design_run.h"
 #include "cli/output_files.h"
 #include "cli/screen_png.h"
+#include "cli/value_file_check.h"
 #include "design/compute_components.h"
 #include "kelvoran_version.h"
 #include "kicad/monostable_schematic.h"
@@ -37,8 +38,14 @@ namespace {
 
 constexpr std::string_view kProgramName = "kelvoran";
 
+// Each line of the message behind the program's name.
 void Complain(std::ostream& err, std::string_view message) {
-  err << kProgramName << ": " << message << '\n';
+  for (;;) {
+    const std::size_t lineEnd = message.find('\n');
+    err << kProgramName << ": " << message.substr(0, lineEnd) << '\n';
+    if (lineEnd == std::string_view::npos) return;
+    message.remove_prefix(lineEnd + 1);
+  }
 }
 
 // A tolerance typed that has no series of its own gets the 1 % series, as in
@@ -81,10 +88,20 @@ void AddKicadCompanions(const std::string& schematic, std::vector<OutputFile>& f
 
 int MakeDesign(const DesignRequest& request, std::ostream& out, std::ostream& err,
                const std::filesystem::path& driveRoot) {
+  // The value file the design reads: one that is missing, unreadable or empty
+  // is named before the design starts, and nothing is created.
+  const std::string_view valueFile = SeriesFor(request.tolerancePercent.value_or(0.0f)).valueFile;
+  if (const auto problem = ValueFileProblem(driveRoot, valueFile)) {
+    Complain(err, *problem);
+    return ExitCode(platform::ExitStatus::kNoValueFile);
+  }
   HeadlessMachine machine(driveRoot);
   const DesignOutcome outcome = RunDesign(request, machine, request.pngPath.has_value());
   if (outcome.failure) {
     err << platform::Cp437ToUtf8(outcome.failure->reportLine) << '\n';
+    if (const auto note = DamagedValueFileNote(driveRoot, valueFile, outcome.failure->reportLine)) {
+      Complain(err, *note);
+    }
     return outcome.failure->exitCode;
   }
   NoteSeries(request, err);
@@ -100,7 +117,7 @@ int MakeDesign(const DesignRequest& request, std::ostream& out, std::ostream& er
                                .junctionBreakdown = true};
   std::optional<std::string> standardOutput;
   try {
-    if (request.Simulates()) simulation = SimulateDesign(outcome.design, netlist);
+    if (request.Simulates()) simulation = SimulateDesign(outcome.result, netlist);
     const auto place = [&](const std::string& path, std::string bytes) {
       if (path == kStandardOutputName) {
         standardOutput = std::move(bytes);
@@ -111,16 +128,16 @@ int MakeDesign(const DesignRequest& request, std::ostream& out, std::ostream& er
     if (request.pngPath) {
       place(*request.pngPath, EncodeScreenPng(machine.screen(), request.pngScale));
     }
-    if (request.bomPath) place(*request.bomPath, PartsListCsv(outcome.design));
+    if (request.bomPath) place(*request.bomPath, PartsListCsv(outcome.result));
     if (request.plotPath) {
       place(*request.plotPath,
-            TimingPlotFile(*request.plotPath, LayOutTimingPlot(outcome.design, *simulation)));
+            TimingPlotFile(*request.plotPath, LayOutTimingPlot(outcome.result, *simulation)));
     }
     if (request.netlistPath) {
-      place(*request.netlistPath, SpiceNetlist(outcome.design, netlist));
+      place(*request.netlistPath, SpiceNetlist(outcome.result, netlist));
     }
     if (request.kicadPath) {
-      place(*request.kicadPath, kicad::MonostableSchematic(outcome.design, !request.asComputed,
+      place(*request.kicadPath, kicad::MonostableSchematic(outcome.result, !request.asComputed,
                                                            "kelvoran " KELVORAN_VERSION));
       if (*request.kicadPath != kStandardOutputName) AddKicadCompanions(*request.kicadPath, files);
     }
@@ -138,10 +155,10 @@ int MakeDesign(const DesignRequest& request, std::ostream& out, std::ostream& er
   const Simulation* shown = request.simulate && simulation ? &*simulation : nullptr;
   if (request.json) {
     out << DesignJson({request.supplyVolts, request.pulseSeconds, request.tolerancePercent},
-                      outcome.design, shown);
+                      outcome.result, shown);
   } else {
-    out << DesignText(outcome.design);
-    if (shown != nullptr) out << SimulationText(outcome.design, *shown);
+    out << DesignText(outcome.result);
+    if (shown != nullptr) out << SimulationText(outcome.result, *shown);
   }
   return ExitCode(platform::ExitStatus::kDone);
 }

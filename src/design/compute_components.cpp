@@ -61,8 +61,8 @@ const ToleranceSeries& SeriesFor(float tolerancePercent) {
   return series != kSeries.end() ? *series : kOtherTolerances;
 }
 
-void ComputeComponents(console::Console& console, MonostableDesign& design) {
-  if (StartOverRequested(design)) return;
+SeriesValues ComputeComponents(console::Console& console, MonostableDesign& design) {
+  if (StartOverRequested(design)) return {};
 
   console.ClearScreen();
   console.Locate(12, 32);
@@ -79,7 +79,7 @@ void ComputeComponents(console::Console& console, MonostableDesign& design) {
   design.collectorResistance = static_cast<float>(static_cast<double>(design.supplyVolts) /
                                                   static_cast<double>(design.collectorCurrent));
 
-  RoundToStandardValues(console, design, SeriesFor(design.tolerancePercent).valueFile);
+  return RoundToStandardValues(console, design, SeriesFor(design.tolerancePercent).valueFile);
 }
 
 }  // namespace kelvoran

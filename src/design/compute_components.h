@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "console/console.h"
+#include "design/series_values.h"
 #include "design_record/monostable_design.h"
 
 namespace kelvoran {
@@ -21,6 +22,7 @@ const ToleranceSeries& SeriesFor(float tolerancePercent);
 
 // Chooses the timing capacitor and transistor, computes both resistances and
 // rounds them to standard values from the value file of the tolerance series.
-void ComputeComponents(console::Console& console, MonostableDesign& design);
+// Returns the series' values that file held, for the design check.
+SeriesValues ComputeComponents(console::Console& console, MonostableDesign& design);
 
 }  // namespace kelvoran

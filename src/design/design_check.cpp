@@ -9,6 +9,7 @@
 #include "design/compute_components.h"
 #include "design/pulse_range.h"
 #include "design/resistor_power_ratings.h"
+#include "design/series_values.h"
 #include "design/timing_model.h"
 #include "design/transistor_data.h"
 #include "platform/program_error.h"
@@ -209,13 +210,31 @@ TimingModel AdvisedModel(const MonostableDesign& design, const DesignCheck& chec
           TransistorDataOf(check.advice.transistorPart), check.advice.baseEmitterOhms};
 }
 
-// The closer R2 of the design, where it times as the computed one does, with
-// the same advice and no stronger resistor, and comes nearer the asked pulse
-// by kCloserGain.
-std::optional<CloserTimingResistor> CloserResistorOf(const MonostableDesign& design,
+// The R2 with which the circuit as advised gives the asked pulse; 0 where
+// it will not time. The series value nearest to it may come closer than the
+// computed R2.
+float TimingOhmsForAskedPulse(const MonostableDesign& design, const DesignCheck& check) {
+  if (!check.willTime()) return 0;
+  TimingModel model = AdvisedModel(design, check);
+  // The pulse grows a little faster than R2 (the base-emitter resistor's
+  // share rises with it), so a few steps settle it.
+  for (int step = 0; step < 4; ++step) {
+    model.timingOhms *= design.pulseSeconds / model.PulseSeconds();
+  }
+  return static_cast<float>(model.timingOhms);
+}
+
+// The closer R2 of the design, the series value nearest the R2 that gives
+// the asked pulse, where it times as the computed one does, with the same
+// advice and no stronger resistor, and comes nearer the asked pulse by
+// kCloserGain.
+std::optional<CloserTimingResistor> CloserResistorOf(const DesignCheck& check,
+                                                     const MonostableDesign& design,
+                                                     const SeriesValues& series,
                                                      const TimingModel& model,
                                                      double neededAmperes) {
-  const float ohms = design.closerTimingResistor;
+  const float target = TimingOhmsForAskedPulse(design, check);
+  const float ohms = target > 0 ? NearestValueIfSound(series, target) : 0;
   if (!(ohms > 0) || ohms == design.standardTimingResistor) return std::nullopt;
   // Below it the switching moves the pulse by more than a closer R2 gains.
   if (design.pulseSeconds < kShortPulseSeconds) return std::nullopt;
@@ -268,8 +287,8 @@ BandWithheld WhyNoBand(const DesignCheck& check, const MonostableDesign& design,
   return BandWithheld::kNone;
 }
 
-void AddPulseRange(DesignCheck& check, const MonostableDesign& design, const TimingModel& model,
-                   double neededAmperes) {
+void AddPulseRange(DesignCheck& check, const MonostableDesign& design, const SeriesValues& series,
+                   const TimingModel& model, double neededAmperes) {
   check.bandShortestSeconds =
       static_cast<float>(std::max(static_cast<double>(kShortPulseSeconds),
                                   kBandShortestMultiple * model.transistor->shortestTimedSeconds));
@@ -285,7 +304,7 @@ void AddPulseRange(DesignCheck& check, const MonostableDesign& design, const Tim
           {check.bandAssumptions.resistorPercent, check.bandAssumptions.capacitor.lowPercent},
           check.bandAssumptions.capacitor.electrolytic});
   }
-  check.closerTimingResistor = CloserResistorOf(design, model, neededAmperes);
+  check.closerTimingResistor = CloserResistorOf(check, design, series, model, neededAmperes);
   if (check.closerTimingResistor) {
     const CloserTimingResistor& closer = *check.closerTimingResistor;
     Note(check, {FindingKind::kCloserTimingResistor,
@@ -307,23 +326,24 @@ void AddPulseRange(DesignCheck& check, const MonostableDesign& design, const Tim
 // that store overflows as any other does, and ends the design with
 // "Overflow" rather than a line that reads "inf A".
 void RefuseFiguresBeyondASingle(const DesignCheck& check) {
-  const auto finite = [](const Finding& finding) {
-    return std::ranges::all_of(finding.figures, [](float v) { return std::isfinite(v); }) &&
-           std::ranges::all_of(finding.limits, [](float v) { return std::isfinite(v); });
+  const auto beyond = [](float value) { return !std::isfinite(value); };
+  const auto holdsOne = [&](const Finding& finding) {
+    return std::ranges::any_of(finding.figures, beyond) ||
+           std::ranges::any_of(finding.limits, beyond);
   };
-  const bool allFinite =
-      std::ranges::all_of(check.findings(), finite) && std::ranges::all_of(check.notes(), finite) &&
-      std::isfinite(check.expectedPulseSeconds.value_or(0)) &&
-      std::isfinite(check.advice.baseEmitterOhms) &&
-      std::isfinite(check.recoverySeconds.value_or(0)) &&
-      (!check.closerTimingResistor || (std::isfinite(check.closerTimingResistor->ohms) &&
-                                       std::isfinite(check.closerTimingResistor->pulseSeconds)));
-  if (!allFinite) platform::RaiseError(platform::ErrorNumber::kOverflow);
+  const std::optional<CloserTimingResistor>& closer = check.closerTimingResistor;
+  if (std::ranges::any_of(check.findings(), holdsOne) ||
+      std::ranges::any_of(check.notes(), holdsOne) ||
+      beyond(check.expectedPulseSeconds.value_or(0)) || beyond(check.advice.baseEmitterOhms) ||
+      beyond(check.recoverySeconds.value_or(0)) ||
+      (closer && (beyond(closer->ohms) || beyond(closer->pulseSeconds)))) {
+    platform::RaiseError(platform::ErrorNumber::kOverflow);
+  }
 }
 
 }  // namespace
 
-DesignCheck CheckDesign(const MonostableDesign& design) {
+DesignCheck CheckDesign(const MonostableDesign& design, const SeriesValues& series) {
   DesignCheck check;
   check.transistorPart = design.transistorPart;
   check.pnp = design.isPnp == 1;
@@ -422,23 +442,10 @@ DesignCheck CheckDesign(const MonostableDesign& design) {
     check.expectedPulseSeconds = static_cast<float>(model.PulseSeconds());
     check.pulseDifferencePercent =
         DifferencePercent(*check.expectedPulseSeconds, design.pulseSeconds);
-    AddPulseRange(check, design, model, neededAmperes);
+    AddPulseRange(check, design, series, model, neededAmperes);
   }
   RefuseFiguresBeyondASingle(check);
   return check;
-}
-
-float TimingOhmsForAskedPulse(const MonostableDesign& design) {
-  if (TransistorDataOf(design.transistorPart) == nullptr) return 0;
-  const DesignCheck check = CheckDesign(design);
-  if (!check.willTime()) return 0;
-  TimingModel model = AdvisedModel(design, check);
-  // The pulse grows a little faster than R2 (the base-emitter resistor's
-  // share rises with it), so a few steps settle it.
-  for (int step = 0; step < 4; ++step) {
-    model.timingOhms *= design.pulseSeconds / model.PulseSeconds();
-  }
-  return static_cast<float>(model.timingOhms);
 }
 
 }  // namespace kelvoran

@@ -10,6 +10,7 @@
 
 #include "design/finding_kind.h"
 #include "design/pulse_range.h"
+#include "design/series_values.h"
 #include "design_record/monostable_design.h"
 
 namespace kelvoran {
@@ -90,7 +91,7 @@ struct DesignCheck {
 
   bool willTime() const { return expectedPulseSeconds.has_value(); }
   std::span<const Finding> findings() const& { return {found.data(), foundCount}; }
-  // A span into a temporary check would dangle ("for (f : CheckDesign(d).findings())").
+  // A span into a temporary check would dangle ("for (f : CheckDesign(d, s).findings())").
   std::span<const Finding> findings() const&& = delete;
   std::span<const Finding> notes() const& { return {noted.data(), noteCount}; }
   std::span<const Finding> notes() const&& = delete;
@@ -98,13 +99,9 @@ struct DesignCheck {
 
 // Checks a finished design (after the standard values are set): a pure
 // function of its form, supply magnitude, pulse, part, standard resistors and
-// timing capacitor. Every figure is for the circuit built as advised.
-DesignCheck CheckDesign(const MonostableDesign& design);
-
-// The R2 with which the circuit as advised gives the asked pulse; 0 where
-// it will not time. The series value nearest to it may come closer than the
-// computed R2.
-float TimingOhmsForAskedPulse(const MonostableDesign& design);
+// timing capacitor, and of its series' values, where it looks for a closer
+// R2. Every figure is for the circuit built as advised.
+DesignCheck CheckDesign(const MonostableDesign& design, const SeriesValues& series);
 
 // The screen's texts, at most 74 characters each:
 // "Expected pulse with these parts: .0011 Sec (+10%)"; where the circuit will

@@ -10,7 +10,6 @@
 #include <span>
 #include <vector>
 
-#include "design/design_check.h"
 #include "platform/program_error.h"
 
 namespace kelvoran {
@@ -98,14 +97,6 @@ bool IsResistance(double value, double previous) {
   return value > 0 && std::isfinite(single) && single > 0 && !(value < previous);
 }
 
-// The nearer of the values either side of the target, distances as singles;
-// equal distances give the lower.
-float NearerOf(float lower, float upper, float target) {
-  const auto distanceUp = static_cast<float>(static_cast<double>(upper) - target);
-  const auto distanceDown = static_cast<float>(static_cast<double>(target) - lower);
-  return distanceUp < distanceDown ? upper : lower;
-}
-
 }  // namespace
 
 ResistorTable OpenResistorTable(console::Console& console, std::string_view path) {
@@ -147,39 +138,36 @@ float NearestStandardValue(const ResistorTable& table, float target) {
   }
   // The step back to record k - 1: for k = 1 that is record 0.
   if (k == 1) platform::RaiseError(platform::ErrorNumber::kBadRecordNumber);
-  return NearerOf(lower, upper, target);
+  return NearerValue(lower, upper, target);
 }
 
-float NearestValueIfSound(const ResistorTable& table, float target) {
+SeriesValues ReadSeriesValues(const ResistorTable& table) {
   RecordScan scan(table);
+  SeriesValues series;
   double previous = 0;
-  float lower = 0;
   for (std::int64_t k = 1; k <= ResistorTable::kMaxRecords; ++k) {
     const std::optional<double> record = scan.Next();
-    if (!record) return lower;  // the last value is the nearest
-    if (!IsResistance(*record, previous)) return 0;
-    const float upper = ToSingle(*record);
-    if (upper > target) {
-      return lower == 0 ? 0 : NearerOf(lower, upper, target);
-    }
+    if (!record) return series;
+    if (!IsResistance(*record, previous)) break;
+    series.values.push_back(ToSingle(*record));
     previous = *record;
-    lower = upper;
   }
-  return 0;
+  series.cutShort = true;
+  return series;
 }
 
-void RoundToStandardValues(console::Console& console, MonostableDesign& design,
-                           std::string_view path) {
-  if (StartOverRequested(design)) return;
+SeriesValues RoundToStandardValues(console::Console& console, MonostableDesign& design,
+                                   std::string_view path) {
+  if (StartOverRequested(design)) return {};
   ResistorTable table = OpenResistorTable(console, path);
   design.standardCollectorResistor = NearestStandardValue(table, design.collectorResistance);
   design.standardTimingResistor = NearestStandardValue(table, design.timingResistance);
-  // The same file read once more while it is open: a file that fails past
-  // the values the design needs costs only the closer R2.
-  if (const float target = TimingOhmsForAskedPulse(design); target > 0) {
-    design.closerTimingResistor = NearestValueIfSound(table, target);
-  }
+  // The whole series read once more while the file is open, for the design
+  // check: a file that fails past the values the design needs costs only
+  // the check's closer R2.
+  SeriesValues series = ReadSeriesValues(table);
   CloseResistorTable(table);
+  return series;
 }
 
 }  // namespace kelvoran

@@ -5,6 +5,7 @@
 
 #include "console/console.h"
 #include "console/record_file.h"
+#include "design/series_values.h"
 #include "design_record/monostable_design.h"
 
 namespace kelvoran {
@@ -37,15 +38,15 @@ void CloseResistorTable(ResistorTable& table);
 // single can hold, or smaller than the one before it) raises 13.
 float NearestStandardValue(const ResistorTable& table, float target);
 
-// The same lookup for a value the design may do without: nothing is raised.
-// A damaged record before the target, or a target below the first value,
-// gives 0; a target above the last value gives the last.
-float NearestValueIfSound(const ResistorTable& table, float target);
+// Every value of the file from record 1 on, as NearestStandardValue reads
+// them; nothing is raised: the values end at a damaged record.
+SeriesValues ReadSeriesValues(const ResistorTable& table);
 
 // Rounds the collector and the timing resistance of the design to the nearest
-// values of the value file at the drive-letter path, and looks up the value
-// nearest the R2 that the design check finds would give the asked pulse.
-void RoundToStandardValues(console::Console& console, MonostableDesign& design,
-                           std::string_view path);
+// values of the value file at the drive-letter path. Returns the series'
+// values read while the file was open, for the design check; none where the
+// design starts over.
+SeriesValues RoundToStandardValues(console::Console& console, MonostableDesign& design,
+                                   std::string_view path);
 
 }  // namespace kelvoran

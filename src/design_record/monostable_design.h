@@ -18,10 +18,7 @@ struct MonostableDesign {
   float collectorResistance = 0;
   float standardCollectorResistor = 0;  // R1, R3 and R4
   float standardTimingResistor = 0;     // R2
-  // The value of R2's series nearest the R2 that gives the asked pulse with
-  // the circuit as the design check advises it; 0 where there is none.
-  float closerTimingResistor = 0;
-  std::string startOver;  // "TRUE" once the user asked to start over
+  std::string startOver;                // "TRUE" once the user asked to start over
 };
 
 void ResetDesign(MonostableDesign& design);

@@ -6,8 +6,6 @@
 #include <string>
 #include <utility>
 
-#include "design/design_check.h"
-
 namespace kelvoran {
 
 namespace {
@@ -22,13 +20,13 @@ static_assert(kFindingRows.size() + 1 >= DesignCheck::kMostFindings);
 
 }  // namespace
 
-void ShowDesignCheck(console::Console& console, const MonostableDesign& design) {
-  if (StartOverRequested(design)) return;
+void ShowDesignCheck(console::Console& console, const DesignResult& result) {
+  if (StartOverRequested(result.design)) return;
   const int cursorRow = console.cursorRow();
   const int column = console.cursorColumn();
   const int foreground = console.foreground();
 
-  const DesignCheck check = CheckDesign(design);
+  const DesignCheck& check = result.check;
   const std::span<const Finding> below = FindingsBelowPulse(check);
   // Every finding has its row; the notes take the rows left, in order. Where
   // they are too few, the band moves onto the expected pulse's own line.

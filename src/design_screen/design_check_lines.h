@@ -1,7 +1,7 @@
 #pragma once
 
 #include "console/console.h"
-#include "design_record/monostable_design.h"
+#include "design/design_result.h"
 
 namespace kelvoran {
 
@@ -9,6 +9,6 @@ namespace kelvoran {
 // the parts will give (or why they give none) and every finding of the
 // design check, most severe first.
 // Leaves the colour and the cursor as it found them.
-void ShowDesignCheck(console::Console& console, const MonostableDesign& design);
+void ShowDesignCheck(console::Console& console, const DesignResult& result);
 
 }  // namespace kelvoran

@@ -5,9 +5,9 @@
 
 namespace kelvoran {
 
-void DrawDesignScreen(console::Console& console, const MonostableDesign& design) {
-  DrawSchematic(console, design);
-  DrawResultsPanel(console, design);
+void DrawDesignScreen(console::Console& console, const DesignResult& result) {
+  DrawSchematic(console, result.design);
+  DrawResultsPanel(console, result);
 }
 
 }  // namespace kelvoran

@@ -104,7 +104,8 @@ std::string CapacitorText(float farads) {
   return console::FormatNumber(Scaled(farads, unit)) + " " + std::string(unit.suffix);
 }
 
-void DrawResultsPanel(console::Console& console, const MonostableDesign& design) {
+void DrawResultsPanel(console::Console& console, const DesignResult& result) {
+  const MonostableDesign& design = result.design;
   console.SetColor(console::colour::kYellow);
   console.Locate(1, 1);
   console.PrintLine(kProductTitleBar);
@@ -140,12 +141,12 @@ void DrawResultsPanel(console::Console& console, const MonostableDesign& design)
   console.PrintLine(kTriggerNote);
   console.Locate(28, 25);
   console.PrintLine(kAnotherDesignQuestion);
-  ShowDesignCheck(console, design);
+  ShowDesignCheck(console, result);
 }
 
-void ShowResults(console::Console& console, const MonostableDesign& design) {
-  if (StartOverRequested(design)) return;
-  DrawResultsPanel(console, design);
+void ShowResults(console::Console& console, const DesignResult& result) {
+  if (StartOverRequested(result.design)) return;
+  DrawResultsPanel(console, result);
   for (;;) {
     const std::string answer = console::Console::LeadingLetter(console.PollKey());
     if (answer == "Y") return;

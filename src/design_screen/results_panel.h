@@ -3,18 +3,18 @@
 #include <string>
 
 #include "console/console.h"
-#include "design_record/monostable_design.h"
+#include "design/design_result.h"
 
 namespace kelvoran {
 
 // Lists the components in the schematic's panel, with the design check's
 // lines and the question whether to do another design, and waits for its
 // answer: Y returns, N clears the screen and ends the program.
-void ShowResults(console::Console& console, const MonostableDesign& design);
+void ShowResults(console::Console& console, const DesignResult& result);
 
 // The panel, the check's lines and the question as they stand before the
 // answer.
-void DrawResultsPanel(console::Console& console, const MonostableDesign& design);
+void DrawResultsPanel(console::Console& console, const DesignResult& result);
 
 // Prints a resistance scaled to ohms, K or M, followed by the ohm sign and
 // the end of the line.

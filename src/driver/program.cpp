@@ -2,7 +2,7 @@
 
 #include "console/console.h"
 #include "console/run_to_end.h"
-#include "design/compute_components.h"
+#include "design/design_result.h"
 #include "design_record/monostable_design.h"
 #include "design_screen/results_panel.h"
 #include "design_screen/schematic.h"
@@ -12,9 +12,9 @@
 namespace kelvoran {
 
 void RunDesignStages(console::Console& console, MonostableDesign& design) {
-  ComputeComponents(console, design);
+  const DesignResult result = ComputeDesign(console, design);
   DrawSchematic(console, design);
-  ShowResults(console, design);
+  ShowResults(console, result);
 }
 
 namespace {

@@ -11,8 +11,8 @@ namespace kelvoran {
 // how it ended: the exit code and, after a failure, the report's message line.
 platform::ProgramEnd RunProgram(platform::Machine& machine);
 
-// The stages of a design cycle after the entry dialog: the computation, the
-// schematic and the results panel with its question.
+// The stages of a design cycle after the entry dialog: the computation and
+// its check, the schematic and the results panel with its question.
 void RunDesignStages(console::Console& console, MonostableDesign& design);
 
 }  // namespace kelvoran

@@ -296,9 +296,10 @@ constexpr int kQ2Column = 6100;
 
 }  // namespace
 
-Sheet MonostableSheet(const MonostableDesign& design, bool asAdvised, std::string_view generator) {
-  const DesignCheck check = CheckDesign(design);
-  const std::vector<CircuitPart> parts = CircuitParts(design, asAdvised);
+Sheet MonostableSheet(const DesignResult& result, bool asAdvised, std::string_view generator) {
+  const MonostableDesign& design = result.design;
+  const DesignCheck& check = result.check;
+  const std::vector<CircuitPart> parts = CircuitParts(result, asAdvised);
   const bool pnp = design.isPnp == 1;
   const bool remedy = asAdvised && check.advice.baseRemedy();
   const std::string_view transistor =
@@ -448,12 +449,13 @@ Sheet MonostableSheet(const MonostableDesign& design, bool asAdvised, std::strin
   return std::move(sheet.sheet());
 }
 
-std::string MonostableSchematic(const MonostableDesign& design, bool asAdvised,
+std::string MonostableSchematic(const DesignResult& result, bool asAdvised,
                                 std::string_view generator) {
+  const MonostableDesign& design = result.design;
   std::string seed = std::string(design.designType) + " " + ShortestText(design.supplyVolts) + " " +
                      ShortestText(design.pulseSeconds) + " " +
                      ShortestText(design.tolerancePercent) + (asAdvised ? " advised" : " computed");
-  return SchematicFile(MonostableSheet(design, asAdvised, generator), seed);
+  return SchematicFile(MonostableSheet(result, asAdvised, generator), seed);
 }
 
 std::optional<std::string> LibraryTableWithOurs(const std::optional<std::string>& existing) {

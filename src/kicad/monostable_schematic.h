@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "design_record/monostable_design.h"
+#include "design/design_result.h"
 #include "kicad/sheet.h"
 
 namespace kelvoran::kicad {
@@ -16,10 +16,10 @@ namespace kelvoran::kicad {
 // library and the fields KiCad's simulator reads; the supply, a trigger like
 // the netlist's and the simulator's directives are there for the simulation
 // only. `generator` names the program in the title block.
-Sheet MonostableSheet(const MonostableDesign& design, bool asAdvised, std::string_view generator);
+Sheet MonostableSheet(const DesignResult& result, bool asAdvised, std::string_view generator);
 
 // That sheet as a KiCad 6 schematic file; the same design gives the same bytes.
-std::string MonostableSchematic(const MonostableDesign& design, bool asAdvised,
+std::string MonostableSchematic(const DesignResult& result, bool asAdvised,
                                 std::string_view generator);
 
 // The project's symbol library table with the library of the schematics'

@@ -13,6 +13,7 @@ enum class ExitStatus : int {
   kWrongUse = 2,
   kStandardOutputFailed = 3,
   kOutOfMemory = 4,
+  kNoValueFile = 5,
   kFailureReport = 255,
 };
 
@@ -28,13 +29,14 @@ constexpr int SignalExitCode(int signal) {
 }
 
 // What each status means for `kelvoran design`, as --help lists it; the
-// full-screen program ends with 0, 1, 2, 4 and 255 of them.
+// full-screen program ends with 0, 1, 2, 4 and 255 of them (a missing value
+// file ends it in the failure report).
 struct ExitStatusMeaning {
   ExitStatus status;
   std::string_view text;  // lines after the first start with "\n"
 };
 
-inline constexpr std::array<ExitStatusMeaning, 6> kExitStatusMeanings{{
+inline constexpr std::array<ExitStatusMeaning, 7> kExitStatusMeanings{{
     {ExitStatus::kDone, "the design is done"},
     {ExitStatus::kFailed,
      "an output file cannot be written, or ngspice cannot simulate the\n"
@@ -42,7 +44,12 @@ inline constexpr std::array<ExitStatusMeaning, 6> kExitStatusMeanings{{
     {ExitStatus::kWrongUse, "a wrong command line, or a design the entry dialog would reject"},
     {ExitStatus::kStandardOutputFailed, "standard output cannot be written (the files are)"},
     {ExitStatus::kOutOfMemory, "memory ran out (no file is written)"},
-    {ExitStatus::kFailureReport, "a value file failed (the failure report's line on stderr)"},
+    {ExitStatus::kNoValueFile,
+     "the value file the design needs is missing, unreadable or empty (which,\n"
+     "where, and what to do, on stderr)"},
+    {ExitStatus::kFailureReport,
+     "a value file holds no value the design can use, or another error (the\n"
+     "failure report's line on stderr)"},
 }};
 
 }  // namespace kelvoran::platform

@@ -41,10 +41,7 @@ void PaintCursor(const ScreenMemory& screen, IndexedImage& image) {
       cursor.column >= ScreenMemory::kColumns) {
     return;
   }
-  const std::uint8_t colour =
-      screen.mode() == ScreenMode::kText
-          ? static_cast<std::uint8_t>(screen.textCell(cursor.row, cursor.column).foreground())
-          : kWhite;
+  const std::uint8_t colour = CursorColour(screen);
   const int top = cursor.shape == CursorShape::kUnderline ? kUnderlineTop : kHalfBlockTop;
   for (int line = top; line < ScreenMemory::kCellHeight; ++line) {
     const int y = cursor.row * ScreenMemory::kCellHeight + line;
@@ -55,6 +52,15 @@ void PaintCursor(const ScreenMemory& screen, IndexedImage& image) {
 }
 
 }  // namespace
+
+std::uint8_t CursorColour(const ScreenMemory& screen) {
+  const Cursor& cursor = screen.cursor;
+  if (screen.mode() != ScreenMode::kText || cursor.row < 0 || cursor.row >= screen.rows() ||
+      cursor.column < 0 || cursor.column >= ScreenMemory::kColumns) {
+    return kWhite;
+  }
+  return static_cast<std::uint8_t>(screen.textCell(cursor.row, cursor.column).foreground());
+}
 
 void PaintScreen(const ScreenMemory& screen, BlinkPhase phase, IndexedImage& image) {
   image.width = ScreenMemory::kWidth;

@@ -35,6 +35,8 @@ inline constexpr BlinkPhase kStillPicture{.cursorShown = false, .textShown = tru
 // colour of the text in its cell; on the graphics screen, where cells hold no
 // colours, it is white.
 void PaintScreen(const ScreenMemory& screen, BlinkPhase phase, IndexedImage& image);
+// The colour (0-15) the cursor is shown in where it stands now.
+std::uint8_t CursorColour(const ScreenMemory& screen);
 IndexedImage ScreenImage(const ScreenMemory& screen, BlinkPhase phase);
 
 }  // namespace kelvoran::platform

@@ -87,8 +87,9 @@ std::string CsvField(std::string_view field) {
 
 }  // namespace
 
-std::vector<CircuitPart> CircuitParts(const MonostableDesign& design, bool asAdvised) {
-  const DesignCheck check = CheckDesign(design);
+std::vector<CircuitPart> CircuitParts(const DesignResult& result, bool asAdvised) {
+  const MonostableDesign& design = result.design;
+  const DesignCheck& check = result.check;
   const DesignAdvice& advised = check.advice;
   const bool pnp = design.isPnp == 1;
   std::vector<CircuitPart> rows;
@@ -136,10 +137,10 @@ std::vector<CircuitPart> CircuitParts(const MonostableDesign& design, bool asAdv
   return rows;
 }
 
-std::vector<PartsListRow> PartsList(const MonostableDesign& design) {
+std::vector<PartsListRow> PartsList(const DesignResult& result) {
   // The parts of one kind share a row.
   std::vector<PartsListRow> rows;
-  for (CircuitPart& part : CircuitParts(design)) {
+  for (CircuitPart& part : CircuitParts(result)) {
     const auto same = std::ranges::find_if(rows, [&](const PartsListRow& row) {
       return row.part == part.part && row.tolerance == part.tolerance && row.rating == part.rating;
     });
@@ -154,9 +155,9 @@ std::vector<PartsListRow> PartsList(const MonostableDesign& design) {
   return rows;
 }
 
-std::string PartsListCsv(const MonostableDesign& design) {
+std::string PartsListCsv(const DesignResult& result) {
   std::string csv = "Reference,Part or value,Tolerance,Rating,Quantity\r\n";
-  for (const PartsListRow& row : PartsList(design)) {
+  for (const PartsListRow& row : PartsList(result)) {
     csv += CsvField(row.references) + "," + CsvField(row.part) + "," + CsvField(row.tolerance) +
            "," + CsvField(row.rating) + "," + std::to_string(row.quantity) + "\r\n";
   }

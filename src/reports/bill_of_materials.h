@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "design_record/monostable_design.h"
+#include "design/design_result.h"
 
 namespace kelvoran {
 
@@ -34,13 +34,13 @@ struct CircuitPart {
 // and the base remedy's diode and resistor where the check advises them; or,
 // not as advised, the circuit as computed, with the chosen transistor and no
 // remedy.
-std::vector<CircuitPart> CircuitParts(const MonostableDesign& design, bool asAdvised = true);
+std::vector<CircuitPart> CircuitParts(const DesignResult& result, bool asAdvised = true);
 
 // The parts of the circuit as advised, one row for each kind of part.
-std::vector<PartsListRow> PartsList(const MonostableDesign& design);
+std::vector<PartsListRow> PartsList(const DesignResult& result);
 
 // The parts list as CSV (RFC 4180, UTF-8): a header row, then one row for
 // each kind of part.
-std::string PartsListCsv(const MonostableDesign& design);
+std::string PartsListCsv(const DesignResult& result);
 
 }  // namespace kelvoran

@@ -6,7 +6,7 @@
 
 #include "console/number_text.h"
 #include "design/compute_components.h"
-#include "design/design_check.h"
+#include "design/design_result.h"
 #include "design/finding_kind.h"
 #include "design_screen/results_panel.h"
 #include "platform/utf8.h"
@@ -182,10 +182,11 @@ void CloserResistorJson(JsonWriter& json, const DesignCheck& check) {
 
 }  // namespace
 
-std::string DesignText(const MonostableDesign& design) {
+std::string DesignText(const DesignResult& result) {
+  const MonostableDesign& design = result.design;
+  const DesignCheck& check = result.check;
   std::string text;
   for (const PanelRow& row : kPanelRows) text += PanelLine(design, row) + "\n";
-  const DesignCheck check = CheckDesign(design);
   text += '\n';
   text += platform::Cp437ToUtf8(ExpectedPulseLine(check)) + "\n";
   for (const Finding& note : check.notes()) {
@@ -197,8 +198,10 @@ std::string DesignText(const MonostableDesign& design) {
   return text;
 }
 
-std::string DesignJson(const GivenAnswers& answers, const MonostableDesign& design,
+std::string DesignJson(const GivenAnswers& answers, const DesignResult& result,
                        const Simulation* simulation) {
+  const MonostableDesign& design = result.design;
+  const DesignCheck& check = result.check;
   const float signedSupply = IsPnp(design) ? -design.supplyVolts : design.supplyVolts;
   JsonWriter json;
   json.BeginObject();
@@ -238,7 +241,6 @@ std::string DesignJson(const GivenAnswers& answers, const MonostableDesign& desi
   json.Number("timing_resistance_ohms", design.timingResistance);
   json.Number("collector_resistance_ohms", design.collectorResistance);
 
-  const DesignCheck check = CheckDesign(design);
   json.BeginObject("expected_pulse");
   if (check.willTime()) {
     json.Number("seconds", ShownFigure(*check.expectedPulseSeconds, FigureForm::kSeconds));
@@ -275,7 +277,7 @@ std::string DesignJson(const GivenAnswers& answers, const MonostableDesign& desi
   json.EndArray();
   if (simulation != nullptr) {
     json.BeginObject("simulation");
-    WriteSimulationJson(json, design, *simulation);
+    WriteSimulationJson(json, result, *simulation);
     json.EndObject();
   }
   json.EndObject();

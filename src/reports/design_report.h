@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "design_record/monostable_design.h"
+#include "design/design_result.h"
 #include "simulation/simulation.h"
 
 namespace kelvoran {
@@ -13,7 +13,7 @@ namespace kelvoran {
 // the ohm sign, C1 with its unit, the supply and the pulse duration); after a
 // blank line the pulse the parts will give and every finding of the design
 // check with its remedy, as the design screen words them.
-std::string DesignText(const MonostableDesign& design);
+std::string DesignText(const DesignResult& result);
 
 // The answers as they were given, before the design made them its own: the
 // supply with its sign, and no tolerance where none was given.
@@ -26,7 +26,7 @@ struct GivenAnswers {
 // The same as one JSON object: the inputs, every part with its value in
 // ohms or farads, the supply and the pulse, the expected pulse and the
 // findings with their figures; and what the simulation showed, where there is one.
-std::string DesignJson(const GivenAnswers& answers, const MonostableDesign& design,
+std::string DesignJson(const GivenAnswers& answers, const DesignResult& result,
                        const Simulation* simulation = nullptr);
 
 }  // namespace kelvoran

@@ -48,9 +48,9 @@ std::string_view TransistorName(std::size_t index) {
 
 // The transistor of the simulated circuit: the advised one, or the one the
 // computation chose.
-std::string_view SimulatedPart(const MonostableDesign& design, const Simulation& simulation) {
-  if (!simulation.netlist.asAdvised) return design.transistorPart;
-  return TransistorDataOf(CheckDesign(design).advice.transistorPart)->part;
+std::string_view SimulatedPart(const DesignResult& result, const Simulation& simulation) {
+  if (!simulation.netlist.asAdvised) return result.design.transistorPart;
+  return TransistorDataOf(result.check.advice.transistorPart)->part;
 }
 
 std::string Volts(double volts) {
@@ -59,8 +59,8 @@ std::string Volts(double volts) {
 
 }  // namespace
 
-std::string SimulationText(const MonostableDesign& design, const Simulation& simulation) {
-  const DesignCheck check = CheckDesign(design);
+std::string SimulationText(const DesignResult& result, const Simulation& simulation) {
+  const DesignCheck& check = result.check;
   std::string text = "\nSimulated by ngspice, " + Circuit(simulation) + ":\n";
   text += Row("", {"simulated", "expected"});
   text += Row("Pulse", {simulation.pulseSeconds ? SecondsText(*simulation.pulseSeconds) : "none",
@@ -79,11 +79,11 @@ std::string SimulationText(const MonostableDesign& design, const Simulation& sim
   for (std::size_t index = 0; index < simulation.transistors.size(); ++index) {
     const TransistorPeaks& peaks = simulation.transistors[index];
     text += Row(
-        std::string(TransistorName(index)) + " " + std::string(SimulatedPart(design, simulation)),
+        std::string(TransistorName(index)) + " " + std::string(SimulatedPart(result, simulation)),
         {Volts(peaks.collectorEmitterVolts), Volts(peaks.collectorBaseVolts),
          Volts(peaks.baseEmitterReverseVolts), SiText(peaks.collectorAmperes, "A")});
   }
-  if (const TransistorData* ratings = TransistorDataOf(SimulatedPart(design, simulation))) {
+  if (const TransistorData* ratings = TransistorDataOf(SimulatedPart(result, simulation))) {
     const auto rated = [](float volts) {
       return SiText(volts, "V", {.significant = 3, .trailingZeros = false});
     };
@@ -102,9 +102,9 @@ std::string SimulationText(const MonostableDesign& design, const Simulation& sim
   return text;
 }
 
-void WriteSimulationJson(JsonWriter& json, const MonostableDesign& design,
+void WriteSimulationJson(JsonWriter& json, const DesignResult& result,
                          const Simulation& simulation) {
-  const DesignCheck check = CheckDesign(design);
+  const DesignCheck& check = result.check;
   json.String("circuit", simulation.netlist.asAdvised ? "as advised" : "as computed");
   json.Boolean("worst_case_leakage", simulation.netlist.worstCaseLeakage);
   if (simulation.pulseSeconds) {
@@ -124,7 +124,7 @@ void WriteSimulationJson(JsonWriter& json, const MonostableDesign& design,
     const TransistorPeaks& peaks = simulation.transistors[index];
     json.BeginObject();
     json.String("name", TransistorName(index));
-    json.String("part", SimulatedPart(design, simulation));
+    json.String("part", SimulatedPart(result, simulation));
     json.Number("collector_emitter_peak_volts", static_cast<float>(peaks.collectorEmitterVolts));
     json.Number("collector_base_peak_volts", static_cast<float>(peaks.collectorBaseVolts));
     json.Number("base_emitter_reverse_peak_volts",

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <chrono>
 #include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+
+#include "simulation/raw_file.h"
 
 namespace kelvoran {
 
@@ -14,16 +17,25 @@ class SimulatorMissing : public std::runtime_error {
 };
 
 // What ngspice printed for one netlist (its .meas results among it), and the
-// waveforms it saved, as the bytes of an ngspice binary raw file.
+// waveforms it saved, read from its raw file.
 struct NgspiceOutput {
   std::string printed;
-  std::string rawFile;
+  RawVectors vectors;
 };
 
-// Runs Debian's ngspice, found on PATH, as a process on the netlist: the
-// analysis the netlist names, then the vectors written to a raw file. The
-// netlist and the raw file live in a folder of their own, removed after.
-// Throws SimulatorMissing, or std::runtime_error when ngspice fails.
-NgspiceOutput RunNgspice(std::string_view netlist, std::span<const std::string_view> vectors);
+// How long ngspice may take for a netlist that simulates this long: a few
+// seconds, and more for the longest spans, whose runs take longest.
+std::chrono::milliseconds NgspiceTimeLimit(double simulatedSeconds);
+
+// Runs Debian's ngspice, found on PATH as the shell finds it, as a process
+// on the netlist: the analysis the netlist names, then the vectors written
+// to a binary raw file. The netlist and the raw file live in a folder of
+// their own under TMPDIR (or /tmp), removed after. ngspice runs in a process
+// group of its own, ended with the folder removed when a signal ends this
+// process, and ended when it takes longer than the time limit. Throws
+// SimulatorMissing, or std::runtime_error when ngspice cannot be run, fails
+// (with ngspice's own reason where it gave one), or takes too long.
+NgspiceOutput RunNgspice(std::string_view netlist, std::span<const std::string_view> vectors,
+                         std::chrono::milliseconds timeLimit);
 
 }  // namespace kelvoran

@@ -6,6 +6,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string_view>
+#include <utility>
 
 #include "simulation/ngspice_process.h"
 
@@ -70,55 +71,7 @@ std::string Lower(std::string_view text) {
   return lower;
 }
 
-// An ngspice binary raw file of real vectors: a text header naming the
-// variables and the number of points, "Binary:", then each point's values as
-// doubles in the machine's order, the first variable being the time.
-std::map<std::string, std::vector<double>> ReadRawFile(const std::string& raw) {
-  constexpr std::string_view kDataMark = "Binary:\n";
-  const std::size_t mark = raw.find(kDataMark);
-  if (mark == std::string::npos) throw std::runtime_error("ngspice wrote no waveforms");
-  std::istringstream header(raw.substr(0, mark));
-  std::string line;
-  std::size_t variables = 0;
-  std::size_t points = 0;
-  std::vector<std::string> names;
-  bool listing = false;
-  while (std::getline(header, line)) {
-    if (line.starts_with("Flags:") && line.find("complex") != std::string::npos) {
-      throw std::runtime_error("ngspice wrote complex waveforms");
-    }
-    if (line.starts_with("No. Variables:")) variables = std::stoul(line.substr(14));
-    if (line.starts_with("No. Points:")) points = std::stoul(line.substr(11));
-    if (line.starts_with("Variables:")) {
-      listing = true;
-      continue;
-    }
-    if (listing) {
-      std::istringstream words(line);
-      std::size_t index = 0;
-      std::string name;
-      if (words >> index >> name) names.push_back(name);
-    }
-  }
-  const char* data = raw.data() + mark + kDataMark.size();
-  if (names.size() != variables ||
-      raw.size() - (mark + kDataMark.size()) < variables * points * sizeof(double)) {
-    throw std::runtime_error("ngspice's waveforms are cut short");
-  }
-  std::map<std::string, std::vector<double>> vectors;
-  for (std::size_t variable = 0; variable < variables; ++variable) {
-    std::vector<double>& values = vectors[names[variable]];
-    values.resize(points);
-    for (std::size_t point = 0; point < points; ++point) {
-      std::memcpy(&values[point], data + (point * variables + variable) * sizeof(double),
-                  sizeof(double));
-    }
-  }
-  return vectors;
-}
-
-Waveforms ReadWaveforms(const std::string& raw) {
-  std::map<std::string, std::vector<double>> vectors = ReadRawFile(raw);
+Waveforms ReadWaveforms(RawVectors vectors) {
   const auto take = [&](std::string_view name) {
     const auto found = vectors.find(std::string(name));
     if (found == vectors.end()) {
@@ -137,7 +90,7 @@ Waveforms ReadWaveforms(const std::string& raw) {
 
 }  // namespace
 
-Simulation ReadSimulation(const std::string& printed, const std::string& rawFile) {
+Simulation ReadSimulation(const std::string& printed, RawVectors vectors) {
   const MeasureReader measures(printed);
   Simulation simulation;
   if (const Measure* pulse = measures.Find("pulse_width"); pulse != nullptr) {
@@ -160,15 +113,16 @@ Simulation ReadSimulation(const std::string& printed, const std::string& rawFile
     simulation.resistors.push_back({std::string(name), measures.Magnitude(prefix + "_rest_power"),
                                     measures.Magnitude(prefix + "_peak_power")});
   }
-  simulation.waves = ReadWaveforms(rawFile);
+  simulation.waves = ReadWaveforms(std::move(vectors));
   return simulation;
 }
 
-Simulation SimulateDesign(const MonostableDesign& design, NetlistOptions options) {
-  const NgspiceOutput output = RunNgspice(SpiceNetlist(design, options), kWaveVectors);
-  Simulation simulation = ReadSimulation(output.printed, output.rawFile);
+Simulation SimulateDesign(const DesignResult& result, NetlistOptions options) {
+  NgspiceOutput output = RunNgspice(SpiceNetlist(result, options), kWaveVectors,
+                                    NgspiceTimeLimit(SimulatedSeconds(result.design)));
+  Simulation simulation = ReadSimulation(output.printed, std::move(output.vectors));
   simulation.netlist = options;
-  simulation.triggerSeconds = TriggerStartSeconds(design);
+  simulation.triggerSeconds = TriggerStartSeconds(result.design);
   return simulation;
 }
 

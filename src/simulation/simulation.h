@@ -5,7 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "design_record/monostable_design.h"
+#include "design/design_result.h"
+#include "simulation/raw_file.h"
 #include "simulation/spice_netlist.h"
 
 namespace kelvoran {
@@ -50,10 +51,10 @@ struct Simulation {
 // Writes the design's netlist with the options and simulates it with ngspice.
 // Throws SimulatorMissing where ngspice is not installed, std::runtime_error
 // where it fails or prints less than the netlist measures.
-Simulation SimulateDesign(const MonostableDesign& design, NetlistOptions options);
+Simulation SimulateDesign(const DesignResult& result, NetlistOptions options);
 
 // The measurements and waveforms of one ngspice run of a design's netlist,
-// read from what it printed and the raw file it wrote.
-Simulation ReadSimulation(const std::string& printed, const std::string& rawFile);
+// read from what it printed and the vectors of the raw file it wrote.
+Simulation ReadSimulation(const std::string& printed, RawVectors vectors);
 
 }  // namespace kelvoran

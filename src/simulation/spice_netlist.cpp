@@ -179,7 +179,7 @@ std::string PulseAnalysis(const MonostableDesign& design, std::string_view outpu
   // Gear integration: the trapezoidal rule rings on the fast switching edges
   // and reports peaks the circuit does not reach.
   net.Line(".option warn=1 method=gear");
-  net.Line(".tran ", edge, " ", kRunShare * pulse, " 0 ", kLargestStepShare * pulse);
+  net.Line(".tran ", edge, " ", SimulatedSeconds(design), " 0 ", kLargestStepShare * pulse);
   // The output rests at the emitter and swings to about half the supply.
   const double halfSwing = sign * (design.supplyVolts + 0.7) / 4;
   const std::string output = "v(" + std::string(outputNode) + ")";
@@ -190,8 +190,13 @@ std::string PulseAnalysis(const MonostableDesign& design, std::string_view outpu
   return net.Take();
 }
 
-std::string SpiceNetlist(const MonostableDesign& design, NetlistOptions options) {
-  const DesignCheck check = CheckDesign(design);
+double SimulatedSeconds(const MonostableDesign& design) {
+  return kRunShare * design.pulseSeconds;
+}
+
+std::string SpiceNetlist(const DesignResult& result, NetlistOptions options) {
+  const MonostableDesign& design = result.design;
+  const DesignCheck& check = result.check;
   const std::string_view partName =
       options.asAdvised ? check.advice.transistorPart : std::string_view(design.transistorPart);
   const TransistorData* transistor = TransistorDataOf(partName);

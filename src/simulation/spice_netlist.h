@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "design_record/monostable_design.h"
+#include "design/design_result.h"
 
 namespace kelvoran {
 
@@ -23,6 +23,8 @@ struct NetlistOptions {
 
 // When the netlist's trigger starts, in seconds of simulated time.
 double TriggerStartSeconds(const MonostableDesign& design);
+// How long the netlist's transient analysis runs, in seconds of simulated time.
+double SimulatedSeconds(const MonostableDesign& design);
 
 // Pieces of the netlist that a schematic's simulator takes as they stand:
 // a number as the netlist writes it ("12000", "1e-07");
@@ -57,6 +59,6 @@ std::string PulseAnalysis(const MonostableDesign& design, std::string_view outpu
 //   r1_peak_power ...      and its peak, watts (r1-r4, and rbe where fitted). Throws
 //   std::invalid_argument
 // for a design whose transistor has no model card.
-std::string SpiceNetlist(const MonostableDesign& design, NetlistOptions options = {});
+std::string SpiceNetlist(const DesignResult& result, NetlistOptions options = {});
 
 }  // namespace kelvoran

@@ -76,7 +76,7 @@ inline constexpr int kPlotGlyphHeight = 16;
 // Lays out the simulation's trigger, Q1's collector, timing node and output
 // stacked on one time axis, t = 0 at the trigger, each with its scale in
 // volts, and the simulated pulse marked between its start and its end.
-TimingPlot LayOutTimingPlot(const MonostableDesign& design, const Simulation& simulation);
+TimingPlot LayOutTimingPlot(const DesignResult& result, const Simulation& simulation);
 
 // The drawing as an SVG document.
 std::string TimingPlotSvg(const TimingPlot& plot);

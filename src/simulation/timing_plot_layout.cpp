@@ -49,6 +49,9 @@ struct Scale {
   double step = 1;
 };
 
+// No axis has more ticks than this, whatever the values.
+constexpr int kMostTicks = 40;
+
 double NiceStep(double span, int steps) {
   const double rough = span / steps;
   const double power = std::pow(10.0, std::floor(std::log10(rough)));
@@ -59,15 +62,29 @@ double NiceStep(double span, int steps) {
 }
 
 Scale ScaleFor(double low, double high, int steps) {
-  if (high - low < 1e-3) {
-    low -= 0.5;
-    high += 0.5;
+  // A flat line gets a span around it, at least a millionth of its value,
+  // so that far from zero the steps still move the ticks.
+  const double least = std::max(1e-3, 1e-6 * std::max(std::abs(low), std::abs(high)));
+  if (high - low < least) {
+    low -= least / 2;
+    high += least / 2;
   }
   Scale scale;
   scale.step = NiceStep(high - low, steps);
   scale.low = std::floor(low / scale.step + 1e-9) * scale.step;
   scale.high = std::ceil(high / scale.step - 1e-9) * scale.step;
   return scale;
+}
+
+// The ticks from the scale's low end to its high end, at most kMostTicks.
+std::vector<double> Ticks(const Scale& scale) {
+  std::vector<double> ticks;
+  for (int index = 0; index < kMostTicks; ++index) {
+    const double tick = scale.low + index * scale.step;
+    if (tick > scale.high + scale.step / 2) break;
+    ticks.push_back(tick);
+  }
+  return ticks;
 }
 
 // A tick's number, with as many decimals as the step needs.
@@ -157,7 +174,7 @@ PlotGroup TraceGroup(const PlottedWave& wave, const Simulation& simulation, cons
                 {"volts-low", TickNumber(scale.low, scale.step / 100)},
                 {"volts-high", TickNumber(scale.high, scale.step / 100)}};
   group.paths.push_back(Line({kLeft, top}, {kLeft, bottom}, PlotColour::kInk));
-  for (double tick = scale.low; tick <= scale.high + scale.step / 2; tick += scale.step) {
+  for (const double tick : Ticks(scale)) {
     const double y = yOf(tick);
     group.paths.push_back(Line({kLeft, y}, {kRight, y}, PlotColour::kGrid));
     group.paths.push_back(Line({kLeft - kTickLength, y}, {kLeft, y}, PlotColour::kInk));
@@ -187,7 +204,7 @@ PlotGroup TimeAxisGroup(const TimingPlot& plot, const Scale& time, const TimeUni
   group.data.emplace_back("pixels-per-second", number.data());
   group.data.emplace_back("unit", std::string(unit.name));
   group.paths.push_back(Line({kLeft, kBottom}, {kRight, kBottom}, PlotColour::kInk));
-  for (double tick = time.low; tick <= time.high + time.step / 2; tick += time.step) {
+  for (const double tick : Ticks(time)) {
     const double x = plot.zeroX + tick * plot.pixelsPerSecond;
     if (x < kLeft - 0.5 || x > kRight + 0.5) continue;
     group.paths.push_back(Line({x, kTop}, {x, kBottom}, PlotColour::kGrid, std::abs(tick) > 1e-15));
@@ -269,7 +286,8 @@ std::string Title(const MonostableDesign& design, const Simulation& simulation) 
 
 }  // namespace
 
-TimingPlot LayOutTimingPlot(const MonostableDesign& design, const Simulation& simulation) {
+TimingPlot LayOutTimingPlot(const DesignResult& result, const Simulation& simulation) {
+  const MonostableDesign& design = result.design;
   TimingPlot plot;
   plot.width = kWidth;
   plot.height = kHeight;

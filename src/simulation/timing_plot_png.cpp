@@ -1,7 +1,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/cp437.h"
@@ -32,30 +34,55 @@ class Raster {
   }
 
   // A straight line through pixel centres; a thick one is doubled below
-  // (or, where it runs steeply, to the right of) itself.
+  // (or, where it runs steeply, to the right of) itself. Only the part
+  // within the picture is stepped along, however far off it runs.
   void Segment(PlotPoint from, PlotPoint to, const PlotPath& path, double& dashRun) {
     const double dx = to.x - from.x;
     const double dy = to.y - from.y;
     const double length = std::hypot(dx, dy);
-    const int steps =
-        std::max(1, static_cast<int>(std::ceil(std::max(std::abs(dx), std::abs(dy)))));
+    const std::optional<std::pair<double, double>> inside = ShareInside(from, dx, dy);
     const std::uint8_t colour = Colour(path.colour);
-    for (int step = 0; step <= steps; ++step) {
-      const double share = static_cast<double>(step) / steps;
-      const double along = dashRun + share * length;
-      if (path.dashed && std::fmod(along, 2 * kDash) >= kDash) continue;
-      const int x = static_cast<int>(std::lround(from.x + share * dx));
-      const int y = static_cast<int>(std::lround(from.y + share * dy));
-      Set(x, y, colour);
-      if (path.thick) {
-        if (std::abs(dx) >= std::abs(dy)) {
-          Set(x, y + 1, colour);
-        } else {
-          Set(x + 1, y, colour);
+    if (inside) {
+      const auto [first, last] = *inside;
+      const int steps = std::max(
+          1, static_cast<int>(std::ceil((last - first) * std::max(std::abs(dx), std::abs(dy)))));
+      for (int step = 0; step <= steps; ++step) {
+        const double share = first + (last - first) * step / steps;
+        const double along = dashRun + share * length;
+        if (path.dashed && std::fmod(along, 2 * kDash) >= kDash) continue;
+        const int x = static_cast<int>(std::lround(from.x + share * dx));
+        const int y = static_cast<int>(std::lround(from.y + share * dy));
+        Set(x, y, colour);
+        if (path.thick) {
+          if (std::abs(dx) >= std::abs(dy)) {
+            Set(x, y + 1, colour);
+          } else {
+            Set(x + 1, y, colour);
+          }
         }
       }
     }
     dashRun += length;
+  }
+
+  // The shares of the segment from `from` by (dx, dy) that lie within the
+  // picture and a pixel around it; none where no part does.
+  std::optional<std::pair<double, double>> ShareInside(PlotPoint from, double dx, double dy) const {
+    double first = 0;
+    double last = 1;
+    const auto clip = [&](double start, double delta, double low, double high) {
+      if (delta == 0) return start >= low && start <= high;
+      double enter = (low - start) / delta;
+      double leave = (high - start) / delta;
+      if (enter > leave) std::swap(enter, leave);
+      first = std::max(first, enter);
+      last = std::min(last, leave);
+      return first <= last;
+    };
+    if (!clip(from.x, dx, -2, width_ + 1) || !clip(from.y, dy, -2, height_ + 1)) {
+      return std::nullopt;
+    }
+    return std::pair{first, last};
   }
 
   void Path(const PlotPath& path) {

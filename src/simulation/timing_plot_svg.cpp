@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <string_view>
@@ -42,10 +43,14 @@ std::string Colour(PlotColour colour) {
   return text.data();
 }
 
+// A coordinate this far off the picture draws what one farther would.
+constexpr double kFarthestCoordinate = 1e7;
+
 // Coordinates to a tenth of a pixel.
 std::string Coordinate(double value) {
   std::array<char, 32> text{};
-  std::snprintf(text.data(), text.size(), "%.1f", value);
+  std::snprintf(text.data(), text.size(), "%.1f",
+                std::clamp(value, -kFarthestCoordinate, kFarthestCoordinate));
   return text.data();
 }
 

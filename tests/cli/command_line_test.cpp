@@ -61,6 +61,12 @@ TEST(ReadQuantity, ReadsTheDialogsNumbersWithPrefixesAndUnits) {
       {"1 2", kSupplyVoltage, 12.0f},  // blanks inside a number, as the dialog reads it
       {"&H10", kSupplyVoltage, 16.0f},
       {"1ms", kPulseDuration, 0.001f},
+      // A unit in any case, the prefix in its own: m milli, M mega.
+      {"1S", kPulseDuration, 1.0f},
+      {"1Sec", kPulseDuration, 1.0f},
+      {"1SEC", kPulseDuration, 1.0f},
+      {"1mS", kPulseDuration, 0.001f},
+      {"1Ms", kPulseDuration, 1e6f},
       {"10us", kPulseDuration, 1e-5f},
       {"10\u00b5s", kPulseDuration, 1e-5f},
       {"100n", kPulseDuration, 1e-7f},
@@ -156,6 +162,10 @@ TEST(RunCommandLine, AnswersEachRefusalOnStandardErrorWithStatusTwo) {
       {"design n 12 0.5ns", "pulse 5e-10 s is beyond the design range 1e-09 to 100000 s", false},
       {"design n 12 2e5", "pulse 2e+05 s is beyond the design range 1e-09 to 100000 s", false},
       {"design n 12 100000.01", "pulse 100000.01 s is beyond the design range 1e-09 to 100000 s",
+       false},
+      {"design n 12 1Ms",
+       "pulse 1e+06 s is beyond the design range 1e-09 to 100000 s (M is mega, a million; milli "
+       "is m)",
        false},
       // Values no dialog answer could hold.
       {"design n 1E400 1ms", "supply voltage '1E400': Overflow", false},

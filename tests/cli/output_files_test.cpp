@@ -18,12 +18,15 @@
 #include <thread>
 #include <vector>
 
+#include "support/as_a_user.h"
 #include "support/temporary_folder.h"
 
 namespace kelvoran::cli {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::AsAUser;
+using testing::kNobody;
 using testing::NamesIn;
 using testing::TemporaryFolder;
 using testing::WriteBytes;
@@ -124,32 +127,6 @@ fs::path SharedFolder(const TemporaryFolder& folder) {
   fs::permissions(shared, fs::perms::all);
   return shared;
 }
-
-constexpr uid_t kNobody = 65534;
-
-// Where the test runs as root, the effective user is `nobody` while this
-// lives, so the kernel's permission checks apply as they do to a user;
-// otherwise the test's own user is one already.
-class AsAUser {
- public:
-  AsAUser() : root_(::geteuid() == 0) {
-    if (root_) {
-      EXPECT_EQ(::setegid(kNobody), 0);
-      EXPECT_EQ(::seteuid(kNobody), 0);
-    }
-  }
-  AsAUser(const AsAUser&) = delete;
-  AsAUser& operator=(const AsAUser&) = delete;
-  ~AsAUser() {
-    if (root_) {
-      EXPECT_EQ(::seteuid(0), 0);
-      EXPECT_EQ(::setegid(0), 0);
-    }
-  }
-
- private:
-  bool root_;
-};
 
 // What cannot be written as the shell's `>` could not is refused with the
 // shell's reason, and left as it was.

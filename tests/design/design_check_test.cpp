@@ -130,9 +130,8 @@ const std::vector<CheckedDesign> kCheckedDesigns{
 
 TEST(DesignCheckTest, LinesOfFinishedDesigns) {
   for (const CheckedDesign& entry : kCheckedDesigns) {
-    const MonostableDesign design =
-        FinishedDesign(entry.type, entry.volts, entry.seconds, entry.tolerance);
-    EXPECT_EQ(Lines(CheckDesign(design)), entry.lines)
+    EXPECT_EQ(Lines(FinishedResult(entry.type, entry.volts, entry.seconds, entry.tolerance).check),
+              entry.lines)
         << entry.type << " " << entry.volts << " V " << entry.seconds << " s " << entry.tolerance
         << " %";
   }
@@ -147,8 +146,7 @@ TEST(DesignCheckTest, EveryLineFitsItsRow) {
       if (type[0] == 'N' && volts > 40) continue;
       for (float seconds : {1e-9f, 3e-7f, 4e-6f, 1e-5f, 1e-3f, 1.0f, 100.0f, 3000.0f, 1e5f}) {
         for (float tolerance : {1.0f, 10.0f}) {
-          const DesignCheck check =
-              CheckDesign(FinishedDesign(type, sign * volts, seconds, tolerance));
+          const DesignCheck check = FinishedResult(type, sign * volts, seconds, tolerance).check;
           const std::vector<std::string> lines = Lines(check);
           EXPECT_LE(lines.size(), 8u) << type << volts << " " << seconds;
           for (const std::string& line : lines) EXPECT_LE(line.size(), 74u) << line;
@@ -164,7 +162,7 @@ TEST(DesignCheckTest, EveryLineFitsItsRow) {
 }
 
 TEST(DesignCheckTest, AdviceSaysWhatToBuild) {
-  const DesignCheck check = CheckDesign(FinishedDesign("P", -80, 1e-3f, 5));
+  const DesignCheck check = FinishedResult("P", -80, 1e-3f, 5).check;
   EXPECT_EQ(check.transistorPart, "2N3906");
   EXPECT_EQ(check.advice.transistorPart, "2N5401");
   EXPECT_TRUE(check.advice.transistorReplaced);
@@ -178,7 +176,7 @@ TEST(DesignCheckTest, AdviceSaysWhatToBuild) {
   EXPECT_EQ(q1.figures[1], 80.0f);  // Q1's collector-base, about V
   EXPECT_EQ(q1.limits[1], 40.0f);
 
-  const DesignCheck none = CheckDesign(FinishedDesign("N", 3, 1e-9f, 5));
+  const DesignCheck none = FinishedResult("N", 3, 1e-9f, 5).check;
   EXPECT_FALSE(none.willTime());
   EXPECT_FALSE(none.advice.baseRemedy());
   EXPECT_FALSE(none.advice.transistorReplaced);
@@ -198,7 +196,7 @@ MonostableDesign Record(std::string part, float volts, float seconds, float timi
 }
 
 std::vector<FindingKind> Kinds(const MonostableDesign& design) {
-  const DesignCheck check = CheckDesign(design);
+  const DesignCheck check = CheckDesign(design, {});
   std::vector<FindingKind> kinds;
   for (const Finding& finding : check.findings()) kinds.push_back(finding.kind);
   return kinds;
@@ -250,7 +248,7 @@ TEST(DesignCheckTest, BandSpansTheTolerancesAndTemperatures) {
   for (const Case& entry : kCases) {
     SCOPED_TRACE(entry.volts);
     const DesignCheck check =
-        CheckDesign(FinishedDesign(entry.type, entry.volts, entry.seconds, entry.tolerance));
+        FinishedResult(entry.type, entry.volts, entry.seconds, entry.tolerance).check;
     ASSERT_TRUE(check.band);
     const double expected = *check.expectedPulseSeconds;
     EXPECT_GE(check.band->lowSeconds / expected, entry.lowAtLeast);
@@ -260,7 +258,7 @@ TEST(DesignCheckTest, BandSpansTheTolerancesAndTemperatures) {
     ASSERT_FALSE(check.notes().empty());
     EXPECT_EQ(check.notes().front().kind, FindingKind::kPulseBand);
   }
-  const DesignCheck electrolytic = CheckDesign(FinishedDesign("P", -80, 100, 5));
+  const DesignCheck electrolytic = FinishedResult("P", -80, 100, 5).check;
   EXPECT_EQ(FindingLine(electrolytic, electrolytic.notes().front()),
             "Worst case 77.9 s to 200 s: R2 +/-5%, C1 -20/+80%, 0 to 70 C");
   EXPECT_EQ(ExpectedPulseLineWithBand(electrolytic),
@@ -283,7 +281,7 @@ TEST(DesignCheckTest, NoBandWhereTheLawIsTooRough) {
       {13.5f, 53600, "No worst case to plan with: a cold Q2 would starve with R2 at its top"},
   };
   for (const Case& entry : kCases) {
-    const DesignCheck check = CheckDesign(FinishedDesign("N", entry.volts, entry.seconds, 5));
+    const DesignCheck check = FinishedResult("N", entry.volts, entry.seconds, 5).check;
     ASSERT_TRUE(check.willTime()) << entry.volts;
     EXPECT_FALSE(check.band) << entry.volts;
     ASSERT_FALSE(check.notes().empty());
@@ -292,29 +290,34 @@ TEST(DesignCheckTest, NoBandWhereTheLawIsTooRough) {
     EXPECT_TRUE(check.recoverySeconds) << entry.volts;
   }
   // The 2N5401 times from 7 us: four times that.
-  const DesignCheck near = CheckDesign(FinishedDesign("P", -56, 2e-5f, 1));
+  const DesignCheck near = FinishedResult("P", -56, 2e-5f, 1).check;
   ASSERT_FALSE(near.notes().empty());
   EXPECT_EQ(FindingLine(near, near.notes().front()),
             "No worst case to plan with: under 28 us the switching moves the pulse too");
-  const DesignCheck none = CheckDesign(FinishedDesign("N", 3, 1e-9f, 5));
+  const DesignCheck none = FinishedResult("N", 3, 1e-9f, 5).check;
   EXPECT_FALSE(none.band);
   EXPECT_FALSE(none.closerTimingResistor);
   EXPECT_FALSE(none.recoverySeconds);
   EXPECT_TRUE(none.notes().empty());
 }
 
-// The closer R2 the computation looked up is named only where it times with
-// the same advice and brings the pulse at least 2 % nearer.
+// The closer R2, the series value nearest the R2 that gives the asked pulse,
+// is named only where it times with the same advice and brings the pulse at
+// least 2 % nearer.
 TEST(DesignCheckTest, CloserResistorOnlyWhereItComesNearer) {
-  MonostableDesign design = FinishedDesign("N", 12, 1e-3f, 5);
-  EXPECT_EQ(design.closerTimingResistor, 13000);
-  const DesignCheck check = CheckDesign(design);
+  const DesignResult result = FinishedResult("N", 12, 1e-3f, 5);
+  const DesignCheck& check = result.check;
   ASSERT_TRUE(check.closerTimingResistor);
   EXPECT_EQ(check.closerTimingResistor->ohms, 13000);
   EXPECT_EQ(check.closerTimingResistor->differencePercent, -5);
   EXPECT_EQ(FindingLine(check, check.notes()[1]),
             "R2 13K from the same series instead gives 953 us (-5%)");
 
+  // A series in which the value is the nearest to the R2 the check looks for
+  // (about 13.6K here); none for 0.
+  const auto seriesOf = [](float ohms) {
+    return ohms > 0 ? SeriesValues{{1, ohms}} : SeriesValues{};
+  };
   struct Case {
     float closer;
     const char* why;
@@ -323,22 +326,25 @@ TEST(DesignCheckTest, CloserResistorOnlyWhereItComesNearer) {
       {15000, "the computed R2 itself"},
       {16000, "further from the asked pulse"},
       {14800, "+8.5 % against +10.4 %: under 2 % nearer"},
-      {0, "none looked up"},
+      {0, "none in the series"},
       {50, "R2 would need a stronger resistor"},
   };
   for (const Case& entry : kNotNamed) {
-    design.closerTimingResistor = entry.closer;
-    EXPECT_FALSE(CheckDesign(design).closerTimingResistor) << entry.why;
+    EXPECT_FALSE(CheckDesign(result.design, seriesOf(entry.closer)).closerTimingResistor)
+        << entry.why;
   }
-  design.closerTimingResistor = 14600;  // +7.4 %
-  EXPECT_TRUE(CheckDesign(design).closerTimingResistor);
+  const DesignCheck nearer = CheckDesign(result.design, seriesOf(14600));  // +7.4 %
+  ASSERT_TRUE(nearer.closerTimingResistor);
+  EXPECT_EQ(nearer.closerTimingResistor->ohms, 14600);
+  // A series cut short by a damaged record below the R2 offers none.
+  EXPECT_FALSE(CheckDesign(result.design, {{1, 13000}, true}).closerTimingResistor);
 }
 
 // The recovery: five time constants of R1 and C1 at the top of their
 // tolerance, after the part's own switching; the shortest trigger period adds
 // the longest pulse.
 TEST(DesignCheckTest, RecoveryIsC1RechargingThroughR1) {
-  const DesignCheck check = CheckDesign(FinishedDesign("N", 12, 1e-3f, 5));
+  const DesignCheck check = FinishedResult("N", 12, 1e-3f, 5).check;
   ASSERT_TRUE(check.recoverySeconds);
   // 5 x 12K x 1.05 x 0.1 uF x 1.1, and the 2N5089's 1.5 us.
   EXPECT_NEAR(*check.recoverySeconds, 5 * 12000 * 1.05 * 1e-7 * 1.1 + 1.5e-6, 1e-9);
@@ -360,7 +366,8 @@ TEST(DesignCheckTest, ResistorRatingIsTheFirstThatSuffices) {
       {2.2f, "R2 dissipates 53.02 W: more than a 50 W resistor can take"},
   };
   for (const Case& entry : kCases) {
-    const DesignCheck check = CheckDesign(Record("2N5089", 12, 1e-3f, entry.timingResistor, 1e-7f));
+    const DesignCheck check =
+        CheckDesign(Record("2N5089", 12, 1e-3f, entry.timingResistor, 1e-7f), {});
     bool found = false;
     for (const Finding& finding : check.findings()) {
       if (finding.kind != FindingKind::kTimingResistorPower) continue;

@@ -132,7 +132,8 @@ TEST_F(ResistorTableTest, LookupThatMayFailGivesNothingInstead) {
   for (const Case& entry : kCases) {
     Holding(entry.values);
     ResistorTable table = OpenResistorTable(console, kPath);
-    EXPECT_EQ(NearestValueIfSound(table, entry.target), entry.nearest) << entry.target;
+    EXPECT_EQ(NearestValueIfSound(ReadSeriesValues(table), entry.target), entry.nearest)
+        << entry.target;
   }
 }
 
@@ -207,28 +208,24 @@ TEST_F(RoundToStandardValuesTest, RoundsBothResistancesFromOneFileAndClosesIt) {
   EXPECT_EQ(OpenDescriptors(), before);
 }
 
-// With the transistor chosen, the file also gives the R2 of its series
-// nearest the one the design check finds gives the asked pulse; a file
-// damaged past the values the design needs costs only that.
-TEST_F(RoundToStandardValuesTest, LooksUpTheCloserTimingResistorAsWell) {
-  design.designType = "N";
-  design.supplyVolts = 12;
-  design.pulseSeconds = 1e-3f;
-  design.transistorPart = "2N5089";
-  design.timingCapacitor = 1e-7f;
+// While the file is open it also gives its series' values, for the design
+// check's closer R2; a file damaged past the values the design needs costs
+// only the values from the damage on.
+TEST_F(RoundToStandardValuesTest, ReadsTheSeriesWhileTheFileIsOpen) {
   design.collectorResistance = 12000;
   design.timingResistance = 14285.71f;
   Holding({11000, 12000, 13000, 15000, 16000});
-  RoundToStandardValues(console, design, kPath);
+  const SeriesValues whole = RoundToStandardValues(console, design, kPath);
   EXPECT_EQ(design.standardTimingResistor, 15000.0f);
-  EXPECT_EQ(design.closerTimingResistor, 13000.0f);
+  EXPECT_EQ(whole.values, (std::vector<float>{11000, 12000, 13000, 15000, 16000}));
+  EXPECT_FALSE(whole.cutShort);
 
   const double nan = std::numeric_limits<double>::quiet_NaN();
-  Holding({13000, 15000, 16000, nan});
+  Holding({13000, 15000, 16000, nan, 20000});
   design.collectorResistance = 14000;
-  design.closerTimingResistor = 0;
-  RoundToStandardValues(console, design, kPath);
-  EXPECT_EQ(design.closerTimingResistor, 13000.0f);
+  const SeriesValues damaged = RoundToStandardValues(console, design, kPath);
+  EXPECT_EQ(damaged.values, (std::vector<float>{13000, 15000, 16000}));
+  EXPECT_TRUE(damaged.cutShort);
 }
 
 TEST_F(RoundToStandardValuesTest, LooksUpTheCollectorResistanceFirstAndClosesOnFailure) {

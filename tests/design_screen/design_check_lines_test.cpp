@@ -21,12 +21,12 @@ class DesignCheckLines : public ::testing::Test {
  protected:
   // The finished design's schematic, with the panel's yellow and its cursor
   // where the Y/N question leaves them.
-  MonostableDesign Drawn(std::string type, float volts, float seconds, float tolerance) {
-    MonostableDesign design = FinishedDesign(std::move(type), volts, seconds, tolerance);
-    DrawSchematic(console, design);
+  DesignResult Drawn(std::string type, float volts, float seconds, float tolerance) {
+    DesignResult result = FinishedResult(std::move(type), volts, seconds, tolerance);
+    DrawSchematic(console, result.design);
     console.SetColor(console::colour::kYellow);
     console.Locate(29, 1);
-    return design;
+    return result;
   }
 
   // The check's rows from column 5 as they must read (the expected pulse and
@@ -118,18 +118,18 @@ TEST_F(DesignCheckLines, ExpectedPulseThenEveryFinding) {
   };
   for (const Case& entry : kCases) {
     SCOPED_TRACE(entry.rows.front());
-    const MonostableDesign design = Drawn(entry.type, entry.volts, entry.seconds, entry.tolerance);
+    const DesignResult result = Drawn(entry.type, entry.volts, entry.seconds, entry.tolerance);
     const ScreenMemory before = machine.screen();
-    ShowDesignCheck(console, design);
+    ShowDesignCheck(console, result);
     ExpectRows(before, entry.rows, entry.whiteRows);
   }
 }
 
 TEST_F(DesignCheckLines, NothingWhileStartOverIsSet) {
-  MonostableDesign design = Drawn("N", 12, 0.001f, 5);
+  DesignResult result = Drawn("N", 12, 0.001f, 5);
   const ScreenMemory before = machine.screen();
-  design.startOver = "TRUE";
-  ShowDesignCheck(console, design);
+  result.design.startOver = "TRUE";
+  ShowDesignCheck(console, result);
   EXPECT_EQ(machine.screen().pixels().size(), before.pixels().size());
   EXPECT_TRUE(std::equal(before.pixels().begin(), before.pixels().end(),
                          machine.screen().pixels().begin()));

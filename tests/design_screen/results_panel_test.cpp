@@ -34,10 +34,15 @@ class ResultsPanel : public ConsoleTest {
     return design;
   }
 
+  // The record with its check, in a series without a closer R2.
+  static DesignResult Checked(const MonostableDesign& design) {
+    return {design, CheckDesign(design, {})};
+  }
+
   // Shows the panel and answers Y.
   void Show(const MonostableDesign& design) {
     machine.Type("y");
-    ShowResults(console, design);
+    ShowResults(console, Checked(design));
   }
 
   std::string Cells(int row, int column, int count) const {
@@ -124,12 +129,12 @@ TEST_F(ResultsPanel, CapacitorsTakeTheirUnits) {
 
 TEST_F(ResultsPanel, OnlyYAndNAnswerTheQuestion) {
   TypeScript(machine, "x\r{F1}{Up}Y");
-  ShowResults(console, WorkedExample());
+  ShowResults(console, Checked(WorkedExample()));
   EXPECT_EQ(machine.keysLeft(), 0u);
   EXPECT_EQ(machine.bellCount(), 0);
 
   TypeScript(machine, "q\x1bn");
-  const platform::ProgramEnd end = Ending([&] { ShowResults(console, WorkedExample()); });
+  const platform::ProgramEnd end = Ending([&] { ShowResults(console, Checked(WorkedExample())); });
   EXPECT_EQ(end.exitCode, 0);
   EXPECT_EQ(machine.screen().mode(), platform::ScreenMode::kText);
 }
@@ -138,7 +143,7 @@ TEST_F(ResultsPanel, DoesNothingWhileStartOverIsSet) {
   MonostableDesign design = WorkedExample();
   design.startOver = "TRUE";
   machine.Type("n");
-  ShowResults(console, design);
+  ShowResults(console, {design, {}});
   EXPECT_EQ(machine.keysLeft(), 1u);
   EXPECT_EQ(Row(1), std::string(80, ' '));
 }

@@ -318,18 +318,38 @@ TEST_F(CommandLineValueFileFault, EndsWithTheReportLineAndWritesNothingElse) {
                binary());
   EXPECT_EQ(run.exitCode, 255);
   EXPECT_EQ(run.out, "");
-  EXPECT_EQ(run.err, expectedLine + "\n");
+  // The report's line, then which file it was.
+  EXPECT_EQ(run.err, expectedLine + "\nkelvoran: the value file 5RESARY.DAT in " +
+                         (drive() / "KELVORAN").string() +
+                         " holds no value the design can use: put the file back from the build "
+                         "tree (build/share/kelvoran/C/KELVORAN/) or install kelvoran again\n");
   EXPECT_EQ(SnapshotOf(root()), before) << "the program wrote into its folders";
 }
 
-TEST_F(CommandLineValueFileFault, LeavesAMissingValueFileEmptyAsTheFullScreenProgramDoes) {
+// A program copied without its share/ folder, or without one value file,
+// names what it misses and where, with a status of its own, and creates
+// nothing (where the full-screen program would create the file empty).
+TEST_F(CommandLineValueFileFault, NamesAMissingValueFileOrFolderAndCreatesNothing) {
   fs::remove(drive() / "KELVORAN" / "5RESARY.DAT");
-  const std::string expectedLine = FullScreenReportLine();
-  const ProcessOutput run = Kelvoran({"design", "n", "12", "1ms", "5"}, binary());
-  EXPECT_EQ(run.exitCode, 255);
-  EXPECT_EQ(run.err, expectedLine + "\n");
-  EXPECT_TRUE(fs::is_regular_file(drive() / "KELVORAN" / "5RESARY.DAT"));
-  EXPECT_EQ(fs::file_size(drive() / "KELVORAN" / "5RESARY.DAT"), 0u);
+  const std::string folder = (drive() / "KELVORAN").string();
+  const std::string whatToDo =
+      "kelvoran: the value files stand in share/kelvoran/ beside the program's bin/ folder: run "
+      "kelvoran from its build tree (build/bin/kelvoran), or install it (cmake --install build "
+      "--prefix DIR)\n";
+  const ProcessOutput noFile = Kelvoran({"design", "n", "12", "1ms", "5"}, binary());
+  EXPECT_EQ(noFile.exitCode, 5);
+  EXPECT_EQ(noFile.out, "");
+  EXPECT_EQ(noFile.err,
+            "kelvoran: cannot find the value file 5RESARY.DAT in " + folder + "\n" + whatToDo);
+  EXPECT_FALSE(fs::exists(drive() / "KELVORAN" / "5RESARY.DAT"));
+
+  fs::remove_all(root() / "share");
+  const ProcessOutput noFolder = Kelvoran({"design", "n", "12", "1ms", "5"}, binary());
+  EXPECT_EQ(noFolder.exitCode, 5);
+  EXPECT_EQ(noFolder.out, "");
+  EXPECT_EQ(noFolder.err, "kelvoran: cannot find the value file 5RESARY.DAT: there is no folder " +
+                              folder + "\n" + whatToDo);
+  EXPECT_FALSE(fs::exists(root() / "share"));
 }
 
 // Standard values far outside any series: a figure beyond a single's range

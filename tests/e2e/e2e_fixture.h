@@ -34,6 +34,7 @@ inline void ExpectTerminalRestored(const PtyTerminal& terminal) {
   EXPECT_EQ(modes.at(2004), false) << "bracketed paste";
   EXPECT_EQ(modes.at(25), true) << "cursor";
   EXPECT_TRUE(SameAttributes(terminal.attributesBefore(), terminal.AttributesNow()));
+  EXPECT_EQ(terminal.screen().cursorColour(), std::nullopt) << "the cursor's colour";
 }
 
 // Ends the closing pause of a failure report or a break: keys typed during

@@ -61,6 +61,7 @@ TEST(StopAndContinue, TheTerminalIsGivenBackWhileStoppedAndTakenAgainAfter) {
       << terminal.ScreenDump();
   EXPECT_TRUE(Raw(terminal.AttributesNow()));
   EXPECT_TRUE(terminal.cursorVisible());  // the line editor's cursor is shown again
+  EXPECT_TRUE(terminal.screen().cursorColour()) << "in the PC's colour again";
   // Enter arrives as Enter again: the dialog goes on.
   terminal.Send("\r");
   ASSERT_TRUE(terminal.WaitUntil([&] { return Asking(text, kSupplyQuestion); }))

@@ -8,8 +8,10 @@
 #include <cctype>
 #include <chrono>
 #include <optional>
+#include <random>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "e2e/e2e_fixture.h"
@@ -383,33 +385,100 @@ TEST(LateAnswer, AKittyAnswerAfterTheWaitStillBringsPictures) {
   }
 }
 
+// tmux inside kitty, kitty's answer passed on at any moment from the start
+// to well after the wait: during the wait, just at its end, while the title
+// or the dialog is shown, with keys coming in. Every start ends in pixels.
+TEST(LateAnswer, TmuxInKittySwitchesToPicturesWhenEverKittyAnswers) {
+  constexpr int kStarts = 50;
+  constexpr int kAtOnce = 10;
+  const unsigned seed = std::random_device{}();
+  SCOPED_TRACE("seed " + std::to_string(seed));
+  std::mt19937 random(seed);
+  std::uniform_int_distribution<int> delay(0, 600);
+  std::vector<int> delays(kStarts);
+  for (int& d : delays) d = delay(random);
+  std::vector<std::string> failures(kStarts);
+  const auto start = [&](int which) {
+    PtyTerminal::Options options = Sized(30, 80);
+    options.environment = {{"TERM", "screen-256color"}, {"TMUX", "/tmp/tmux-0/default,1,0"}};
+    options.queryAnswer = "\x1b[?1;2c";
+    options.lateAnswer = "\x1b_Gi=31;OK\x1b\\";
+    options.lateAnswerDelay = std::chrono::milliseconds(delays[static_cast<std::size_t>(which)]);
+    PtyTerminal terminal(KELVORAN_BINARY, options);
+    std::string& failure = failures[static_cast<std::size_t>(which)];
+    if (!EnterDesign(terminal, kWorkedExample, failure)) return;
+    const bool picture = terminal.WaitUntil(
+        [&] { return terminal.output().find("\x1bPtmux;\x1b\x1b_Ga=") != std::string::npos; },
+        5s * kSanitizerSlowdown);
+    if (!picture) failure = "no picture:\n" + terminal.ScreenDump();
+  };
+  for (int first = 0; first < kStarts; first += kAtOnce) {
+    std::vector<std::thread> runs;
+    for (int which = first; which < first + kAtOnce && which < kStarts; ++which)
+      runs.emplace_back(start, which);
+    for (std::thread& run : runs) run.join();
+  }
+  int pictures = 0;
+  for (int which = 0; which < kStarts; ++which) {
+    const std::string& failure = failures[static_cast<std::size_t>(which)];
+    pictures += failure.empty();
+    EXPECT_EQ(failure, "") << "answer after " << delays[static_cast<std::size_t>(which)] << " ms";
+  }
+  EXPECT_EQ(pictures, kStarts);
+}
+
 struct ForcedCase {
   std::string_view value;
+  std::optional<std::string> answer;  // nothing: libvterm's own, no pixels
   std::string_view picture;
+  std::string_view note;  // on standard error at the end
 };
+
+constexpr std::string_view kKittyNote =
+    "kelvoran: KELVORAN_GRAPHICS=kitty: the terminal did not answer that it shows kitty "
+    "graphics, so the design screen was drawn in its cells\n";
+constexpr std::string_view kSixelNote =
+    "kelvoran: KELVORAN_GRAPHICS=sixel: the terminal did not answer that it shows sixel, so the "
+    "design screen was drawn in its cells\n";
+constexpr std::string_view kKittyAndSixelTerminal = "\x1b_Gi=31;OK\x1b\\\x1b[?63;1;2;4;6c";
 
 const ForcedCase kForcedCases[] = {
-    {"kitty", kKittyShow}, {"sixel", kSixelStart}, {"blocks", kUpperHalfBlock},
-    {"Braille", kBraille}, {"auto", kBraille},     {"", kBraille},
+    {"kitty", std::string(kKittyAndSixelTerminal), kKittyShow, ""},
+    {"sixel", std::string(kKittyAndSixelTerminal), kSixelStart, ""},
+    {"kitty", std::nullopt, kBraille, kKittyNote},
+    {"sixel", std::string(kKittyTerminal), kBraille, kSixelNote},
+    {"blocks", std::string(kKittyAndSixelTerminal), kUpperHalfBlock, ""},
+    {"Braille", std::nullopt, kBraille, ""},
+    {"auto", std::nullopt, kBraille, ""},
+    {"", std::nullopt, kBraille, ""},
 };
 
-// libvterm answers as a terminal without pixels; the variable overrides it.
+// The variable chooses among what the terminal confirms; a protocol it does
+// not confirm would show nothing, or its data as text: there the cells stand
+// in, the question readable, and a note at the end says why.
 TEST(GraphicsVariable, EachValueGivesItsPresentation) {
   for (const ForcedCase& forced : kForcedCases) {
-    SCOPED_TRACE(forced.value);
+    SCOPED_TRACE(std::string(forced.value) + (forced.answer ? " confirmed" : " unconfirmed"));
     PtyTerminal::Options options = Sized(30, 80);
     options.pixelWidth = 640;
     options.pixelHeight = 480;
+    options.queryAnswer = forced.answer;
     options.environment.emplace_back("KELVORAN_GRAPHICS", forced.value);
     PtyTerminal terminal(KELVORAN_BINARY, options);
     ASSERT_TRUE(DesignEntered(terminal, kWorkedExample));
     ASSERT_TRUE(terminal.WaitUntil([&] {
       return terminal.output().find(forced.picture) != std::string::npos;
     })) << terminal.ScreenDump();
-    for (const ForcedCase& other : kForcedCases) {
-      if (other.picture == forced.picture) continue;
-      EXPECT_EQ(terminal.output().find(other.picture), std::string::npos) << other.value;
+    for (const std::string_view other : {kKittyShow, kSixelStart, kUpperHalfBlock, kBraille}) {
+      if (other == forced.picture) continue;
+      EXPECT_EQ(terminal.output().find(other), std::string::npos) << other;
     }
+    if (forced.picture == kBraille) {
+      EXPECT_TRUE(terminal.WaitForText(kAnotherDesign)) << terminal.ScreenDump();
+    }
+    terminal.Send("n");
+    ASSERT_TRUE(terminal.WaitForExit());
+    EXPECT_EQ(terminal.errorOutput(), forced.note);
   }
 }
 

@@ -102,7 +102,7 @@ TEST(GnuScreen, IsSentNoApplicationProgramString) {
 // does not gets its default only where the program changed the shape.
 TEST(CursorStyle, ReportedStyleIsRestoredAsReported) {
   PtyTerminal::Options options;
-  options.queryAnswer = "\x1bP1$r4 q\x1b\\\x1b[?62;c";
+  options.queryAnswer = "\x1bP1$r4 q\x1b\\\x1b]12;rgb:0000/0000/0000\x1b\\\x1b[?62;c";
   PtyTerminal terminal(KELVORAN_BINARY, options);
   ASSERT_TRUE(terminal.WaitForText(kTitlePrompt)) << terminal.ScreenDump();
   terminal.Send("\x03");
@@ -143,6 +143,24 @@ TEST(CursorStyle, UnreportedStyleIsNeverChangedAndTheCursorIsDrawn) {
   terminal.Signal(SIGTERM);
   ASSERT_TRUE(terminal.WaitForExit());
   EXPECT_EQ(LastCursorShape(terminal.output()), "");
+  EXPECT_EQ(terminal.output().find("\x1b]12;#"), std::string::npos) << "a cursor colour";
+  ExpectTerminalRestored(terminal);
+}
+
+// A terminal that tells its cursor's style but not its colour (mlterm's
+// black underline on the dark blue field) gets the drawn cursor too.
+TEST(CursorColour, UntoldColourGetsTheDrawnCursor) {
+  PtyTerminal::Options options;
+  options.queryAnswer = "\x1bP1$r4 q\x1b\\\x1b[?62;c";
+  PtyTerminal terminal(KELVORAN_BINARY, options);
+  ASSERT_TRUE(terminal.WaitForText(kTitlePrompt)) << terminal.ScreenDump();
+  ASSERT_TRUE(terminal.WaitUntil([&] {
+    const auto [row, column] = terminal.Cursor();
+    return !terminal.cursorVisible() && terminal.screen().Underlined(row, column);
+  })) << terminal.ScreenDump();
+  EXPECT_EQ(terminal.output().find("\x1b]12;#"), std::string::npos);
+  terminal.Signal(SIGTERM);
+  ASSERT_TRUE(terminal.WaitForExit());
   ExpectTerminalRestored(terminal);
 }
 
@@ -303,8 +321,10 @@ bool SgrUses(const std::string& output, int parameter) {
        at = output.find("\x1b[", at + 1)) {
     const std::size_t end = output.find_first_not_of("0123456789;", at + 2);
     if (end == std::string::npos || output[end] != 'm') continue;
-    const std::string parameters = ";" + output.substr(at + 2, end - at - 2) + ";";
-    if (parameters.find(";" + std::to_string(parameter) + ";") != std::string::npos) return true;
+    std::string parameters(1, ';');
+    parameters.append(output, at + 2, end - at - 2).push_back(';');
+    const std::string wanted = ';' + std::to_string(parameter) + ';';
+    if (parameters.find(wanted) != std::string::npos) return true;
   }
   return false;
 }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <cstdio>
+
 #include "e2e/e2e_fixture.h"
 
 namespace kelvoran::testing {
@@ -8,7 +10,20 @@ namespace {
 
 using namespace std::chrono_literals;
 
-using RestoreOnPty = ProgramOnPty;
+// The title waits with the cursor in the PC's colour, that of the text under
+// it, which every way out gives back.
+class RestoreOnPty : public ProgramOnPty {
+ protected:
+  void WaitForTitle() {
+    ProgramOnPty::WaitForTitle();
+    const auto [row, column] = terminal.Cursor();
+    const platform::Rgb text = terminal.screen().Foreground(row, column);
+    char expected[8];
+    std::snprintf(expected, sizeof expected, "#%02x%02x%02x", text.red, text.green, text.blue);
+    ASSERT_TRUE(terminal.WaitUntil([&] { return terminal.screen().cursorColour() == expected; }))
+        << terminal.screen().cursorColour().value_or("none");
+  }
+};
 
 TEST_F(RestoreOnPty, AfterANormalEnd) {
   WaitForTitle();
@@ -40,7 +55,7 @@ TEST_F(RestoreOnPty, AfterCtrlCInTheLineEditor) {
   ExpectTerminalRestored(terminal);
 }
 
-class RestoreAfterSignal : public ProgramOnPty, public ::testing::WithParamInterface<int> {};
+class RestoreAfterSignal : public RestoreOnPty, public ::testing::WithParamInterface<int> {};
 
 TEST_P(RestoreAfterSignal, EndsWith128PlusTheSignal) {
   WaitForTitle();
@@ -65,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(EndingSignals, RestoreAfterSignal,
                                            SIGRTMIN + 5, SIGRTMAX),
                          [](const auto& info) { return SignalName(info.param); });
 
-class RestoreAfterCrash : public ProgramOnPty, public ::testing::WithParamInterface<int> {};
+class RestoreAfterCrash : public RestoreOnPty, public ::testing::WithParamInterface<int> {};
 
 TEST_P(RestoreAfterCrash, AndTheCrashStaysACrash) {
   WaitForTitle();

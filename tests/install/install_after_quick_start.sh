@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The quick start's build (the program target alone, into a fresh build
 # folder), then `cmake --install` into a fresh prefix: the program, its value
-# files and its manual page must all be there, and the program must find its
-# value files from there.
+# files and its manual page must all be there, the program must find its
+# value files from there, and the install says how to reach the program.
 #
 # usage: install_after_quick_start.sh SOURCE_DIR WORK_DIR
 set -euo pipefail
@@ -19,6 +19,19 @@ cmake --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1 ||
   { cat "$work/install.log" >&2; echo "FAILED: cmake --install after the quick start's build" >&2; exit 1; }
 
 failed=0
+# The install says how to reach the program where its bin folder is off the
+# PATH, and nothing where it is on it.
+hint="kelvoran: $prefix/bin is not on your PATH"
+if ! grep -qF "$hint" "$work/install.log" ||
+   ! grep -qF "echo 'export PATH=\"$prefix/bin:\$PATH\"' >> ~/.profile" "$work/install.log"; then
+  cat "$work/install.log" >&2
+  echo "FAILED: cmake --install into a folder off the PATH says not how to reach it" >&2
+  failed=1
+fi
+if PATH="$prefix/bin:$PATH" cmake --install "$build" --prefix "$prefix" 2>&1 | grep -q "kelvoran:"; then
+  echo "FAILED: cmake --install into a folder on the PATH gives a hint all the same" >&2
+  failed=1
+fi
 for file in bin/kelvoran share/man/man1/kelvoran.1.gz \
             share/kelvoran/C/KELVORAN/1RESARY.DAT share/kelvoran/C/KELVORAN/5RESARY.DAT \
             share/kelvoran/C/KELVORAN/10RESARY.DAT; do

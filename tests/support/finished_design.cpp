@@ -1,13 +1,12 @@
 #include "support/finished_design.h"
 
 #include "console/console.h"
-#include "design/compute_components.h"
 #include "support/memory_machine.h"
 
 namespace kelvoran::testing {
 
-MonostableDesign FinishedDesign(std::string type, float supplyVolts, float pulseSeconds,
-                                float tolerancePercent) {
+DesignResult FinishedResult(std::string type, float supplyVolts, float pulseSeconds,
+                            float tolerancePercent) {
   platform::MemoryMachine machine(KELVORAN_DRIVE_DIR);
   console::Console console(machine);
   MonostableDesign design;
@@ -15,8 +14,12 @@ MonostableDesign FinishedDesign(std::string type, float supplyVolts, float pulse
   design.supplyVolts = supplyVolts;
   design.pulseSeconds = pulseSeconds;
   design.tolerancePercent = tolerancePercent;
-  ComputeComponents(console, design);
-  return design;
+  return ComputeDesign(console, design);
+}
+
+MonostableDesign FinishedDesign(std::string type, float supplyVolts, float pulseSeconds,
+                                float tolerancePercent) {
+  return FinishedResult(std::move(type), supplyVolts, pulseSeconds, tolerancePercent).design;
 }
 
 }  // namespace kelvoran::testing

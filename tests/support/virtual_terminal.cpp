@@ -56,6 +56,24 @@ VirtualTerminal::VirtualTerminal(int rows, int columns, bool alternateScreen)
     return 1;
   };
   vterm_screen_set_callbacks(screen_, &callbacks, &flags_);
+  // The cursor's colour, which this libvterm leaves to its user: asked, it
+  // is told as xterm tells it; set and reset, it is kept.
+  static VTermParserCallbacks fallbacks{};
+  fallbacks.osc = [](const char* command, std::size_t length, void* user) {
+    auto* self = static_cast<VirtualTerminal*>(user);
+    const std::string_view osc(command, length);
+    if (osc == "12;?") {
+      if (self->answer_) self->answer_("\x1b]12;rgb:" + self->cursorColourAnswer_ + "\x1b\\");
+    } else if (osc.starts_with("12;")) {
+      self->cursorColour_ = std::string(osc.substr(3));
+    } else if (osc == "112") {
+      self->cursorColour_.reset();
+    } else {
+      return 0;
+    }
+    return 1;
+  };
+  vterm_screen_set_unrecognised_fallbacks(screen_, &fallbacks, this);
   vterm_screen_reset(screen_, 1);
 }
 

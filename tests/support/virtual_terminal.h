@@ -63,6 +63,9 @@ class VirtualTerminal {
   int cursorShape() const { return flags_.cursorShape; }  // VTERM_PROP_CURSORSHAPE_*
   // No colour, bold, blink, reverse, italic or underline set.
   bool penIsDefault() const;
+  // The cursor's colour as the program set it (OSC 12), "#rrggbb"; nothing
+  // while it is the terminal's own (never set, or reset by OSC 112).
+  const std::optional<std::string>& cursorColour() const { return cursorColour_; }
 
  private:
   int rows_;
@@ -70,6 +73,8 @@ class VirtualTerminal {
   VTerm* vterm_ = nullptr;
   VTermScreen* screen_ = nullptr;
   std::function<void(std::string_view)> answer_;
+  std::string cursorColourAnswer_ = "0000/0000/0000";  // xterm's default, black
+  std::optional<std::string> cursorColour_;
   // Terminal properties libvterm reports as the output sets them.
   struct Flags {
     bool cursorVisible = true;

@@ -14,6 +14,7 @@ namespace {
 constexpr std::string_view kKittyQuery = "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\";
 constexpr std::string_view kCursorStyleQuery = "\x1bP$q q\x1b\\";
 constexpr std::string_view kBackgroundQuery = "\x1b]11;?\x1b\\";
+constexpr std::string_view kCursorColourQuery = "\x1b]12;?\x1b\\";
 constexpr std::string_view kCellSizeQuery = "\x1b[16t";
 
 constexpr CellSize kSmallestCell{4, 8};
@@ -56,10 +57,10 @@ std::optional<std::uint8_t> Component(std::string_view hex) {
   return static_cast<std::uint8_t>((value * 255 + largest / 2) / largest);
 }
 
-std::optional<Rgb> BackgroundOf(std::string_view body) {
-  constexpr std::string_view kPrefix = "11;rgb:";
-  if (!body.starts_with(kPrefix)) return std::nullopt;
-  body.remove_prefix(kPrefix.size());
+// The colour of an answer "NN;rgb:RRRR/GGGG/BBBB" to the query of colour NN.
+std::optional<Rgb> ColourOf(std::string_view body, std::string_view prefix) {
+  if (!body.starts_with(prefix)) return std::nullopt;
+  body.remove_prefix(prefix.size());
   std::uint8_t levels[3] = {};
   for (int i = 0; i < 3; ++i) {
     const std::size_t slash = body.find('/');
@@ -89,6 +90,7 @@ std::string GraphicsQueries(FrontTerminal front) {
   if (front != FrontTerminal::kLinuxConsole) {
     queries += kCursorStyleQuery;
     queries += kBackgroundQuery;
+    queries += kCursorColourQuery;
   }
   queries += kCellSizeQuery;
   queries += codes::kDeviceAttributesQuery;
@@ -113,7 +115,8 @@ void TakeGraphicsReply(const TerminalReply& reply, GraphicsSupport& support) {
     return;
   }
   if (reply.kind == TerminalReply::Kind::kOperatingSystem) {
-    if (auto background = BackgroundOf(reply.body)) support.background = background;
+    if (auto background = ColourOf(reply.body, "11;rgb:")) support.background = background;
+    if (auto cursor = ColourOf(reply.body, "12;rgb:")) support.cursorColour = cursor;
     return;
   }
   if (reply.kind != TerminalReply::Kind::kControlSequence) return;

@@ -20,7 +20,9 @@ struct GraphicsSupport {
   // The DECSCUSR sequence that sets the cursor style the terminal reported.
   std::optional<std::string> cursorStyle;
   std::optional<Rgb> background;  // the terminal's default background
-  bool answered = false;          // the device attributes, asked last, have come
+  // The cursor's colour: a terminal that tells it can have it set (OSC 12).
+  std::optional<Rgb> cursorColour;
+  bool answered = false;  // the device attributes, asked last, have come
 };
 
 // The id of the kitty graphics query; its answer carries it back.
@@ -39,7 +41,8 @@ enum class FrontTerminal : std::uint8_t {
 FrontTerminal ChooseFrontTerminal(std::string_view term, bool tmuxSet, bool stySet);
 
 // One burst asked once at start-up: the kitty graphics query, the cursor
-// style (DECRQSS), the default background (OSC 11), the cell size in pixels
+// style (DECRQSS), the default background (OSC 11), the cursor's colour
+// (OSC 12), the cell size in pixels
 // (CSI 16 t), and the device attributes last, which every terminal answers,
 // so its reply ends the wait. Inside tmux the kitty query goes through its
 // passthrough, since only the terminal outside can answer it; GNU screen and

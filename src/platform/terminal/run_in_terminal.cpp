@@ -34,9 +34,11 @@ int RunInTerminal(const std::function<ProgramEnd(Machine&)>& program,
     return ExitCode(ExitStatus::kWrongUse);
   }
   ProgramEnd end;
+  std::string note;
   try {
     TerminalMachine machine(makeGraphicsPresenter, *choice);
     end = program(machine);
+    note = machine.UnconfirmedChoiceNote();
   } catch (const std::bad_alloc&) {
     throw;  // the terminal is back; the top says so
   } catch (const std::exception& failure) {
@@ -44,6 +46,7 @@ int RunInTerminal(const std::function<ProgramEnd(Machine&)>& program,
     std::fprintf(stderr, "kelvoran: %s\n", failure.what());
     return ExitCode(ExitStatus::kFailed);
   }
+  if (!note.empty()) std::fprintf(stderr, "kelvoran: %s\n", note.c_str());
   // The report's line stays readable in the shell after the screen is gone.
   if (!end.reportLine.empty()) {
     std::fprintf(stderr, "%s\n", Cp437ToUtf8(end.reportLine).c_str());

@@ -11,6 +11,10 @@ inline constexpr std::string_view kCursorHide = "\x1b[?25l";
 // block for insert, as the PC's cursor blinks.
 inline constexpr std::string_view kCursorShapeUnderline = "\x1b[3 q";
 inline constexpr std::string_view kCursorShapeBlock = "\x1b[1 q";
+// The cursor's colour (OSC 12) is set as "\x1b]12;#rrggbb\x1b\\"; this gives
+// the terminal's own back (OSC 112).
+inline constexpr std::string_view kCursorColourPrefix = "\x1b]12;";
+inline constexpr std::string_view kCursorColourReset = "\x1b]112\x1b\\";
 inline constexpr std::string_view kAttributesReset = "\x1b[0m";
 inline constexpr std::string_view kEraseDisplay = "\x1b[2J";
 inline constexpr std::string_view kEraseLine = "\x1b[2K";

@@ -48,7 +48,8 @@ std::chrono::milliseconds CeilMilliseconds(std::chrono::steady_clock::duration d
 TerminalMachine::TerminalMachine(const GraphicsPresenterMaker& makeGraphicsPresenters,
                                  GraphicsChoice choice)
     : renderer_(ChooseColourMode(Environment("TERM"), Environment("COLORTERM")), session_.Size()),
-      makeGraphicsPresenters_(makeGraphicsPresenters) {
+      makeGraphicsPresenters_(makeGraphicsPresenters),
+      choice_(choice) {
   renderer_.SetEncoding(encoding_);
   UsePresenters(ChooseGraphicsOutput(choice));
 }
@@ -66,8 +67,11 @@ GraphicsOutput TerminalMachine::ChooseGraphicsOutput(GraphicsChoice choice) {
   const GraphicsSupport support = DetectGraphics(front);
   detectedCellSize_ = support.cellSize;
   cursorStyleRestore_ = support.cursorStyle.value_or(std::string());
-  // A terminal that does not say how its cursor looks keeps it as it is.
-  renderer_.DrawCursor(!support.cursorStyle);
+  // A terminal that does not say how its cursor looks keeps it as it is, and
+  // one that does not tell its colour may show it faintly: the program draws
+  // its own cursor there.
+  renderer_.DrawCursor(!support.cursorStyle || !support.cursorColour);
+  renderer_.ColourCursor(support.cursorColour.has_value());
   GraphicsOutput output;
   output.background = support.background;
   output.cell = CellSizeFromWindow();
@@ -86,19 +90,20 @@ GraphicsOutput TerminalMachine::ChooseGraphicsOutput(GraphicsChoice choice) {
   using Kind = GraphicsOutput::Kind;
   switch (choice) {
     case GraphicsChoice::kAutomatic:
-      output.kind = AnsweredKind(support);
+    case GraphicsChoice::kKitty:
+    case GraphicsChoice::kSixel:
+      // Pixels only where the terminal's answers confirm them: a forced
+      // protocol the terminal lacks would show nothing, or its data as text.
+      output.kind = AnsweredKind(support, choice);
+      if (output.kind == Kind::kBraille && choice != GraphicsChoice::kAutomatic) {
+        unconfirmedChoice_ = choice;
+      }
       if (front == FrontTerminal::kLinuxConsole) {
         output.kind = consoleBlocks;
       } else if (output.kind == Kind::kBraille) {
         // A terminal that shows pixels may say so after the wait.
         lateSupport_ = support;
       }
-      break;
-    case GraphicsChoice::kKitty:
-      output.kind = Kind::kKitty;
-      break;
-    case GraphicsChoice::kSixel:
-      output.kind = Kind::kSixel;
       break;
     case GraphicsChoice::kBlocks:
       output.kind = front == FrontTerminal::kLinuxConsole ? consoleBlocks : Kind::kHalfBlocks;
@@ -122,17 +127,31 @@ GraphicsOutput TerminalMachine::ChooseGraphicsOutput(GraphicsChoice choice) {
   return output;
 }
 
-GraphicsOutput::Kind TerminalMachine::AnsweredKind(const GraphicsSupport& support) const {
-  if (support.kitty) return GraphicsOutput::Kind::kKitty;
-  if (support.sixel && CellSizeFromWindow()) return GraphicsOutput::Kind::kSixel;
+GraphicsOutput::Kind TerminalMachine::AnsweredKind(const GraphicsSupport& support,
+                                                   GraphicsChoice choice) const {
+  const bool automatic = choice == GraphicsChoice::kAutomatic;
+  if (support.kitty && (automatic || choice == GraphicsChoice::kKitty)) {
+    return GraphicsOutput::Kind::kKitty;
+  }
+  if (support.sixel && automatic && CellSizeFromWindow()) return GraphicsOutput::Kind::kSixel;
+  if (support.sixel && choice == GraphicsChoice::kSixel) return GraphicsOutput::Kind::kSixel;
   return GraphicsOutput::Kind::kBraille;
+}
+
+std::string TerminalMachine::UnconfirmedChoiceNote() const {
+  if (!unconfirmedChoice_) return {};
+  const bool kitty = *unconfirmedChoice_ == GraphicsChoice::kKitty;
+  return std::string(kGraphicsVariable) + "=" + (kitty ? "kitty" : "sixel") +
+         ": the terminal did not answer that it shows " + (kitty ? "kitty graphics" : "sixel") +
+         ", so the design screen was drawn in its cells";
 }
 
 void TerminalMachine::TakeLateReply(const TerminalReply& reply) {
   TakeGraphicsReply(reply, *lateSupport_);
   if (lateSupport_->cellSize) detectedCellSize_ = lateSupport_->cellSize;
-  const GraphicsOutput::Kind kind = AnsweredKind(*lateSupport_);
+  const GraphicsOutput::Kind kind = AnsweredKind(*lateSupport_, choice_);
   if (kind == GraphicsOutput::Kind::kBraille) return;
+  unconfirmedChoice_.reset();
   output_.kind = kind;
   output_.cell = CellSizeFromWindow();
   if (lateSupport_->background) output_.background = lateSupport_->background;
@@ -271,9 +290,13 @@ void TerminalMachine::Flush() {
     CollectReplies(IsDeviceAttributes);
     renderer_.Render(screen_, pending_);
   }
-  // From the first change of the cursor's shape on, every way out gives the
-  // terminal its own back; until then nothing about it is sent.
-  if (renderer_.cursorShapeChanged()) session_.SetCursorShapeRestore(cursorStyleRestore_);
+  // From the first change of the cursor's shape or colour on, every way out
+  // gives the terminal its own back; until then nothing about it is sent.
+  if (renderer_.cursorShapeChanged() || renderer_.cursorColourChanged()) {
+    std::string restore = renderer_.cursorShapeChanged() ? cursorStyleRestore_ : std::string();
+    if (renderer_.cursorColourChanged()) restore += codes::kCursorColourReset;
+    session_.SetCursorShapeRestore(restore);
+  }
   shownVersion_ = screen_.version();
   shownCursor_ = screen_.cursor;
   if (pending_.empty()) return;

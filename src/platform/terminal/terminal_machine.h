@@ -51,6 +51,10 @@ class TerminalMachine final : public Machine {
   void Bell() override;
   void Pause(std::chrono::milliseconds duration) override;
 
+  // Why the graphics screen was not shown as the user chose: a protocol the
+  // terminal never confirmed. Empty where it was, or nothing was chosen.
+  std::string UnconfirmedChoiceNote() const;
+
  private:
   using Clock = std::chrono::steady_clock;
 
@@ -63,8 +67,9 @@ class TerminalMachine final : public Machine {
   // cells (blocks on the Linux console, braille elsewhere), unless the user
   // chose.
   GraphicsOutput ChooseGraphicsOutput(GraphicsChoice choice);
-  // What the terminal's answers tell: pixels where it has them.
-  GraphicsOutput::Kind AnsweredKind(const GraphicsSupport& support) const;
+  // What the terminal's answers tell: pixels where it has them (of the kind
+  // chosen, where the user chose one); kBraille for the cells.
+  GraphicsOutput::Kind AnsweredKind(const GraphicsSupport& support, GraphicsChoice choice) const;
   void UsePresenters(const GraphicsOutput& output);
   // An answer that came after the start-up's wait: a terminal that turns
   // out to show pixels shows them from the next frame on.
@@ -98,6 +103,8 @@ class TerminalMachine final : public Machine {
   Cursor shownCursor_;
   GraphicsPresenterMaker makeGraphicsPresenters_;
   GraphicsOutput output_;
+  GraphicsChoice choice_;
+  std::optional<GraphicsChoice> unconfirmedChoice_;
   // While a terminal that showed no pixels at start-up might still answer
   // its queries: what its answers told so far.
   std::optional<GraphicsSupport> lateSupport_;

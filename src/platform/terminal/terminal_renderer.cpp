@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <string>
 
 #include "platform/cp437.h"
+#include "platform/palette.h"
+#include "platform/screen_image.h"
 #include "platform/terminal/terminal_codes.h"
 
 namespace kelvoran::platform::terminal {
@@ -39,6 +42,7 @@ void TerminalRenderer::Retaken(TerminalSize size) {
   if (graphics_.cells) graphics_.cells->Lost();
   cursorShown_.reset();
   cursorShape_.reset();
+  cursorColour_.reset();
 }
 
 void TerminalRenderer::SetGraphicsPresenters(GraphicsPresenters presenters) {
@@ -90,7 +94,7 @@ void TerminalRenderer::Render(const ScreenMemory& screen, std::string& out) {
     DrawCursorCell(screen, layout);
   } else if (screen.cursor.visible && !presenter.AwaitsCursor()) {
     // A presenter that awaits the cursor needs it where its Draw left it.
-    ShowCursor(screen.cursor, layout);
+    ShowCursor(screen, layout);
   }
 }
 
@@ -130,7 +134,8 @@ void TerminalRenderer::HideCursor() {
   cursorShown_ = false;
 }
 
-void TerminalRenderer::ShowCursor(const Cursor& cursor, const ScreenLayout& layout) {
+void TerminalRenderer::ShowCursor(const ScreenMemory& screen, const ScreenLayout& layout) {
+  const Cursor& cursor = screen.cursor;
   const auto row = layout.TerminalRow(cursor.row);
   if (!row) {
     HideCursor();
@@ -142,6 +147,15 @@ void TerminalRenderer::ShowCursor(const Cursor& cursor, const ScreenLayout& layo
     writer_.Append(cursor.shape == CursorShape::kUnderline ? codes::kCursorShapeUnderline
                                                            : codes::kCursorShapeBlock);
     cursorShape_ = cursor.shape;
+  }
+  if (cursorColoured_ && !cursorDrawn_ && cursorColour_ != CursorColour(screen)) {
+    cursorColour_ = CursorColour(screen);
+    const Rgb rgb = PaletteRgb(*cursorColour_);
+    char colour[8];
+    std::snprintf(colour, sizeof colour, "#%02x%02x%02x", rgb.red, rgb.green, rgb.blue);
+    writer_.Append(codes::kCursorColourPrefix);
+    writer_.Append(colour);
+    writer_.Append(codes::kStringTerminator);
   }
   if (cursorShown_ != true) {
     writer_.Append(codes::kCursorShow);

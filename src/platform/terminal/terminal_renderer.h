@@ -40,6 +40,10 @@ class TerminalRenderer {
   // left alone: the cursor is drawn as a cell of its own, reversed in insert
   // mode, underlined in overwrite mode, the terminal's own one hidden.
   void DrawCursor(bool drawn) { cursorDrawn_ = drawn; }
+  // Where the terminal tells its cursor's colour, the cursor takes the
+  // colour the PC gives it (that of the text under it), which stands out on
+  // the screen's dark fields where a terminal's own often does not.
+  void ColourCursor(bool coloured) { cursorColoured_ = coloured; }
 
   // Writes `character` as `replacement` from now on (see FrameWriter).
   void Substitute(char32_t character, char32_t replacement) {
@@ -57,8 +61,9 @@ class TerminalRenderer {
   // the terminal has surely put its cursor where the frame left it; the next
   // Render sends it.
   bool awaitsCursor() const { return shown_ != nullptr && shown_->AwaitsCursor(); }
-  // Whether any frame has set the cursor's shape.
+  // Whether any frame has set the cursor's shape, or its colour.
   bool cursorShapeChanged() const { return cursorShape_.has_value(); }
+  bool cursorColourChanged() const { return cursorColour_.has_value(); }
   // Whether the terminal is too small to draw in: the screen waits.
   bool tooSmall() const { return !Fits(size_); }
 
@@ -67,7 +72,7 @@ class TerminalRenderer {
   void ShowTooSmall();
   void ClearTerminal(bool lineByLine = false);
   void HideCursor();
-  void ShowCursor(const Cursor& cursor, const ScreenLayout& layout);
+  void ShowCursor(const ScreenMemory& screen, const ScreenLayout& layout);
   void DrawCursorCell(const ScreenMemory& screen, const ScreenLayout& layout);
 
   FrameWriter writer_;
@@ -83,6 +88,8 @@ class TerminalRenderer {
   std::optional<bool> cursorShown_;
   std::optional<CursorShape> cursorShape_;
   bool cursorDrawn_ = false;
+  bool cursorColoured_ = false;
+  std::optional<std::uint8_t> cursorColour_;
   std::optional<Cursor> drawnCursor_;  // the cell a drawn cursor stands on
 };
 

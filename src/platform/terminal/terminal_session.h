@@ -28,8 +28,9 @@ class TerminalSession {
   TerminalSession& operator=(const TerminalSession&) = delete;
 
   void Restore();
-  // The bytes that give the terminal its cursor shape back, written on every
-  // way out from now on; none (the start) while the shape was never changed.
+  // The bytes that give the terminal its cursor's shape and colour back,
+  // written on every way out from now on; none (the start) while neither
+  // was ever changed.
   void SetCursorShapeRestore(std::string_view bytes);
   // Bytes written first on every way out, for what the terminal's clearing
   // does not remove (a picture the terminal outside tmux shows).

@@ -17,8 +17,9 @@ constexpr std::array<std::uint8_t, 64> kBitCounts = [] {
 
 }  // namespace
 
-BandEncoder::BandEncoder(int width)
+BandEncoder::BandEncoder(int width, std::optional<int> unpainted)
     : width_(width),
+      unpainted_(unpainted.value_or(-1)),
       changes_(static_cast<std::size_t>(width)),
       masks_(static_cast<std::size_t>(kColours) * static_cast<std::size_t>(width)) {}
 
@@ -40,15 +41,15 @@ void BandEncoder::Encode(const IndexedImage& image, int top, SixelWriter& writer
   previousRows_ = rows;
   writerBefore_ = writer;
   Gather(pixels, rows);
-  const char whole = static_cast<char>(kNoBits + (1 << rows) - 1);
+  whole_ = static_cast<std::uint8_t>((1 << rows) - 1);
 
   std::fill(base_.begin(), base_.end(), static_cast<std::uint8_t>(MostCommonColour()));
   SixelWriter bestWriter = writer;
-  Write(whole, bestWriter, best_);
+  Write(bestWriter, best_);
   if (present_.size() > 1) {
     const auto tryBase = [&] {
       SixelWriter trialWriter = writer;
-      Write(whole, trialWriter, trial_);
+      Write(trialWriter, trial_);
       if (trial_.size() < best_.size()) {
         best_.swap(trial_);
         bestWriter = trialWriter;
@@ -132,7 +133,7 @@ void BandEncoder::ClassifySteps() {
       const std::uint8_t mask = Mask(present_[i], s);
       const std::uint8_t before = s > 0 ? Mask(present_[i], s - 1) : 0;
       Step step = kChange;
-      if (mask == 0) {
+      if (mask == 0 || present_[i] == unpainted_) {
         step = kEmpty;
       } else if (before == 0) {
         step = kStart;
@@ -198,14 +199,25 @@ void BandEncoder::SearchBase(const BaseWeights& weights) {
   }
 }
 
-void BandEncoder::Write(char whole, SixelWriter& writer, std::string& out) {
+// The base line: each stretch of equal base and equal sixel as one run, the
+// columns left unpainted as steps over them, none at the line's end.
+void BandEncoder::Write(SixelWriter& writer, std::string& out) {
   out.clear();
   writer.Redirect(out);
+  int unpaintedColumns = 0;
   for (std::size_t s = 0; s < SpanCount();) {
+    const std::uint8_t paint = BasePaint(s);
     std::size_t end = s + 1;
-    while (end < SpanCount() && base_[end] == base_[s]) ++end;
-    writer.Select(base_[s]);
-    AppendRun(out, whole, spans_[end - 1].end - spans_[s].begin);
+    while (end < SpanCount() && base_[end] == base_[s] && BasePaint(end) == paint) ++end;
+    const int columns = spans_[end - 1].end - spans_[s].begin;
+    if (paint == 0) {
+      unpaintedColumns += columns;
+    } else {
+      AppendRun(out, kNoBits, unpaintedColumns);
+      unpaintedColumns = 0;
+      writer.Select(base_[s]);
+      AppendRun(out, static_cast<char>(kNoBits + paint), columns);
+    }
     s = end;
   }
   CollectRuns();
@@ -236,7 +248,8 @@ void BandEncoder::PackRuns(SixelWriter& writer, std::string& out) {
   std::size_t left = runs_.size();
   done_.assign(runs_.size(), 0);
   while (left > 0) {
-    out.push_back('$');
+    // A band whose base line painted nothing starts its first line at once.
+    if (!out.empty()) out.push_back('$');
     int cursor = 0;
     for (std::size_t i = 0; i < runs_.size(); ++i) {
       const PaintRun& run = runs_[i];

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,9 +29,14 @@ struct BaseWeights {
 // patch on blue then gets a black base with only the glyphs over it). The
 // shortest encoding wins. A band is handled as spans of equal columns, so the
 // work grows with its detail, not its width.
+//
+// A band encoder may be given a colour to leave unpainted, for a string whose
+// unpainted pixels the terminal fills with that colour: its pixels are then
+// never painted, a base covers only the other pixels of its columns, and a
+// column may have no base at all.
 class BandEncoder {
  public:
-  explicit BandEncoder(int width);
+  explicit BandEncoder(int width, std::optional<int> unpainted = std::nullopt);
 
   // Appends the band whose top row is `top`.
   void Encode(const IndexedImage& image, int top, SixelWriter& writer, std::string& out);
@@ -59,9 +65,15 @@ class BandEncoder {
   std::uint8_t Mask(int colour, std::size_t span) const {
     return masks_[static_cast<std::size_t>(colour) * SpanCount() + span];
   }
-  // Colour c's sixel in span s as laid over the base: empty where c is the base.
+  // Colour c's sixel in span s as laid over the base: empty where c is the
+  // base or left unpainted.
   std::uint8_t Over(int colour, std::size_t span) const {
-    return base_[span] == colour ? 0 : Mask(colour, span);
+    return base_[span] == colour || colour == unpainted_ ? 0 : Mask(colour, span);
+  }
+  // The base's sixel in span s: every pixel but those left unpainted.
+  std::uint8_t BasePaint(std::size_t span) const {
+    if (base_[span] == unpainted_) return 0;
+    return unpainted_ < 0 ? whole_ : whole_ & ~Mask(unpainted_, span);
   }
 
   void Gather(const std::uint8_t* pixels, int rows);
@@ -69,11 +81,13 @@ class BandEncoder {
   void ColumnBase(int rows);
   void ClassifySteps();
   void SearchBase(const BaseWeights& weights);
-  void Write(char whole, SixelWriter& writer, std::string& out);
+  void Write(SixelWriter& writer, std::string& out);
   void CollectRuns();
   void PackRuns(SixelWriter& writer, std::string& out);
 
   int width_;
+  int unpainted_;                      // the colour left unpainted, or -1
+  std::uint8_t whole_ = 0;             // the sixel of all the band's rows
   std::vector<std::uint8_t> changes_;  // 1 where a column differs from the one before
   std::vector<Span> spans_;
   std::vector<std::uint8_t> masks_;  // by colour, then span

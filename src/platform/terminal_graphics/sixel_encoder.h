@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 
 #include "platform/screen_image.h"
@@ -13,7 +15,16 @@ namespace kelvoran::platform::terminal_graphics {
 // painted, so the string draws the same picture whatever was below it.
 // The colour numbers stand for the colours of `palette`, the PC's own unless
 // told otherwise.
+//
+// Given an `unpainted` colour number, the pixels of that colour are left to
+// the terminal: the string asks it to fill what it leaves unpainted (P2 = 0)
+// and makes that colour register 0, so the picture is the same whether the
+// terminal fills with register 0, as a VT340 does, or with its own
+// background, as some emulators do, as long as that background is the
+// colour. The picture then still reaches its bottom-right corner, where some
+// terminals end it at the last pixel painted.
 std::string EncodeSixel(const IndexedImage& image,
-                        const sixel::SixelPalette& palette = sixel::kStandardPalette);
+                        const sixel::SixelPalette& palette = sixel::kStandardPalette,
+                        std::optional<std::uint8_t> unpainted = std::nullopt);
 
 }  // namespace kelvoran::platform::terminal_graphics

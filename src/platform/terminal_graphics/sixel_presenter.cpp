@@ -17,6 +17,9 @@ namespace {
 constexpr std::string_view kSixelDisplayModeOn = "\x1b[?80h";
 constexpr std::string_view kSixelDisplayModeOff = "\x1b[?80l";
 
+// Colour number 0 of the PC's palette.
+constexpr std::uint8_t kBlack = 0;
+
 // The picture with `columns` cells of `fill` before it on the left.
 IndexedImage PaddedLeft(const IndexedImage& image, int columns, CellSize cell, std::uint8_t fill) {
   const int padding = columns * cell.width;
@@ -57,23 +60,28 @@ void SixelPresenter::Draw(const ScreenMemory& screen, const terminal::ScreenLayo
                              ? cell_
                              : CellSize{ScreenMemory::kCellWidth, ScreenMemory::kCellHeight};
   const IndexedImage picture = ScaleToCells(screen, scale);
+  // On a terminal whose background is black the black pixels are left to its
+  // fill, which takes a few percent off the string.
+  const bool blackGround = background_ == Rgb{0, 0, 0};
+  const std::optional<std::uint8_t> unpainted =
+      blackGround ? std::optional<std::uint8_t>(kBlack) : std::nullopt;
   writer.MoveTo(origin);
   if (origin.row > 0) {
     // The cursor moves below the picture, which stays clear of the last row here.
-    writer.Append(EncodeSixel(picture));
+    writer.Append(EncodeSixel(picture, sixel::kStandardPalette, unpainted));
   } else {
     // On the top row the picture reaches the terminal's last row, and moving the
     // cursor below it would scroll: it is drawn from the corner instead, the
     // cells on its left filled with the terminal's own background where it
     // said which one, so the picture stays centred on an even ground.
     sixel::SixelPalette palette = sixel::kStandardPalette;
-    std::uint8_t fill = 0;
-    if (const auto unused = UnusedColour(picture); unused && background_) {
+    std::uint8_t fill = kBlack;
+    if (const auto unused = UnusedColour(picture); unused && background_ && !blackGround) {
       fill = *unused;
       palette[fill] = *background_;
     }
     std::string sixel(kSixelDisplayModeOn);
-    sixel += EncodeSixel(PaddedLeft(picture, origin.column, cell_, fill), palette);
+    sixel += EncodeSixel(PaddedLeft(picture, origin.column, cell_, fill), palette, unpainted);
     sixel += kSixelDisplayModeOff;
     writer.Append(sixel);
   }

@@ -13,7 +13,8 @@ namespace kelvoran::platform::terminal_graphics {
 // 80 x 30 terminal cells of the size the terminal has, or at its own pixels
 // where those cells are too small for them, sent again only when a pixel
 // changed or the cells changed their size. A tmux that reports sixel
-// draws sixel itself, so nothing goes through its passthrough.
+// draws sixel itself, so nothing goes through its passthrough. On a terminal
+// whose background is black, black is left to the terminal's fill.
 class SixelPresenter final : public terminal::ScreenPresenter {
  public:
   // A terminal that does not tell its cell size is taken to have the PC's.
@@ -30,7 +31,7 @@ class SixelPresenter final : public terminal::ScreenPresenter {
  private:
   terminal::CellSize cell_;
   // The terminal's own background, for the space a picture drawn from the
-  // corner has to fill on its left.
+  // corner has to fill on its left, and whether black may be left unpainted.
   std::optional<Rgb> background_;
   bool known_ = false;  // the terminal shows shown_
   ShownPixels shown_;

@@ -59,26 +59,29 @@ class SixelWriter {
     return current_ == other.current_ && used_ == other.used_ && registers_ == other.registers_;
   }
 
+  // Defines the colour as the next register without selecting it.
+  void Define(int colour) {
+    int& number = registers_[static_cast<std::size_t>(colour)];
+    number = used_++;
+    const Rgb rgb = (*palette_)[static_cast<std::size_t>(colour)];
+    out_->push_back('#');
+    AppendNumber(*out_, number);
+    out_->append(";2;");
+    AppendNumber(*out_, Percent(rgb.red));
+    out_->push_back(';');
+    AppendNumber(*out_, Percent(rgb.green));
+    out_->push_back(';');
+    AppendNumber(*out_, Percent(rgb.blue));
+  }
+
   // Makes the colour the current register, defining it on its first use.
   // The definition is followed by a selection of its own: some terminals
   // (xterm) define a register without making it the current one.
   void Select(int colour) {
     if (colour == current_) return;
-    int& number = registers_[static_cast<std::size_t>(colour)];
-    if (number < 0) {
-      number = used_++;
-      const Rgb rgb = (*palette_)[static_cast<std::size_t>(colour)];
-      out_->push_back('#');
-      AppendNumber(*out_, number);
-      out_->append(";2;");
-      AppendNumber(*out_, Percent(rgb.red));
-      out_->push_back(';');
-      AppendNumber(*out_, Percent(rgb.green));
-      out_->push_back(';');
-      AppendNumber(*out_, Percent(rgb.blue));
-    }
+    if (registers_[static_cast<std::size_t>(colour)] < 0) Define(colour);
     out_->push_back('#');
-    AppendNumber(*out_, number);
+    AppendNumber(*out_, registers_[static_cast<std::size_t>(colour)]);
     current_ = colour;
   }
 

@@ -93,6 +93,12 @@ TEST(GraphicsDetection, CursorStyleAndBackgroundReplies) {
   EXPECT_EQ(SupportFrom("\x1bP0$r\x1b\\").cursorStyle, std::nullopt);
   EXPECT_EQ(SupportFrom("\x1bP1$r2;\x1b[ q\x1b\\").cursorStyle, std::nullopt);
   EXPECT_EQ(SupportFrom("\x1b]11;rgb:ff/ff\a").background, std::nullopt);
+  // The cursor's colour is told apart from the background.
+  const GraphicsSupport colours =
+      SupportFrom("\x1b]12;rgb:0000/0000/0000\x1b\\\x1b]11;rgb:ffff/ffff/ffff\x1b\\");
+  EXPECT_EQ(colours.cursorColour, (Rgb{0, 0, 0}));
+  EXPECT_EQ(colours.background, (Rgb{255, 255, 255}));
+  EXPECT_EQ(xterm.cursorColour, std::nullopt);
 }
 
 TEST(GraphicsDetection, InsideTmuxTheWaitGoesOnForKitty) {

@@ -63,40 +63,61 @@ struct DesignScreenCase {
 constexpr DesignScreenCase kDesignScreens[] = {
     {"Npn", kWorkedNpnKeys}, {"Pnp", kWorkedPnpKeys}, {"FullCheck", kFullCheckKeys}};
 
+// Either form of the string: every pixel painted, or black left to a
+// terminal whose background is black.
+struct Ground {
+  const char* name;
+  std::optional<std::uint8_t> unpainted;
+};
+
+constexpr Ground kGrounds[] = {{"Painted", std::nullopt}, {"BlackUnpainted", 0}};
+
 class SixelDecodedElsewhere
-    : public ::testing::TestWithParam<std::tuple<DesignScreenCase, CellSize>> {};
+    : public ::testing::TestWithParam<std::tuple<DesignScreenCase, CellSize, Ground>> {};
 
 TEST_P(SixelDecodedElsewhere, DesignScreenMatchesScaledScreenMemory) {
-  const auto [screen, cell] = GetParam();
+  const auto [screen, cell, ground] = GetParam();
   const IndexedImage expected = ScaleToCells(FinishedDesignScreen(screen.keys), cell);
   const Libsixel libsixel;
   ASSERT_TRUE(libsixel.installed()) << kNoSixelDecoder;
-  const std::optional<DecodedPicture> decoded = libsixel.Decode(EncodeSixel(expected));
+  const std::optional<DecodedPicture> decoded = libsixel.Decode(EncodeSixel(
+      expected, platform::terminal_graphics::sixel::kStandardPalette, ground.unpainted));
   ASSERT_TRUE(decoded.has_value()) << "libsixel could not decode the sixel string";
   EXPECT_EQ(Differences(*decoded, expected), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(DesignScreens, SixelDecodedElsewhere,
                          ::testing::Combine(::testing::ValuesIn(kDesignScreens),
-                                            ::testing::Values(CellSize{8, 16}, CellSize{10, 20})),
+                                            ::testing::Values(CellSize{8, 16}, CellSize{10, 20}),
+                                            ::testing::ValuesIn(kGrounds)),
                          [](const auto& info) {
                            const CellSize cell = std::get<1>(info.param);
                            return std::string(std::get<0>(info.param).name) + "_" +
-                                  std::to_string(cell.width) + "x" + std::to_string(cell.height);
+                                  std::to_string(cell.width) + "x" + std::to_string(cell.height) +
+                                  "_" + std::get<2>(info.param).name;
                          });
 
-// Sizes that leave a partial last band or a single column, in all 16 colours.
+// Sizes that leave a partial last band or a single column, in all 16 colours,
+// and black pictures with a few pixels, whose corner is unpainted.
 TEST(SixelEncoder, OddSizedNoiseDecodesExactly) {
   const Libsixel libsixel;
   ASSERT_TRUE(libsixel.installed()) << kNoSixelDecoder;
   std::mt19937 random(6);
-  for (auto [width, height] : {std::pair{13, 7}, {1, 11}, {37, 1}, {5, 6}, {64, 17}}) {
-    IndexedImage image{width, height, {}};
-    for (int i = 0; i < width * height; ++i)
-      image.pixels.push_back(static_cast<std::uint8_t>(random() % 16));
-    const std::optional<DecodedPicture> decoded = libsixel.Decode(EncodeSixel(image));
-    ASSERT_TRUE(decoded.has_value()) << width << "x" << height;
-    EXPECT_EQ(Differences(*decoded, image), "") << width << "x" << height;
+  for (const Ground ground : kGrounds) {
+    for (const int colours : {16, 3}) {
+      for (auto [width, height] : {std::pair{13, 7}, {1, 11}, {37, 1}, {5, 6}, {64, 17}}) {
+        IndexedImage image{width, height, {}};
+        for (int i = 0; i < width * height; ++i) {
+          const auto colour = static_cast<std::uint8_t>(random() % 16);
+          image.pixels.push_back(colours == 16 || colour < colours ? colour : 0);
+        }
+        const std::optional<DecodedPicture> decoded = libsixel.Decode(EncodeSixel(
+            image, platform::terminal_graphics::sixel::kStandardPalette, ground.unpainted));
+        ASSERT_TRUE(decoded.has_value()) << width << "x" << height;
+        EXPECT_EQ(Differences(*decoded, image), "")
+            << width << "x" << height << " " << colours << " colours " << ground.name;
+      }
+    }
   }
 }
 

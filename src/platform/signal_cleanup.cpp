@@ -1,7 +1,8 @@
-#include "cli/signal_cleanup.h"
+#include "platform/signal_cleanup.h"
 
 #include <limits.h>
 #include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
@@ -9,7 +10,7 @@
 #include <cstring>
 #include <stdexcept>
 
-namespace kelvoran::cli {
+namespace kelvoran::platform {
 
 namespace {
 
@@ -30,12 +31,22 @@ struct Taken {
 
 std::atomic<bool> gClaimed{false};
 char gPaths[kMaxPaths][PATH_MAX];
+char gFolders[kMaxPaths][PATH_MAX];
+volatile sig_atomic_t gChild = 0;
 std::array<Taken, kMaxTaken> gTaken;
 std::size_t gTakenCount = 0;
 
 void OnEndingSignal(int signal) {
+  // The child first, so that it writes nothing more into the folders.
+  if (const pid_t child = gChild; child > 0) {
+    kill(-child, SIGKILL);
+    waitpid(child, nullptr, 0);
+  }
   for (const char* path : gPaths) {
     if (path[0] != '\0') unlink(path);
+  }
+  for (const char* path : gFolders) {
+    if (path[0] != '\0') rmdir(path);
   }
   // SA_RESETHAND put the default action back: the signal raised again ends
   // the process as soon as this handler returns.
@@ -56,6 +67,18 @@ void Take(int signal, void (*handler)(int)) {
   if (sigaction(signal, &action, nullptr) == 0) gTaken[gTakenCount++] = {signal, current};
 }
 
+void AddTo(SignalCleanup& cleanup, char (&list)[kMaxPaths][PATH_MAX], const std::string& path) {
+  if (path.size() >= PATH_MAX) throw std::length_error("path too long: " + path);
+  cleanup.Block();
+  char* free = nullptr;
+  for (char* slot : list) {
+    if (slot[0] == '\0') free = slot;
+  }
+  if (free != nullptr) std::memcpy(free, path.c_str(), path.size() + 1);
+  cleanup.Unblock();
+  if (free == nullptr) throw std::length_error("too many files to clean up");
+}
+
 }  // namespace
 
 SignalCleanup::SignalCleanup() {
@@ -64,6 +87,8 @@ SignalCleanup::SignalCleanup() {
     throw std::logic_error("signal cleanup already has an owner");
   }
   for (char* path : gPaths) path[0] = '\0';
+  for (char* path : gFolders) path[0] = '\0';
+  gChild = 0;
   gTakenCount = 0;
   for (int signal : kEndingSignals) Take(signal, OnEndingSignal);
   for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) Take(signal, OnEndingSignal);
@@ -77,20 +102,18 @@ SignalCleanup::~SignalCleanup() {
     sigaction(taken.signal, &taken.previous, nullptr);
   }
   for (char* path : gPaths) path[0] = '\0';
+  for (char* path : gFolders) path[0] = '\0';
+  gChild = 0;
   Unblock();
   gClaimed = false;
 }
 
 void SignalCleanup::Add(const std::string& path) {
-  if (path.size() >= PATH_MAX) throw std::length_error("path too long: " + path);
-  Block();
-  char* free = nullptr;
-  for (char* slot : gPaths) {
-    if (slot[0] == '\0') free = slot;
-  }
-  if (free != nullptr) std::memcpy(free, path.c_str(), path.size() + 1);
-  Unblock();
-  if (free == nullptr) throw std::length_error("too many files to clean up");
+  AddTo(*this, gPaths, path);
+}
+
+void SignalCleanup::AddFolder(const std::string& path) {
+  AddTo(*this, gFolders, path);
 }
 
 void SignalCleanup::Remove(const std::string& path) {
@@ -98,7 +121,21 @@ void SignalCleanup::Remove(const std::string& path) {
   for (char* slot : gPaths) {
     if (path == slot) slot[0] = '\0';
   }
+  for (char* slot : gFolders) {
+    if (path == slot) slot[0] = '\0';
+  }
   Unblock();
+}
+
+void SignalCleanup::SetChild(pid_t child) {
+  gChild = child;
+}
+
+void SignalCleanup::RestoreInChild() const {
+  for (std::size_t index = 0; index < gTakenCount; ++index) {
+    if (gTaken[index].previous.sa_handler == SIG_DFL) signal(gTaken[index].signal, SIG_DFL);
+  }
+  sigprocmask(SIG_SETMASK, &saved_, nullptr);
 }
 
 void SignalCleanup::Block() {
@@ -113,4 +150,4 @@ void SignalCleanup::Unblock() {
   sigprocmask(SIG_SETMASK, &saved_, nullptr);
 }
 
-}  // namespace kelvoran::cli
+}  // namespace kelvoran::platform

@@ -1,4 +1,4 @@
-#include "cli/signal_cleanup.h"
+#include "platform/signal_cleanup.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -6,7 +6,7 @@
 #include <csignal>
 #include <stdexcept>
 
-namespace kelvoran::cli {
+namespace kelvoran::platform {
 namespace {
 
 void (*HandlerOf(int signal))(int) {
@@ -37,4 +37,4 @@ TEST(SignalCleanup, TakesOnlyDefaultSignalsAndGivesThemBack) {
 }
 
 }  // namespace
-}  // namespace kelvoran::cli
+}  // namespace kelvoran::platform
