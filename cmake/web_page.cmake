@@ -52,6 +52,8 @@ list(JOIN KELVORAN_PAGE_DRIVE_FILES " " KELVORAN_PAGE_DRIVE_FILES)
 configure_file(${CMAKE_SOURCE_DIR}/web/index.html ${KELVORAN_PAGE_DIR}/index.html @ONLY)
 configure_file(${CMAKE_SOURCE_DIR}/web/page.js ${KELVORAN_PAGE_DIR}/page.js COPYONLY)
 configure_file(${CMAKE_SOURCE_DIR}/web/page.css ${KELVORAN_PAGE_DIR}/page.css COPYONLY)
+configure_file(${CMAKE_SOURCE_DIR}/web/simulator_worker.mjs ${KELVORAN_PAGE_DIR}/simulator_worker.mjs
+               COPYONLY)
 add_custom_target(kelvoran_page_files ALL DEPENDS ${KELVORAN_PAGE_COPIES})
 add_dependencies(kelvoran_page_files kelvoran_data)
 

@@ -33,7 +33,8 @@ LAYERS = [
     ("terminal graphics", r"platform/terminal_graphics/", ["terminal", "png", "platform"]),
     ("terminal", r"platform/terminal/", ["platform"]),
     ("png", r"platform/png/", ["platform"]),
-    ("browser page", r"platform/browser/page/", ["reports", "simulation", "browser", "platform"]),
+    ("browser page", r"platform/browser/page/", ["reports", "simulation", "design", "design record", "browser",
+                                                 "platform"]),
     ("browser", r"platform/browser/", ["platform"]),
     ("platform", r"platform/[^/]+$", []),
 ]

@@ -1,13 +1,24 @@
 // The page around kelvoran's canvas: keyboard, paste and a touch screen's
 // keyboard into a queue the program takes its keys from, frames onto the
-// canvas at whole-number scale (or below 1x where the window is too small),
-// the bell, the ended notice, and the value files of drive C: read from the
-// page's own folder.
+// canvas at whole-number scale (or below 1x where the window is too small)
+// in a box of one size for every screen, the bell, the ended notice beside
+// the screen, the value files of drive C: read from the page's own folder,
+// and the circuit simulator for the design on screen, loaded when first
+// asked for.
 "use strict";
 
 const kelvoranPage = (() => {
+  const screenBox = document.getElementById("screen");
   const canvas = document.getElementById("canvas");
   const save = document.getElementById("save");
+  const simulateBar = document.getElementById("simulate-bar");
+  const simulateButton = document.getElementById("simulate");
+  const simulateProgress = document.getElementById("simulate-progress");
+  const simulateStatus = document.getElementById("simulate-status");
+  const simulateFault = document.getElementById("simulate-fault");
+  const simulationSection = document.getElementById("simulation");
+  const simulationReport = document.getElementById("simulation-report");
+  const timingDiagram = document.getElementById("timing-diagram");
   const touchKeys = document.getElementById("touch-keys");
   const context = canvas.getContext("2d", { alpha: false });
   const ended = document.getElementById("ended");
@@ -15,10 +26,15 @@ const kelvoranPage = (() => {
   const endedNote = document.getElementById("ended-note");
   const kEndedNote = endedNote.textContent;
   const queue = [];
+  // The simulator's runs for the program to read: {serial, printed, rawFile}.
+  const simulatorOutputs = [];
   let wake = null;
   let audio = null;
   // What the browser test and the figures script read: times and counts.
-  const stats = { firstFrame: null, lastKey: null, lastFrame: null, frames: 0, bells: 0 };
+  const stats = { firstFrame: null, lastKey: null, lastFrame: null, frames: 0, bells: 0,
+                  engineLoads: 0, simulatorStarts: 0, simulations: 0, simulateClick: null,
+                  diagramShown: null, simulatorStartMs: null, runMs: null,
+                  simulatorMemoryBytes: null };
 
   const kPasteChunk = 256;  // characters per queued paste event
   const kScaleBasis = { width: 640, height: 480 };  // both screens get the same scale
@@ -27,8 +43,7 @@ const kelvoranPage = (() => {
   // What the touch field holds between keys: a character for Backspace to delete.
   const kTouchRest = " ";
 
-  function push(input) {
-    queue.push(input);
+  function wakeProgram() {
     if (wake) {
       const resume = wake;
       wake = null;
@@ -36,8 +51,13 @@ const kelvoranPage = (() => {
     }
   }
 
+  function push(input) {
+    queue.push(input);
+    wakeProgram();
+  }
+
   function waitForInput(milliseconds) {
-    if (queue.length > 0) return Promise.resolve();
+    if (queue.length > 0 || simulatorOutputs.length > 0) return Promise.resolve();
     return new Promise((resolve) => {
       const timer = setTimeout(() => {
         wake = null;
@@ -51,17 +71,22 @@ const kelvoranPage = (() => {
   }
 
   // The largest whole-number scale that fits the window; a window too small
-  // for 1x gets the fraction that fits rather than a screen cut off.
+  // for 1x gets the fraction that fits rather than a screen cut off. The box
+  // around the canvas keeps the graphics screen's size on the text screens
+  // too, the canvas centred in it, so nothing around it moves between screens.
   function fit() {
     const ratio = window.devicePixelRatio || 1;
-    const help = document.getElementById("help").offsetHeight + 24;
+    const below = document.getElementById("under-screen").offsetHeight +
+                  document.getElementById("help").offsetHeight + 24;
     const room = Math.min(
         ((document.documentElement.clientWidth - kSideRoom) * ratio) / kScaleBasis.width,
-        ((window.innerHeight - help) * ratio) / kScaleBasis.height);
+        ((window.innerHeight - below) * ratio) / kScaleBasis.height);
     const scale = room >= 1 ? Math.floor(room) : Math.max(room, kSmallestScale);
     canvas.classList.toggle("reduced", scale < 1);
     canvas.style.width = `${(canvas.width * scale) / ratio}px`;
     canvas.style.height = `${(canvas.height * scale) / ratio}px`;
+    screenBox.style.width = `${(kScaleBasis.width * scale) / ratio}px`;
+    screenBox.style.height = `${(kScaleBasis.height * scale) / ratio}px`;
   }
 
   function showFrame(image) {
@@ -148,6 +173,7 @@ const kelvoranPage = (() => {
     endedDetail.textContent = detail;
     endedNote.textContent = kEndedNote;
     ended.hidden = false;
+    simulateBar.hidden = true;
   }
 
   // The program stopped, or never started: said over the canvas, which would
@@ -157,13 +183,16 @@ const kelvoranPage = (() => {
     endedDetail.textContent = `kelvoran ${neverStarted ? "could not start" : "stopped"}: ${what}`;
     endedNote.textContent = neverStarted && location.protocol === "file:"
         ? "This browser does not let a page opened from a file read the files beside it: " +
-          "serve the folder with a static server (python3 -m http.server) and open it there."
+          "serve the folder with a static server (python3 -m http.server --bind 127.0.0.1) " +
+          "and open it there."
         : "Reload the page to start again.";
     ended.hidden = false;
+    simulateBar.hidden = true;
   }
 
   function hideEnded() {
     ended.hidden = true;
+    simulateBar.hidden = false;
   }
 
   // Keys the browser keeps for itself: pasting goes through the paste event.
@@ -181,11 +210,15 @@ const kelvoranPage = (() => {
   }
 
   // Keys the page leaves to the browser: Tab and Shift+Tab move between the
-  // screen and the link, and the link takes its own Enter and Space. A touch
-  // screen's keyboard names no key; what it types arrives in the touch field.
+  // screen, the Simulate button and the link, and those two take their own
+  // Enter and Space. A touch screen's keyboard names no key; what it types
+  // arrives in the touch field.
   function leftToBrowser(event) {
     if (event.key === "Tab" && !event.ctrlKey && !event.altKey) return true;
-    if (event.target === save && (event.key === "Enter" || event.key === " ")) return true;
+    if ((event.target === save || event.target === simulateButton) &&
+        (event.key === "Enter" || event.key === " ")) {
+      return true;
+    }
     return event.key === "Unidentified" || event.key === "Process";
   }
 
@@ -245,6 +278,216 @@ const kelvoranPage = (() => {
     }
   });
 
+  // The circuit simulator: ngspice built to WebAssembly (engine/), run in a
+  // worker. Nothing of it is fetched until Simulate is first used; then its
+  // WebAssembly is fetched with the progress shown, compiled once and kept,
+  // and the started worker is kept for every later design. A run that does
+  // not finish within the offer's time limit is stopped with its worker, and
+  // the next run starts another from the compiled WebAssembly.
+  const simulator = { module: null, worker: null };
+  let offer = null;  // the design on screen: {serial, netlist, fault, milliseconds}
+  let lastSerial = 0;
+  let running = false;
+
+  class SimulatorFault extends Error {}
+
+  function setStatus(text) {
+    simulateStatus.textContent = text;
+  }
+
+  function setFault(text) {
+    simulateFault.textContent = text;
+    simulateFault.hidden = text === "";
+  }
+
+  function showLoadProgress(received, total) {
+    simulateProgress.hidden = false;
+    if (total > 0) {
+      simulateProgress.value = received / total;
+    } else {
+      simulateProgress.removeAttribute("value");
+    }
+    const megabytes = (bytes) => (bytes / 1e6).toFixed(1);
+    setStatus(total > 0 ? `Loading the simulator: ${megabytes(received)} of ${megabytes(total)} MB`
+                        : `Loading the simulator: ${megabytes(received)} MB`);
+  }
+
+  function updateSimulateButton() {
+    simulateButton.classList.toggle("offered", offer !== null);
+    simulateButton.disabled = offer === null || offer.fault !== "" || running;
+  }
+
+  // The WebAssembly, compiled while it downloads, the bytes counted as they
+  // come (the length is known where the server sends it uncompressed).
+  async function compileSimulator() {
+    let response;
+    try {
+      response = await fetch("engine/spice.wasm");
+    } catch (error) {
+      throw new SimulatorFault(`engine/spice.wasm is out of reach (${error.message})`);
+    }
+    if (!response.ok) {
+      throw new SimulatorFault(`engine/spice.wasm: ${response.status} ${response.statusText}`);
+    }
+    const total = response.headers.get("Content-Encoding")
+        ? 0 : Number(response.headers.get("Content-Length")) || 0;
+    let received = 0;
+    showLoadProgress(0, total);
+    const counted = response.body.pipeThrough(new TransformStream({
+      transform(chunk, controller) {
+        received += chunk.byteLength;
+        showLoadProgress(received, total);
+        controller.enqueue(chunk);
+      },
+    }));
+    try {
+      return await WebAssembly.compileStreaming(
+          new Response(counted, { headers: { "Content-Type": "application/wasm" } }));
+    } catch (error) {
+      throw new SimulatorFault(`engine/spice.wasm is no simulator (${error.message})`);
+    }
+  }
+
+  // A promise settled by a worker's next message or error, or rejected once
+  // the page's bound has passed.
+  function answer(worker, what, milliseconds) {
+    return new Promise((resolve, reject) => {
+      const timer = setTimeout(() => {
+        reject(new SimulatorFault(`the simulator did not ${what} within ` +
+                                  `${milliseconds / 1000} s and was stopped`));
+      }, milliseconds);
+      worker.onmessage = ({ data }) => {
+        clearTimeout(timer);
+        if (data.type === "fault") {
+          reject(new SimulatorFault(data.message));
+        } else {
+          resolve(data);
+        }
+      };
+      worker.onerror = (event) => {
+        clearTimeout(timer);
+        event.preventDefault();
+        reject(new SimulatorFault(event.message ||
+                                  "simulator_worker.mjs or engine/spice.mjs did not load"));
+      };
+    });
+  }
+
+  async function startSimulator(module, milliseconds) {
+    const worker = new Worker("simulator_worker.mjs", { type: "module" });
+    const started = answer(worker, "start", milliseconds);
+    worker.postMessage({ type: "start", module });
+    try {
+      stats.simulatorStartMs = (await started).milliseconds;
+    } catch (fault) {
+      worker.terminate();
+      throw fault;
+    }
+    stats.simulatorStarts += 1;
+    return worker;
+  }
+
+  async function runSimulator(netlist, milliseconds) {
+    const worker = simulator.worker;
+    const output = answer(worker, "finish", milliseconds);
+    worker.postMessage({ type: "run", netlist });
+    try {
+      return await output;
+    } catch (fault) {
+      worker.terminate();
+      simulator.worker = null;
+      throw fault;
+    }
+  }
+
+  async function simulate() {
+    if (offer === null || offer.fault !== "" || running) return;
+    const { serial, netlist, milliseconds } = offer;
+    running = true;
+    updateSimulateButton();
+    setFault("");
+    stats.simulateClick = performance.now();
+    stats.diagramShown = null;
+    try {
+      if (!simulator.module) {
+        simulator.module = await compileSimulator();
+        stats.engineLoads += 1;
+      }
+      simulateProgress.hidden = true;
+      if (!simulator.worker) {
+        setStatus("Starting the simulator");
+        simulator.worker = await startSimulator(simulator.module, milliseconds);
+      }
+      setStatus("Simulating");
+      const output = await runSimulator(netlist, milliseconds);
+      stats.simulations += 1;
+      stats.runMs = output.milliseconds;
+      stats.simulatorMemoryBytes = output.memoryBytes;
+      if (offer !== null && offer.serial === serial) setStatus("Reading the simulation");
+      simulatorOutputs.push({ serial, printed: output.printed, rawFile: output.rawFile });
+      wakeProgram();
+    } catch (fault) {
+      simulateProgress.hidden = true;
+      setStatus("");
+      const reason = fault instanceof SimulatorFault ? fault.message : String(fault);
+      if (offer !== null && offer.serial === serial) setFault(`Not simulated: ${reason}.`);
+    } finally {
+      running = false;
+      updateSimulateButton();
+    }
+  }
+
+  // The program offers the design on its screen: its netlist and how long a
+  // run of it may take, or why it has none. Answers the offer's number, which
+  // its runs carry back.
+  function offerSimulation(netlist, fault, milliseconds) {
+    lastSerial += 1;
+    offer = { serial: lastSerial, netlist, fault, milliseconds };
+    stats.diagramShown = null;
+    simulationSection.hidden = true;
+    simulationReport.textContent = "";
+    timingDiagram.replaceChildren();
+    setStatus("");
+    setFault(fault ? `This design cannot be simulated: ${fault}.` : "");
+    updateSimulateButton();
+    return lastSerial;
+  }
+
+  function withdrawSimulation() {
+    offer = null;
+    if (!running) setStatus("");
+    setFault("");
+    updateSimulateButton();
+  }
+
+  // The program read a run of the offer: the report --simulate prints and the
+  // timing diagram --plot draws, as an SVG document, shown inline.
+  function showSimulation(serial, report, diagram, pulse) {
+    if (offer === null || offer.serial !== serial) return;
+    const svg = new DOMParser().parseFromString(diagram, "image/svg+xml").documentElement;
+    if (svg.nodeName !== "svg") {
+      showSimulationFault(serial, "the timing diagram is not an SVG drawing");
+      return;
+    }
+    simulationReport.textContent = report.replace(/^\n+/, "");
+    timingDiagram.replaceChildren(document.importNode(svg, true));
+    simulationSection.hidden = false;
+    setStatus(`Simulated in ${Math.round(stats.runMs)} ms`);
+    setFault(pulse ? "" : "No pulse: the simulated output gave no whole pulse in the time " +
+                          "simulated (see the timing diagram).");
+    stats.diagramShown = performance.now();
+  }
+
+  function showSimulationFault(serial, fault) {
+    if (offer === null || offer.serial !== serial) return;
+    setStatus("");
+    setFault(`Not simulated: ngspice's output could not be read (${fault}).`);
+  }
+
+  simulateButton.addEventListener("click", () => {
+    simulate();
+  });
+
   // A page opened from a file may be kept from reading the files beside it.
   // Emscripten's loader then fails without a word (the browser mutes the
   // errors of such a page's scripts), so the page asks for the .wasm itself.
@@ -259,7 +502,8 @@ const kelvoranPage = (() => {
   canvas.focus();
 
   return { queue, waitForInput, showFrame, bell, loadDrive, showEnded, hideEnded, showStopped,
-           stats };
+           offerSimulation, withdrawSimulation, simulatorOutputs, showSimulation,
+           showSimulationFault, stats };
 })();
 
 var Module = { kelvoranPage, canvas: document.getElementById("canvas"),

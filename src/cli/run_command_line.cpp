@@ -111,10 +111,10 @@ int MakeDesign(const DesignRequest& request, std::ostream& out, std::ostream& er
   // once the others are written.
   std::vector<OutputFile> files;
   std::optional<Simulation> simulation;
-  // The parts as they are: junctions that break down, and C1's leakage where asked for.
-  const NetlistOptions netlist{.asAdvised = !request.asComputed,
-                               .worstCaseLeakage = request.worstCaseLeakage,
-                               .junctionBreakdown = true};
+  // The parts as they are, as computed and with C1's leakage where asked for.
+  NetlistOptions netlist = kSimulatedCircuit;
+  netlist.asAdvised = !request.asComputed;
+  netlist.worstCaseLeakage = request.worstCaseLeakage;
   std::optional<std::string> standardOutput;
   try {
     if (request.Simulates()) simulation = SimulateDesign(outcome.result, netlist);

@@ -117,13 +117,18 @@ Simulation ReadSimulation(const std::string& printed, RawVectors vectors) {
   return simulation;
 }
 
-Simulation SimulateDesign(const DesignResult& result, NetlistOptions options) {
-  NgspiceOutput output = RunNgspice(SpiceNetlist(result, options), kWaveVectors,
-                                    NgspiceTimeLimit(SimulatedSeconds(result.design)));
-  Simulation simulation = ReadSimulation(output.printed, std::move(output.vectors));
+Simulation ReadDesignSimulation(const DesignResult& result, NetlistOptions options,
+                                const std::string& printed, RawVectors vectors) {
+  Simulation simulation = ReadSimulation(printed, std::move(vectors));
   simulation.netlist = options;
   simulation.triggerSeconds = TriggerStartSeconds(result.design);
   return simulation;
+}
+
+Simulation SimulateDesign(const DesignResult& result, NetlistOptions options) {
+  NgspiceOutput output = RunNgspice(SpiceNetlist(result, options), kWaveVectors,
+                                    NgspiceTimeLimit(SimulatedSeconds(result.design)));
+  return ReadDesignSimulation(result, options, output.printed, std::move(output.vectors));
 }
 
 }  // namespace kelvoran

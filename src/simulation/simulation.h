@@ -57,4 +57,10 @@ Simulation SimulateDesign(const DesignResult& result, NetlistOptions options);
 // read from what it printed and the vectors of the raw file it wrote.
 Simulation ReadSimulation(const std::string& printed, RawVectors vectors);
 
+// The simulation of the design from one ngspice run of its netlist with the
+// options, by the ngspice process or by the web page's simulator alike:
+// ReadSimulation, with the options and the trigger's start.
+Simulation ReadDesignSimulation(const DesignResult& result, NetlistOptions options,
+                                const std::string& printed, RawVectors vectors);
+
 }  // namespace kelvoran

@@ -21,6 +21,11 @@ struct NetlistOptions {
   bool junctionBreakdown = false;
 };
 
+// The circuit the program simulates unless told otherwise (--netlist,
+// --simulate and --plot without --as-computed or --leakage, and the web
+// page): as advised, with the parts as they are, junctions that break down.
+inline constexpr NetlistOptions kSimulatedCircuit{.junctionBreakdown = true};
+
 // When the netlist's trigger starts, in seconds of simulated time.
 double TriggerStartSeconds(const MonostableDesign& design);
 // How long the netlist's transient analysis runs, in seconds of simulated time.

@@ -6,14 +6,18 @@ usage: page_test.py PAGE_DIR SCREEN_TO_PNG [PageTest.test_name...]
 Serves PAGE_DIR from a local static server, types sessions into the page and
 compares the canvas with the screens SCREEN_TO_PNG (the native build's tool)
 makes for the same keys: every pixel must be equal, apart from the blinking
-cursor where one is shown.
+cursor where one is shown. The page's simulations are held to ngspice -b on
+the netlists the native kelvoran beside SCREEN_TO_PNG writes.
 """
 
 import base64
 import functools
 import http.server
 import os
+import re
+import shlex
 import shutil
+import socket
 import subprocess
 import sys
 import tempfile
@@ -32,6 +36,12 @@ TIMEOUT = 20  # seconds for any one screen to appear
 
 WORKED_EXAMPLE = "\rN\r12\r.001\r5\r"
 PNP_DESIGN = "P\r-12\r.001\r10\r"
+# The same designs as the command line takes them.
+WORKED_EXAMPLE_ARGUMENTS = ["n", "12", ".001", "5"]
+PNP_DESIGN_ARGUMENTS = ["p", "-12", ".001", "10"]
+SIMULATION_TIMEOUT = 60  # seconds for a simulation to show, the simulator's load included
+FIRST_LOAD_LIMIT = 1_000_000  # bytes
+DOCS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "docs")
 
 # The scripts' way to a picture's pixels: decoded by the browser itself.
 PIXELS_SCRIPT = """
@@ -107,6 +117,12 @@ const [before, after, rect, done] = arguments;
 
 
 class QuietHandler(http.server.SimpleHTTPRequestHandler):
+    """Serves quietly, keeping the path of every request."""
+
+    def do_GET(self):
+        self.server.requests.append(self.path)
+        super().do_GET()
+
     def log_message(self, *args):
         pass
 
@@ -114,8 +130,47 @@ class QuietHandler(http.server.SimpleHTTPRequestHandler):
 def serve(folder):
     handler = functools.partial(QuietHandler, directory=folder)
     server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+    server.requests = []
     threading.Thread(target=server.serve_forever, daemon=True).start()
     return server
+
+
+def ngspice_pulse(arguments):
+    """The pulse ngspice -b measures on the netlist the native kelvoran writes."""
+    kelvoran = os.path.join(os.path.dirname(SCREEN_TO_PNG), "kelvoran")
+    with tempfile.TemporaryDirectory() as folder:
+        netlist = os.path.join(folder, "design.cir")
+        subprocess.run([kelvoran, "design", *arguments, "--netlist", netlist], check=True,
+                       stdout=subprocess.DEVNULL)
+        printed = subprocess.run(["ngspice", "-b", netlist], check=True, capture_output=True,
+                                 text=True, cwd=folder).stdout
+    found = re.search(r"^pulse_width\s*=\s*(\S+)", printed, re.MULTILINE)
+    if not found:
+        raise AssertionError(f"ngspice -b measured no pulse:\n{printed}")
+    return float(found.group(1))
+
+
+def listening_addresses(port):
+    """The local addresses of the sockets listening on a TCP port, as the
+    kernel lists them."""
+    addresses = []
+    for table, width in (("/proc/net/tcp", 4), ("/proc/net/tcp6", 16)):
+        try:
+            with open(table) as rows:
+                next(rows)
+                for row in rows:
+                    local, state = row.split()[1], row.split()[3]
+                    address, hex_port = local.split(":")
+                    if state != "0A" or int(hex_port, 16) != port:  # 0A: LISTEN
+                        continue
+                    raw = bytes.fromhex(address)
+                    # The kernel writes each 32-bit word in the machine's order.
+                    raw = b"".join(raw[i:i + 4][::-1] for i in range(0, width, 4))
+                    family = socket.AF_INET if width == 4 else socket.AF_INET6
+                    addresses.append(socket.inet_ntop(family, raw))
+        except FileNotFoundError:
+            pass
+    return addresses
 
 
 def start_chromium(*extra_flags):
@@ -249,29 +304,219 @@ class PageTest(unittest.TestCase):
         self.assert_screen(WORKED_EXAMPLE + "Y" + PNP_DESIGN)
         screen = self.driver.find_element("id", "screen")
         before = screen.screenshot_as_base64
+        layout = self.layout()
         self.type("N")
         self.assert_ended()
         self.assertEqual(self.driver.find_element("id", "ended-detail").text, "")
-        # The last screen stays under the notice, on the canvas and as seen.
+        # The last screen stays beside the notice, on the canvas and as seen:
+        # the notice covers none of it, and nothing around it moves.
         self.assert_screen(WORKED_EXAMPLE + "Y" + PNP_DESIGN)
         notice = self.driver.execute_script("""
-            const screen = document.getElementById("screen").getBoundingClientRect();
             return Array.from(document.querySelectorAll("#ended p"))
                 .filter((p) => p.offsetHeight > 0)
                 .map((p) => p.getBoundingClientRect())
-                .reduce((box, r) => [Math.min(box[0], r.left - screen.left),
-                                     Math.min(box[1], r.top - screen.top),
-                                     Math.max(box[2], r.right - screen.left),
-                                     Math.max(box[3], r.bottom - screen.top)],
-                        [1e9, 1e9, -1e9, -1e9]);
+                .map((r) => [r.left, r.top, r.right, r.bottom]);
         """)
+        self.assertTrue(notice, "the notice shows nothing")
+        canvas = layout["canvas"]
+        for left, top, right, bottom in notice:
+            overlap = min(right, canvas[2]) > max(left, canvas[0]) and \
+                min(bottom, canvas[3]) > max(top, canvas[1])
+            self.assertFalse(overlap, f"the notice {[left, top, right, bottom]} covers the "
+                                      f"screen {canvas}")
         result = self.driver.execute_async_script(
-            COMPARE_OUTSIDE_SCRIPT, before, screen.screenshot_as_base64, notice)
+            COMPARE_OUTSIDE_SCRIPT, before, screen.screenshot_as_base64, [0, 0, 0, 0])
         self.assertEqual(result.get("differing"), 0, result)
-        self.assertGreater(result.get("outside"), 640 * 400, result)
+        self.assertEqual(self.layout(), layout, "the page moved when the notice came")
         self.type("\r")
         self.wait_for(lambda: self.ended_text() is None, "the notice to go")
         self.assert_screen("")
+
+    def layout(self):
+        """Where the screen's box, the canvas, the room under the screen and the
+        help line are on the page, each as [left, top, right, bottom]."""
+        return self.driver.execute_script("""
+            const box = (id) => {
+                const r = document.getElementById(id).getBoundingClientRect();
+                return [r.left, r.top, r.right, r.bottom];
+            };
+            return {screen: box("screen"), canvas: box("canvas"),
+                    under: box("under-screen"), help: box("help")};
+        """)
+
+    def test_text_and_graphics_screens_keep_one_box_and_nothing_under_it_moves(self):
+        self.open_page()
+        self.assert_screen("")
+        title = self.layout()
+        # The text screen's 640 x 400 canvas is centred in the 640 x 480 box.
+        screen, canvas = title["screen"], title["canvas"]
+        self.assertAlmostEqual((screen[3] - screen[1]) / (screen[2] - screen[0]), 480 / 640,
+                               places=2)
+        self.assertAlmostEqual(canvas[1] - screen[1], screen[3] - canvas[3], delta=0.5)
+        self.assertAlmostEqual(canvas[0], screen[0], delta=0.5)
+        self.type(WORKED_EXAMPLE)
+        self.assert_screen(WORKED_EXAMPLE)
+        design = self.layout()
+        self.assertEqual(design["canvas"], design["screen"])
+        for part in ("screen", "under", "help"):
+            self.assertEqual(design[part], title[part], f"{part} moved between the screens")
+
+    def simulation_shown(self):
+        """What the page shows of the last simulation: the pulse the timing
+        diagram marks, its traces' labels, the report and the fault line."""
+        return self.driver.execute_script("""
+            const svg = document.querySelector("#timing-diagram svg");
+            const fault = document.getElementById("simulate-fault");
+            return {
+              pulse: svg ? svg.querySelector("#pulse-width").dataset.seconds : null,
+              traces: svg ? Array.from(svg.querySelectorAll("g[id^='trace-']"))
+                  .filter((g) => g.querySelector("polyline"))
+                  .map((g) => g.dataset.label) : [],
+              timeScale: svg ? svg.querySelector("#time-axis").dataset.pixelsPerSecond : null,
+              report: document.getElementById("simulation-report").textContent,
+              fault: fault.hidden ? "" : fault.textContent,
+              status: document.getElementById("simulate-status").textContent,
+            };
+        """)
+
+    def wait_for_simulation(self):
+        """Waits for the page to show a simulation or a fault line."""
+        deadline = time.monotonic() + SIMULATION_TIMEOUT
+        while time.monotonic() < deadline:
+            shown = self.simulation_shown()
+            if self.stat("diagramShown") is not None or shown["fault"]:
+                return shown
+            time.sleep(0.05)
+        self.fail(f"the simulation never showed: {self.simulation_shown()}")
+
+    def assert_simulated_as_ngspice(self, arguments):
+        shown = self.wait_for_simulation()
+        self.assertEqual(shown["fault"], "", shown)
+        expected = ngspice_pulse(arguments)
+        self.assertAlmostEqual(float(shown["pulse"]), expected, delta=expected / 100)
+        self.assertEqual(len(shown["traces"]), 4, shown)
+        self.assertTrue(all(shown["traces"]), shown)
+        self.assertGreater(float(shown["timeScale"]), 0)
+        self.assertIn("simulated", shown["report"])
+        self.assertIn("rated", shown["report"])
+        return shown
+
+    def test_simulate_worked_example_and_pnp_design_as_ngspice_with_one_engine(self):
+        # A server of its own: a port the browser has cached nothing from.
+        server = serve(PAGE_DIR)
+        try:
+            self.open_page(f"http://127.0.0.1:{server.server_address[1]}/index.html")
+            self.assert_screen("")
+            first_load = self.driver.execute_script("""
+                const entries = [...performance.getEntriesByType("navigation"),
+                                 ...performance.getEntriesByType("resource")];
+                return entries.reduce((sum, entry) => sum + entry.transferSize, 0);
+            """)
+            print(f"\nfirst load: {first_load} bytes transferred", file=sys.stderr)
+            self.assertLess(first_load, FIRST_LOAD_LIMIT)
+            self.type(WORKED_EXAMPLE)
+            self.assert_screen(WORKED_EXAMPLE)
+            simulator_files = ("/simulator_worker.mjs", "/engine/spice.mjs", "/engine/spice.wasm")
+            self.assertFalse([path for path in server.requests if path in simulator_files],
+                             "the simulator was fetched before it was asked for")
+            self.driver.find_element("id", "simulate").click()
+            self.assert_simulated_as_ngspice(WORKED_EXAMPLE_ARGUMENTS)
+            # The next design, simulated from the keyboard: Tab to the
+            # control, Enter; the loaded simulator does it.
+            self.driver.find_element("id", "canvas").click()
+            self.type("Y" + PNP_DESIGN)
+            self.assert_screen(WORKED_EXAMPLE + "Y" + PNP_DESIGN)
+            self.assertIsNone(self.stat("diagramShown"), "the last design's diagram stayed")
+            ActionChains(self.driver).send_keys(Keys.TAB).perform()
+            self.wait_for(lambda: self.driver.execute_script(
+                "return document.activeElement.id;") == "simulate", "Tab to reach Simulate")
+            ActionChains(self.driver).send_keys(Keys.ENTER).perform()
+            shown = self.assert_simulated_as_ngspice(PNP_DESIGN_ARGUMENTS)
+            self.assertIn("Q1 2N", shown["report"])
+            for path in simulator_files:
+                self.assertEqual(server.requests.count(path), 1, server.requests)
+            self.assertEqual(self.stat("simulatorStarts"), 1)
+        finally:
+            server.shutdown()
+            server.server_close()
+
+    def test_a_design_without_a_pulse_says_so_beside_its_diagram(self):
+        self.open_page()
+        no_pulse = "\rN\r3\r1000\r1\r"
+        self.type(no_pulse)
+        self.assert_screen(no_pulse)
+        self.driver.find_element("id", "simulate").click()
+        shown = self.wait_for_simulation()
+        self.assertIn("No pulse", shown["fault"])
+        self.assertEqual(shown["pulse"], "none")
+        self.assertIn("none", shown["report"])
+
+    def page_copy(self, folder, change):
+        """A copy of the page, changed by `change(copy)`, served; answers its URL
+        and the server."""
+        copy = os.path.join(folder, "page")
+        shutil.copytree(PAGE_DIR, copy)
+        change(copy)
+        server = serve(copy)
+        return f"http://127.0.0.1:{server.server_address[1]}/index.html", server
+
+    def simulate_fault(self, change):
+        """Simulates the worked example on a changed copy of the page and
+        answers the fault line it shows, once the control can be used again."""
+        with tempfile.TemporaryDirectory() as folder:
+            url, server = self.page_copy(folder, change)
+            try:
+                self.open_page(url)
+                self.type(WORKED_EXAMPLE)
+                self.assert_screen(WORKED_EXAMPLE)
+                self.driver.find_element("id", "simulate").click()
+                shown = self.wait_for_simulation()
+                self.wait_for(lambda: self.driver.execute_script(
+                    "return !document.getElementById('simulate').disabled;"),
+                    "Simulate to be offered again")
+                self.assertTrue(self.driver.execute_script(
+                    "return document.getElementById('simulate-progress').hidden;"))
+                return shown["fault"]
+            finally:
+                server.shutdown()
+                server.server_close()
+
+    def test_simulator_faults_get_a_line_never_a_stuck_spinner(self):
+        def without_wasm(copy):
+            os.remove(os.path.join(copy, "engine", "spice.wasm"))
+
+        self.assertRegex(self.simulate_fault(without_wasm),
+                         r"Not simulated: engine/spice\.wasm: 404")
+
+        def run_never_ends(copy):
+            worker = os.path.join(copy, "simulator_worker.mjs")
+            with open(worker) as script:
+                text = script.read()
+            self.assertIn("await simulation.runSim();", text)
+            with open(worker, "w") as script:
+                script.write(text.replace("await simulation.runSim();",
+                                          "await new Promise(() => {});"))
+
+        self.assertRegex(self.simulate_fault(run_never_ends),
+                         r"the simulator did not finish within [0-9.]+ s and was stopped")
+
+    def test_the_docs_serving_command_listens_on_loopback_only(self):
+        with open(os.path.join(DOCS, "web-page.md"), encoding="utf-8") as document:
+            command = next(line for line in document if line.startswith("python3 -m http.server"))
+        words = shlex.split(command.split("#")[0])
+        with socket.socket() as probe:
+            probe.bind(("127.0.0.1", 0))
+            port = probe.getsockname()[1]
+        words = [PAGE_DIR if word == "build-web/page" else str(port) if word == "8000" else word
+                 for word in words]
+        server = subprocess.Popen(words, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        try:
+            self.wait_for(lambda: listening_addresses(port), f"{command.strip()} to listen")
+            addresses = listening_addresses(port)
+            self.assertTrue(all(a.startswith("127.") or a == "::1" for a in addresses), addresses)
+        finally:
+            server.terminate()
+            server.wait()
 
     def test_rejected_supply_and_break_in_a_question(self):
         self.open_page()

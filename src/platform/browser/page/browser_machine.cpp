@@ -120,6 +120,9 @@ void BrowserMachine::HoldLastShownScreen() {
 }
 
 void BrowserMachine::TakePageInput() {
+  while (const std::optional<page::SimulatorOutput> output = page::TakeSimulatorOutput()) {
+    simulation_.Read(*output);
+  }
   while (const std::optional<page::PageInput> input = page::TakeInput()) {
     const std::vector<KeyInput> keys =
         input->pasted ? PastedKeys(input->text) : std::vector<KeyInput>{PcKeyOf(input->key())};

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "platform/browser/frame_painter.h"
+#include "platform/browser/page/page_simulation.h"
 #include "platform/machine.h"
 
 namespace kelvoran::platform::browser {
@@ -36,9 +37,13 @@ class BrowserMachine final : public Machine {
   // and the page keeps the last one the user saw under its ended notice.
   void HoldLastShownScreen();
 
+  // The design the page's simulator is offered; what the simulator made of
+  // it is read whenever the program waits for input.
+  PageSimulation& simulation() { return simulation_; }
+
  private:
-  // Moves what the page has queued into the keys; characters without a
-  // code ring the bell.
+  // Moves what the page has queued into the keys (characters without a
+  // code ring the bell), and reads the simulator's runs it has queued.
   void TakePageInput();
   // Rests until input arrives or the deadline passes.
   void Rest(double deadline);
@@ -49,6 +54,7 @@ class BrowserMachine final : public Machine {
 
   ScreenMemory screen_;
   Drive drive_;
+  PageSimulation simulation_;
   std::deque<PcKey> keys_;
   Frame frame_;
   bool bellPending_ = false;

@@ -48,6 +48,41 @@ EM_JS(void, kelvoran_show_ended, (const char* detail), {
 EM_JS(void, kelvoran_hide_ended, (), {
   Module.kelvoranPage.hideEnded();
 });
+
+EM_JS(int, kelvoran_offer_simulation, (const char* netlist, const char* fault,
+                                       double milliseconds), {
+  return Module.kelvoranPage.offerSimulation(UTF8ToString(netlist), UTF8ToString(fault),
+                                             milliseconds);
+});
+
+EM_JS(void, kelvoran_withdraw_simulation, (), {
+  Module.kelvoranPage.withdrawSimulation();
+});
+
+// The oldest queued run's number, with the sizes of its two texts; -1 for none.
+EM_JS(int, kelvoran_peek_simulator_output, (int* sizes), {
+  const output = Module.kelvoranPage.simulatorOutputs[0];
+  if (output === undefined) return -1;
+  HEAP32[sizes >> 2] = output.printed.length;
+  HEAP32[(sizes >> 2) + 1] = output.rawFile.length;
+  return output.serial;
+});
+
+EM_JS(void, kelvoran_take_simulator_output, (char* printed, char* rawFile), {
+  const output = Module.kelvoranPage.simulatorOutputs.shift();
+  HEAPU8.set(output.printed, printed);
+  HEAPU8.set(output.rawFile, rawFile);
+});
+
+EM_JS(void, kelvoran_show_simulation, (int serial, const char* report, const char* diagram,
+                                       int pulse), {
+  Module.kelvoranPage.showSimulation(serial, UTF8ToString(report), UTF8ToString(diagram),
+                                     pulse !== 0);
+});
+
+EM_JS(void, kelvoran_show_simulation_fault, (int serial, const char* fault), {
+  Module.kelvoranPage.showSimulationFault(serial, UTF8ToString(fault));
+});
 // clang-format on
 
 namespace kelvoran::platform::browser::page {
@@ -104,6 +139,37 @@ void ShowEnded(std::string_view detail) {
 
 void HideEnded() {
   kelvoran_hide_ended();
+}
+
+int OfferSimulation(std::string_view netlist, std::string_view fault,
+                    std::chrono::milliseconds timeLimit) {
+  return kelvoran_offer_simulation(std::string(netlist).c_str(), std::string(fault).c_str(),
+                                   static_cast<double>(timeLimit.count()));
+}
+
+void WithdrawSimulation() {
+  kelvoran_withdraw_simulation();
+}
+
+std::optional<SimulatorOutput> TakeSimulatorOutput() {
+  std::array<int, 2> sizes{};
+  const int serial = kelvoran_peek_simulator_output(sizes.data());
+  if (serial < 0) return std::nullopt;
+  SimulatorOutput output;
+  output.serial = serial;
+  output.printed.resize(static_cast<std::size_t>(sizes[0]));
+  output.rawFile.resize(static_cast<std::size_t>(sizes[1]));
+  kelvoran_take_simulator_output(output.printed.data(), output.rawFile.data());
+  return output;
+}
+
+void ShowSimulation(int serial, std::string_view report, std::string_view diagram, bool pulse) {
+  kelvoran_show_simulation(serial, std::string(report).c_str(), std::string(diagram).c_str(),
+                           pulse ? 1 : 0);
+}
+
+void ShowSimulationFault(int serial, std::string_view fault) {
+  kelvoran_show_simulation_fault(serial, std::string(fault).c_str());
 }
 
 }  // namespace kelvoran::platform::browser::page

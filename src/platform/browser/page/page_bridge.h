@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -40,6 +41,28 @@ void SoundBell();
 // the folder that stands for drive C:, afresh: a file the server no longer
 // has is gone from it too.
 void LoadDrive(std::string_view root);
+
+// One run of the page's simulator: the number of the offer it ran, what
+// the simulator printed, and the raw file it wrote, byte for byte.
+struct SimulatorOutput {
+  int serial = 0;
+  std::string printed;
+  std::string rawFile;
+};
+
+// Offers a netlist to the page's simulator, to run within the time limit,
+// or where `fault` is not empty tells why the design cannot be simulated;
+// answers the page's number for the offer, which its runs carry.
+int OfferSimulation(std::string_view netlist, std::string_view fault,
+                    std::chrono::milliseconds timeLimit);
+void WithdrawSimulation();
+// The oldest run the page has queued, if any.
+std::optional<SimulatorOutput> TakeSimulatorOutput();
+// Shows a run of the offer: the report (UTF-8 text), the timing diagram (an
+// SVG document) and whether the output gave a pulse.
+void ShowSimulation(int serial, std::string_view report, std::string_view diagram, bool pulse);
+// Shows why a run of the offer could not be read.
+void ShowSimulationFault(int serial, std::string_view fault);
 
 // The notice that the program has ended, over the last screen; `detail` is
 // shown above it when not empty.

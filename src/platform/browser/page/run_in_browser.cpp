@@ -18,7 +18,7 @@ constexpr PcKey kEnter = CharacterKey(character::kEnter);
 
 }  // namespace
 
-void RunInBrowser(const std::function<ProgramEnd(Machine&)>& program) {
+void RunInBrowser(const std::function<ProgramEnd(BrowserMachine&)>& program) {
   for (;;) {
     BrowserMachine machine{std::filesystem::path(kDriveRoot)};
     std::string detail;
