@@ -1,12 +1,16 @@
 #include "cli/output_files.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -36,6 +40,21 @@ constexpr auto kReaderWait = 1s;
 
 [[noreturn]] void CannotWrite(const fs::path& path, int error) {
   CannotWrite(path, std::strerror(error));
+}
+
+// False, with errno set, when the bytes could not all be written at the
+// offset.
+bool WriteAllAt(int descriptor, std::string_view bytes, off_t offset) {
+  while (!bytes.empty()) {
+    const ssize_t written = ::pwrite(descriptor, bytes.data(), bytes.size(), offset);
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+    offset += written;
+  }
+  return true;
 }
 
 // False, with errno set, when the bytes could not all be written.
@@ -174,10 +193,18 @@ class MadeFile {
 };
 
 // One file to write, from the moment it is found until its bytes are in
-// place. Nothing visible changes until Commit, except an empty file a link
-// to nothing names, made as the shell makes it and removed again on failure.
+// place. Nothing visible changes until it is written, except an empty file a
+// link to nothing names, made as the shell makes it and removed again on
+// failure, and a file written in place, which grows at its end while it is
+// made ready and is cut back should it go no further.
 class Destination {
  public:
+  enum class Kind : std::uint8_t {
+    kReplaced,  // written beside its place, then renamed over it
+    kInPlace,   // a plain file written where it stands
+    kStream,    // a pipe or a device, written as it stands
+  };
+
   Destination(const OutputFile& file, SignalCleanup& cleanup)
       : file_(file), cleanup_(cleanup), staged_(cleanup, false), created_(cleanup, true) {
     Descriptor fd(OpenAsItIs(file.path));
@@ -200,28 +227,83 @@ class Destination {
       if (real != nullptr) place_ = real;
       std::free(real);
       if (!place_.empty() && Replaceable(fd.get(), status_, place_) && Stage(status_)) return;
-      ReserveInPlace(fd.get());
+      existing_ = status_;
+      kind_ = Kind::kInPlace;
     } else {
       // A pipe or a device: written as it stands, waiting for it as the shell would.
       ::fcntl(fd.get(), F_SETFL, ::fcntl(fd.get(), F_GETFL) & ~O_NONBLOCK);
+      kind_ = Kind::kStream;
     }
-    inPlace_ = std::make_unique<Descriptor>(std::move(fd));
+    inPlace_ = std::move(fd);
   }
   Destination(const Destination&) = delete;
   Destination& operator=(const Destination&) = delete;
   Destination(Destination&&) = delete;
   Destination& operator=(Destination&&) = delete;
+  ~Destination() { Unreserve(); }
+
   // The file's identity where one stood before; none for a new file.
   const std::optional<struct stat>& existing() const { return existing_; }
   const fs::path& path() const { return file_.path; }
-  bool inPlace() const { return inPlace_ != nullptr; }
+  Kind kind() const { return kind_; }
 
-  void Commit() {
-    if (inPlace_) {
-      WriteInPlace();
-      created_.Keep();
-      return;
+  // A file written in place takes the space its new bytes need before any
+  // of its old ones change: the bytes past its end are written first (where
+  // a size limit or a full disk refuses them, it is cut back to its length),
+  // and the holes of a sparse file are filled. Only overwriting what it
+  // already holds is left, which needs no more space.
+  void Reserve() {
+    if (kind_ != Kind::kInPlace) return;
+    const int fd = inPlace_.get();
+    const off_t oldSize = status_.st_size;
+    const auto newSize = static_cast<off_t>(file_.bytes.size());
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
+        static_cast<rlim_t>(newSize) > limit.rlim_cur) {
+      CannotWrite(file_.path, EFBIG);
     }
+    if (newSize > oldSize) {
+      cleanup_.AddTruncation(fd, oldSize);
+      grown_ = true;
+      const std::string_view tail = std::string_view(file_.bytes).substr(oldSize);
+      if (!WriteAllAt(fd, tail, oldSize)) {
+        const int error = errno;
+        Unreserve();
+        CannotWrite(file_.path, error);
+      }
+    }
+    const off_t kept = std::min(oldSize, newSize);
+    if (kept > 0 && ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, kept) != 0) {
+      const int error = errno;
+      // A file system that cannot reserve (ext2): its holes, where the file
+      // has any, must fit in the free space.
+      if (error != EOPNOTSUPP && error != ENOSYS) {
+        Unreserve();
+        CannotWrite(file_.path, error);
+      }
+      const off_t held = static_cast<off_t>(status_.st_blocks) * 512;
+      struct statvfs space {};
+      if (held < kept && ::fstatvfs(fd, &space) == 0 &&
+          static_cast<std::uintmax_t>(kept - held) >
+              static_cast<std::uintmax_t>(::geteuid() == 0 ? space.f_bfree : space.f_bavail) *
+                  space.f_frsize) {
+        Unreserve();
+        CannotWrite(file_.path, ENOSPC);
+      }
+    }
+  }
+
+  // A pipe or a device gets its bytes; they cannot be taken back.
+  void WriteStream() {
+    if (kind_ != Kind::kStream) return;
+    const bool written = WriteAll(inPlace_.get(), file_.bytes);
+    const int error = errno;
+    if (!inPlace_.Close() || !written) CannotWrite(file_.path, written ? errno : error);
+    created_.Keep();
+  }
+
+  void Rename() {
+    if (kind_ != Kind::kReplaced) return;
     cleanup_.Block();
     const bool moved = ::rename(staged_.path().c_str(), place_.c_str()) == 0;
     const int error = errno;
@@ -231,6 +313,21 @@ class Destination {
     }
     cleanup_.Unblock();
     if (!moved) CannotWrite(file_.path, error);
+  }
+
+  // Last: the bytes a file written in place already had room for.
+  void WriteInPlace() {
+    if (kind_ != Kind::kInPlace) return;
+    const int fd = inPlace_.get();
+    const std::string_view bytes = file_.bytes;
+    const auto kept =
+        static_cast<std::size_t>(std::min(status_.st_size, static_cast<off_t>(bytes.size())));
+    const bool written = WriteAllAt(fd, bytes.substr(0, kept), 0) &&
+                         ::ftruncate(fd, static_cast<off_t>(bytes.size())) == 0;
+    const int writeError = errno;
+    Forget();
+    if (!inPlace_.Close() || !written) CannotWrite(file_.path, written ? errno : writeError);
+    created_.Keep();
   }
 
  private:
@@ -271,46 +368,98 @@ class Destination {
         WriteAll(fd.get(), file_.bytes);
     const int writeError = errno;
     if (!fd.Close() || !written) CannotWrite(file_.path, written ? errno : writeError);
+    kind_ = Kind::kReplaced;
     return true;
   }
 
-  // Space for the bytes is taken before anything of the file changes, so a
-  // full disk or a size limit refuses the file while it is still whole.
-  void ReserveInPlace(int fd) {
-    existing_ = status_;
-    const auto size = static_cast<off_t>(file_.bytes.size());
-    if (size > 0 && ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, size) != 0 && errno != EOPNOTSUPP &&
-        errno != ENOSYS) {
-      CannotWrite(file_.path, errno);
-    }
+  // A file grown for its new bytes goes back to its length.
+  void Unreserve() {
+    if (!grown_) return;
+    ::ftruncate(inPlace_.get(), status_.st_size);
+    Forget();
   }
-
-  void WriteInPlace() {
-    const int fd = inPlace_->get();
-    const bool regular = S_ISREG(status_.st_mode);
-    const bool written = (!regular || ::lseek(fd, 0, SEEK_SET) == 0) && WriteAll(fd, file_.bytes) &&
-                         (!regular || ::ftruncate(fd, static_cast<off_t>(file_.bytes.size())) == 0);
-    const int writeError = errno;
-    if (!inPlace_->Close() || !written) CannotWrite(file_.path, written ? errno : writeError);
+  void Forget() {
+    if (grown_) cleanup_.RemoveTruncation(inPlace_.get());
+    grown_ = false;
   }
 
   const OutputFile& file_;
   SignalCleanup& cleanup_;
+  Kind kind_ = Kind::kReplaced;
   struct stat status_ {};
   std::optional<struct stat> existing_;
   fs::path place_;    // where the staged file is moved to
   MadeFile staged_;   // the new file beside it
   MadeFile created_;  // the empty file made through a link to nothing
-  std::unique_ptr<Descriptor> inPlace_;
+  Descriptor inPlace_;
+  bool grown_ = false;  // written past its old end, not yet in place
 };
+
+// What a path names, to tell two outputs that are one file: a file's device
+// and inode; for one not made yet (also through links to nothing), its
+// folder's device and inode and its name.
+struct Identity {
+  dev_t device = 0;
+  ino_t inode = 0;
+  std::string name;
+  bool characterDevice = false;
+  bool operator==(const Identity& other) const {
+    return device == other.device && inode == other.inode && name == other.name;
+  }
+};
+
+std::optional<Identity> IdentityOf(const fs::path& path) {
+  struct stat status {};
+  if (::stat(path.c_str(), &status) == 0) {
+    return Identity{status.st_dev, status.st_ino, {}, S_ISCHR(status.st_mode)};
+  }
+  if (errno != ENOENT) return std::nullopt;
+  fs::path target = path;
+  constexpr int kMostLinks = 40;
+  for (int link = 0; link < kMostLinks && ::lstat(target.c_str(), &status) == 0; ++link) {
+    if (!S_ISLNK(status.st_mode)) return std::nullopt;
+    std::error_code error;
+    const fs::path next = fs::read_symlink(target, error);
+    if (error) return std::nullopt;
+    target = next.is_absolute() ? next : target.parent_path() / next;
+  }
+  const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+  if (::stat(folder.c_str(), &status) != 0) return std::nullopt;
+  return Identity{status.st_dev, status.st_ino, target.filename().string(), false};
+}
 
 }  // namespace
 
-void WriteFiles(std::span<const OutputFile> files) {
+void RefuseClashes(std::span<const fs::path> paths) {
+  std::vector<std::pair<Identity, std::string>> seen;
+  struct stat output {};
+  if (::fstat(STDOUT_FILENO, &output) == 0 && !S_ISCHR(output.st_mode)) {
+    seen.push_back({{output.st_dev, output.st_ino, {}, false}, "standard output"});
+  }
+  for (const fs::path& path : paths) {
+    const std::optional<Identity> identity = IdentityOf(path);
+    if (!identity || identity->characterDevice) continue;
+    for (const auto& [earlier, named] : seen) {
+      if (earlier == *identity) {
+        throw OutputClash("cannot write '" + path.string() + "': the same file as " + named);
+      }
+    }
+    std::string named(1, '\'');
+    named += path.string();
+    named += '\'';
+    seen.emplace_back(*identity, std::move(named));
+  }
+}
+
+struct FileWrites::Writes {
   SignalCleanup cleanup;
   std::vector<std::unique_ptr<Destination>> destinations;
+};
+
+FileWrites::FileWrites(std::span<const OutputFile> files) : writes_(std::make_unique<Writes>()) {
+  std::vector<std::unique_ptr<Destination>>& destinations = writes_->destinations;
   for (const OutputFile& file : files) {
-    auto destination = std::make_unique<Destination>(file, cleanup);
+    auto destination = std::make_unique<Destination>(file, writes_->cleanup);
     for (const auto& earlier : destinations) {
       if (destination->existing() && earlier->existing() &&
           SameFile(*destination->existing(), *earlier->existing()) &&
@@ -320,14 +469,23 @@ void WriteFiles(std::span<const OutputFile> files) {
     }
     destinations.push_back(std::move(destination));
   }
-  // What is written where it stands cannot be taken back: it goes first, and
-  // a failure there leaves every other file as it was.
-  for (const auto& destination : destinations) {
-    if (destination->inPlace()) destination->Commit();
-  }
-  for (const auto& destination : destinations) {
-    if (!destination->inPlace()) destination->Commit();
-  }
+  // What can fail goes first, while every file is still as it was: the space
+  // of the files written in place, then the pipes and devices, whose bytes
+  // cannot be taken back.
+  for (const auto& destination : destinations) destination->Reserve();
+  for (const auto& destination : destinations) destination->WriteStream();
+}
+
+FileWrites::~FileWrites() = default;
+
+void FileWrites::Commit() {
+  for (const auto& destination : writes_->destinations) destination->Rename();
+  for (const auto& destination : writes_->destinations) destination->WriteInPlace();
+  writes_.reset();
+}
+
+void WriteFiles(std::span<const OutputFile> files) {
+  FileWrites(files).Commit();
 }
 
 void WriteFileBytes(const fs::path& path, const std::string& bytes) {

@@ -1,5 +1,7 @@
 #include "cli/run_command_line.h"
 
+#include <signal.h>
+
 #include <cerrno>
 #include <cstring>
 #include <exception>
@@ -86,6 +88,26 @@ void AddKicadCompanions(const std::string& schematic, std::vector<OutputFile>& f
   }
 }
 
+// Writes the bytes to standard output and flushes it. A file size limit is
+// an error of the write there as it is for a file (EFBIG, not a silent end
+// by SIGXFSZ); a reader that goes still ends the program by SIGPIPE, as it
+// does any filter. Nothing where it is written, else ": REASON", or "" where
+// none is known.
+std::optional<std::string> WriteStandardOutput(std::ostream& out, std::string_view bytes) {
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  struct sigaction before {};
+  const bool taken = ::sigaction(SIGXFSZ, nullptr, &before) == 0 && before.sa_handler == SIG_DFL &&
+                     ::sigaction(SIGXFSZ, &ignore, nullptr) == 0;
+  errno = 0;
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  out.flush();
+  const int error = errno;
+  if (taken) ::sigaction(SIGXFSZ, &before, nullptr);
+  if (out) return std::nullopt;
+  return error == 0 ? std::string() : ": " + std::string(std::strerror(error));
+}
+
 int MakeDesign(const DesignRequest& request, std::ostream& out, std::ostream& err,
                const std::filesystem::path& driveRoot) {
   // The value file the design reads: one that is missing, unreadable or empty
@@ -105,10 +127,28 @@ int MakeDesign(const DesignRequest& request, std::ostream& out, std::ostream& er
     return outcome.failure->exitCode;
   }
   NoteSeries(request, err);
+  // Outputs that are one file, or standard output too, would garble each
+  // other: refused before anything is simulated or written.
+  std::vector<std::filesystem::path> paths;
+  for (const auto* path : {&request.pngPath, &request.bomPath, &request.plotPath,
+                           &request.netlistPath, &request.kicadPath}) {
+    if (*path && **path != kStandardOutputName) paths.emplace_back(**path);
+  }
+  if (request.kicadPath && *request.kicadPath != kStandardOutputName) {
+    const auto [library, table] = KicadCompanionFiles(*request.kicadPath);
+    paths.emplace_back(library);
+    paths.emplace_back(table);
+  }
+  try {
+    RefuseClashes(paths);
+  } catch (const OutputClash& clash) {
+    Complain(err, clash.what());
+    return ExitCode(platform::ExitStatus::kWrongUse);
+  }
   // Every file is made before any is written, and they are written all or
   // none: a design that cannot be drawn, simulated or saved leaves no file.
   // A file named "-" goes to standard output in place of the design's text,
-  // once the others are written.
+  // before the others are put in place, so that it too is all or none.
   std::vector<OutputFile> files;
   std::optional<Simulation> simulation;
   // The parts as they are, as computed and with C1's leakage where asked for.
@@ -141,24 +181,33 @@ int MakeDesign(const DesignRequest& request, std::ostream& out, std::ostream& er
                                                            "kelvoran " KELVORAN_VERSION));
       if (*request.kicadPath != kStandardOutputName) AddKicadCompanions(*request.kicadPath, files);
     }
-    WriteFiles(files);
+    FileWrites writes(files);
+    if (standardOutput) {
+      if (const auto failure = WriteStandardOutput(out, *standardOutput)) {
+        throw std::runtime_error("cannot write standard output" + *failure);
+      }
+    }
+    writes.Commit();
   } catch (const std::bad_alloc&) {
     throw;  // no file was written; the top says why
   } catch (const std::exception& failure) {
     Complain(err, failure.what());
     return ExitCode(platform::ExitStatus::kFailed);
   }
-  if (standardOutput) {
-    out << *standardOutput;
-    return ExitCode(platform::ExitStatus::kDone);
-  }
+  if (standardOutput) return ExitCode(platform::ExitStatus::kDone);
   const Simulation* shown = request.simulate && simulation ? &*simulation : nullptr;
+  std::string text;
   if (request.json) {
-    out << DesignJson({request.supplyVolts, request.pulseSeconds, request.tolerancePercent},
+    text = DesignJson({request.supplyVolts, request.pulseSeconds, request.tolerancePercent},
                       outcome.result, shown);
   } else {
-    out << DesignText(outcome.result);
-    if (shown != nullptr) out << SimulationText(outcome.result, *shown);
+    text = DesignText(outcome.result);
+    if (shown != nullptr) text += SimulationText(outcome.result, *shown);
+  }
+  if (const auto failure = WriteStandardOutput(out, text)) {
+    // The files, if any, are written: a status of its own says so.
+    Complain(err, "write error on standard output" + *failure);
+    return ExitCode(platform::ExitStatus::kStandardOutputFailed);
   }
   return ExitCode(platform::ExitStatus::kDone);
 }

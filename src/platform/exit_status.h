@@ -40,8 +40,10 @@ inline constexpr std::array<ExitStatusMeaning, 7> kExitStatusMeanings{{
     {ExitStatus::kDone, "the design is done"},
     {ExitStatus::kFailed,
      "an output file cannot be written, or ngspice cannot simulate the\n"
-     "circuit (or is not installed)"},
-    {ExitStatus::kWrongUse, "a wrong command line, or a design the entry dialog would reject"},
+     "circuit (or is not installed, or takes longer than its time limit)"},
+    {ExitStatus::kWrongUse,
+     "a wrong command line, outputs that are one file, or a design the\n"
+     "entry dialog would reject"},
     {ExitStatus::kStandardOutputFailed, "standard output cannot be written (the files are)"},
     {ExitStatus::kOutOfMemory, "memory ran out (no file is written)"},
     {ExitStatus::kNoValueFile,

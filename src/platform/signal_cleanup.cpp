@@ -33,6 +33,11 @@ std::atomic<bool> gClaimed{false};
 char gPaths[kMaxPaths][PATH_MAX];
 char gFolders[kMaxPaths][PATH_MAX];
 volatile sig_atomic_t gChild = 0;
+struct Truncation {
+  int fd = -1;
+  off_t size = 0;
+};
+std::array<Truncation, kMaxPaths> gTruncations;
 std::array<Taken, kMaxTaken> gTaken;
 std::size_t gTakenCount = 0;
 
@@ -41,6 +46,9 @@ void OnEndingSignal(int signal) {
   if (const pid_t child = gChild; child > 0) {
     kill(-child, SIGKILL);
     waitpid(child, nullptr, 0);
+  }
+  for (const Truncation& truncation : gTruncations) {
+    if (truncation.fd >= 0) ftruncate(truncation.fd, truncation.size);
   }
   for (const char* path : gPaths) {
     if (path[0] != '\0') unlink(path);
@@ -88,6 +96,7 @@ SignalCleanup::SignalCleanup() {
   }
   for (char* path : gPaths) path[0] = '\0';
   for (char* path : gFolders) path[0] = '\0';
+  gTruncations.fill({});
   gChild = 0;
   gTakenCount = 0;
   for (int signal : kEndingSignals) Take(signal, OnEndingSignal);
@@ -103,6 +112,7 @@ SignalCleanup::~SignalCleanup() {
   }
   for (char* path : gPaths) path[0] = '\0';
   for (char* path : gFolders) path[0] = '\0';
+  gTruncations.fill({});
   gChild = 0;
   Unblock();
   gClaimed = false;
@@ -123,6 +133,25 @@ void SignalCleanup::Remove(const std::string& path) {
   }
   for (char* slot : gFolders) {
     if (path == slot) slot[0] = '\0';
+  }
+  Unblock();
+}
+
+void SignalCleanup::AddTruncation(int fd, off_t size) {
+  Block();
+  Truncation* free = nullptr;
+  for (Truncation& slot : gTruncations) {
+    if (slot.fd < 0) free = &slot;
+  }
+  if (free != nullptr) *free = {fd, size};
+  Unblock();
+  if (free == nullptr) throw std::length_error("too many files to clean up");
+}
+
+void SignalCleanup::RemoveTruncation(int fd) {
+  Block();
+  for (Truncation& slot : gTruncations) {
+    if (slot.fd == fd) slot = {};
   }
   Unblock();
 }

@@ -8,9 +8,11 @@
 namespace kelvoran::platform {
 
 // While it lives, a signal that ends the process first ends the child
-// process group registered with it (and waits for its leader), removes the
-// files registered with it (half-written temporaries), then the folders
-// (left empty by those files), and then ends the process as it would have
+// process group registered with it (and waits for its leader), cuts the
+// files registered for it back to their length (a file grown in place before
+// it is written), removes the files registered with it (half-written
+// temporaries), then the folders (left empty by those files), and then ends
+// the process as it would have
 // without it: the same signal, the same exit status. Only signals whose
 // disposition is the default are taken, so one the caller ignores (as nohup
 // ignores SIGHUP) stays ignored. SIGPIPE and SIGXFSZ are ignored meanwhile,
@@ -29,6 +31,9 @@ class SignalCleanup {
   void AddFolder(const std::string& path);
   // Removes a file or a folder from the list.
   void Remove(const std::string& path);
+  // The open file to cut back to `size` bytes, and no longer.
+  void AddTruncation(int fd, off_t size);
+  void RemoveTruncation(int fd);
   // The child that leads a process group of its own; 0 for none.
   void SetChild(pid_t child);
   // Every signal waits from Block to the matching Unblock (they nest): around

@@ -205,6 +205,86 @@ TEST(WriteFiles, WritesTheFileEveryNameAndLinkStandsFor) {
                                       "second.cir", "to-never.cir"}));
 }
 
+// A file written in place (one with a second name, one in a folder the
+// user may not change) is refused while it is whole: a size limit it would
+// pass changes none of its bytes, and where two are written in place and the
+// second cannot be, or a device cannot take its bytes, the first stays as it
+// was too.
+TEST(WriteFiles, AFileWrittenInPlaceIsRefusedWhileWhole) {
+  TemporaryFolder folder;
+  const fs::path shared = SharedFolder(folder);
+  const fs::path linked = folder.path() / "linked.png";
+  const fs::path small = folder.path() / "small.cir";
+  const fs::path fixedFolder = shared / "design.png";
+  {
+    const AsAUser user;
+    WriteBytes(fixedFolder, "in a folder that cannot be changed");
+  }
+  fs::permissions(shared, fs::perms::all & ~fs::perms::owner_write & ~fs::perms::group_write &
+                              ~fs::perms::others_write);
+  WriteBytes(linked, "linked, old");
+  fs::create_hard_link(linked, folder.path() / "second-name.png");
+  WriteBytes(small, "small, old");
+  fs::create_hard_link(small, folder.path() / "second-name.cir");
+  const std::string large(1000, 'x');
+  {
+    const FileSizeLimit limit(100);
+    EXPECT_EQ(Failure({{linked, large}}), "cannot write '" + linked.string() + "': File too large");
+    EXPECT_EQ(Failure({{small, "fits"}, {linked, large}}),
+              "cannot write '" + linked.string() + "': File too large");
+    const AsAUser user;
+    EXPECT_EQ(Failure({{fixedFolder, large}}),
+              "cannot write '" + fixedFolder.string() + "': File too large");
+  }
+  EXPECT_EQ(Failure({{linked, "a longer picture than before"}, {"/dev/full", "netlist"}}),
+            "cannot write '/dev/full': No space left on device");
+  EXPECT_EQ(Contents(linked), "linked, old");
+  EXPECT_EQ(Contents(small), "small, old");
+  EXPECT_EQ(Contents(fixedFolder), "in a folder that cannot be changed");
+  EXPECT_EQ(NamesIn(folder.path()),
+            (std::vector<std::string>{"linked.png", "second-name.cir", "second-name.png", "shared",
+                                      "small.cir"}));
+}
+
+// Outputs that are one file are told apart from outputs that are not by
+// what they name, whatever the path says, before anything is written.
+TEST(RefuseClashes, RefusesTwoPathsOfOneFile) {
+  TemporaryFolder folder;
+  const fs::path existing = folder.path() / "old.png";
+  WriteBytes(existing, "old");
+  fs::create_hard_link(existing, folder.path() / "also.png");
+  fs::create_symlink("new.png", folder.path() / "to-new.png");
+  fs::create_symlink("to-new.png", folder.path() / "to-to-new.png");
+  const fs::path& here = folder.path();
+  struct Case {
+    std::vector<fs::path> paths;
+    std::string clash;  // the message; "" for none
+  };
+  const std::vector<Case> cases{
+      {{here / "new.png", here / "new.cir"}, ""},
+      {{here / "new.png", here / "." / "new.png"},
+       "cannot write '" + (here / "." / "new.png").string() + "': the same file as '" +
+           (here / "new.png").string() + "'"},
+      {{here / "new.png", here / "to-to-new.png"},
+       "cannot write '" + (here / "to-to-new.png").string() + "': the same file as '" +
+           (here / "new.png").string() + "'"},
+      {{existing, here / "also.png"},
+       "cannot write '" + (here / "also.png").string() + "': the same file as '" +
+           existing.string() + "'"},
+      {{"/dev/null", "/dev/null", here / "new.png"}, ""},
+  };
+  for (const Case& test : cases) {
+    std::string clash;
+    try {
+      RefuseClashes(test.paths);
+    } catch (const OutputClash& refused) {
+      clash = refused.what();
+    }
+    EXPECT_EQ(clash, test.clash);
+  }
+  EXPECT_FALSE(fs::exists(here / "new.png"));
+}
+
 TEST(WriteFiles, AnotherUsersFileWrittenByRootKeepsItsOwner) {
   if (::geteuid() != 0) GTEST_SKIP() << "only root can write another user's file";
   TemporaryFolder folder;

@@ -63,6 +63,84 @@ TEST(OutputFilesUnderFaults, AFullStandardOutputHasAStatusOfItsOwn) {
   EXPECT_EQ(NamesIn(folder.path()), (std::vector<std::string>{"design.cir", "design.png"}));
 }
 
+std::vector<std::string> Design(std::vector<std::string> options) {
+  std::vector<std::string> command{KELVORAN_BINARY, "design", "n", "12", "1ms", "5"};
+  command.insert(command.end(), options.begin(), options.end());
+  return command;
+}
+
+// Two outputs that are one file, or an output that is standard output too,
+// are refused before anything is written, with exit status 2: the shell's
+// `>` left its file empty, and it stays so.
+TEST(OutputFilesUnderFaults, OutputsThatAreOneFileAreRefused) {
+  struct Case {
+    std::string setup;  // in the folder, before the program starts
+    std::vector<std::string> options;
+    std::string refused;  // the path the message names, and the file it is
+  };
+  const std::vector<Case> cases{
+      {"exec > s.png", {"--png", "s.png"}, "'s.png': the same file as standard output"},
+      {"exec > f.csv", {"--bom", "f.csv", "--json"}, "'f.csv': the same file as standard output"},
+      {"exec > f", {"--png", "/dev/stdout"}, "'/dev/stdout': the same file as standard output"},
+      {"exec > f.csv",
+       {"--png", "-", "--bom", "f.csv"},
+       "'f.csv': the same file as standard output"},
+      {"ln -s a.png link.png",
+       {"--png", "a.png", "--bom", "link.png"},
+       "'link.png': the same file as 'a.png'"},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.setup);
+    TemporaryFolder folder;
+    const ProcessOutput run = RunWithoutTerminal(
+        InShell("cd '" + folder.path().string() + "' && " + test.setup, Design(test.options)));
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.err, "kelvoran: cannot write " + test.refused + "\n");
+    for (const std::string& name : NamesIn(folder.path())) {
+      if (!fs::is_symlink(folder.path() / name)) {
+        EXPECT_EQ(fs::file_size(folder.path() / name), 0u) << name;
+      }
+    }
+  }
+}
+
+// Standard output carrying a file fails as a file does, with the reason and
+// exit status 1, and then no other file is written; the design's text gets
+// its reason and status 3.
+TEST(OutputFilesUnderFaults, StandardOutputFailsAsAFileDoes) {
+  struct Case {
+    std::string setup;
+    std::vector<std::string> options;
+    int exitCode;
+    std::string error;
+  };
+  const std::vector<Case> cases{
+      {"ulimit -f 4; exec > picture.png",
+       {"--png", "-", "--scale", "8", "--netlist", "d.cir"},
+       1,
+       "kelvoran: cannot write standard output: File too large\n"},
+      {"exec > /dev/full",
+       {"--png", "-", "--netlist", "d.cir"},
+       1,
+       "kelvoran: cannot write standard output: No space left on device\n"},
+      {"ulimit -f 0; exec > text",
+       {},
+       3,
+       "kelvoran: write error on standard output: File too large\n"},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.setup);
+    TemporaryFolder folder;
+    const ProcessOutput run = RunWithoutTerminal(
+        InShell("cd '" + folder.path().string() + "' && " + test.setup, Design(test.options)));
+    EXPECT_EQ(run.exitCode, test.exitCode);
+    EXPECT_EQ(run.err, test.error);
+    EXPECT_FALSE(fs::exists(folder.path() / "d.cir"));
+    const std::vector<std::string> names = NamesIn(folder.path());
+    EXPECT_LE(names.size(), 1u);
+  }
+}
+
 // Under smaller and smaller limits of memory, the program either does its
 // work or says that memory ran out: never a message of the library.
 TEST(OutputFilesUnderFaults, MemoryRunningOutIsAClearMessageAndAStatus) {
