@@ -181,11 +181,15 @@ void BandEncoder::SearchBase(const BaseWeights& weights) {
         second = p;
       }
     }
+    // Where black is left unpainted, a base's sixel changes with black's
+    // pixels, a byte each time; the unpainted base goes on for nothing.
+    const int paintChange = unpainted_ >= 0 && Mask(unpainted_, s) != Mask(unpainted_, s - 1);
     std::uint8_t* choice = choice_.data() + s * kColours;
     for (std::size_t b = 0; b < count; ++b) {
       const std::size_t other = b == first ? second : first;
-      const bool stay = cost[b] <= leaving[other];
-      next[b] = (stay ? cost[b] : leaving[other]) + total - over[b];
+      const int staying = cost[b] + (present_[b] == unpainted_ ? 0 : paintChange);
+      const bool stay = staying <= leaving[other];
+      next[b] = (stay ? staying : leaving[other]) + total - over[b];
       choice[b] = static_cast<std::uint8_t>(stay ? b : other);
     }
     cost = next;
@@ -200,27 +204,42 @@ void BandEncoder::SearchBase(const BaseWeights& weights) {
 }
 
 // The base line: each stretch of equal base and equal sixel as one run, the
-// columns left unpainted as steps over them, none at the line's end.
+// columns left unpainted as steps over them, none at the line's end. Runs
+// laid over columns without a base fit into those steps on the same line;
+// the other runs go on the lines after it.
 void BandEncoder::Write(SixelWriter& writer, std::string& out) {
   out.clear();
   writer.Redirect(out);
-  int unpaintedColumns = 0;
+  CollectRuns();
+  done_.assign(runs_.size(), 0);
+  int cursor = 0;
+  std::size_t next = 0;  // the first run that may still fit a step
+  const auto fillStep = [&](int until) {
+    for (; next < runs_.size() && runs_[next].begin < until; ++next) {
+      const PaintRun& run = runs_[next];
+      if (run.begin < cursor || RunEnd(run) > until) continue;
+      bool free = true;
+      for (int span = run.first; span < run.last && free; ++span)
+        free = BasePaint(static_cast<std::size_t>(span)) == 0;
+      if (!free) continue;
+      cursor = WriteRun(run, cursor, writer, out);
+      done_[next] = 1;
+    }
+  };
   for (std::size_t s = 0; s < SpanCount();) {
     const std::uint8_t paint = BasePaint(s);
     std::size_t end = s + 1;
     while (end < SpanCount() && base_[end] == base_[s] && BasePaint(end) == paint) ++end;
-    const int columns = spans_[end - 1].end - spans_[s].begin;
-    if (paint == 0) {
-      unpaintedColumns += columns;
-    } else {
-      AppendRun(out, kNoBits, unpaintedColumns);
-      unpaintedColumns = 0;
+    if (paint != 0) {
+      if (unpainted_ >= 0) fillStep(spans_[s].begin);
+      AppendRun(out, kNoBits, spans_[s].begin - cursor);
       writer.Select(base_[s]);
-      AppendRun(out, static_cast<char>(kNoBits + paint), columns);
+      AppendRun(out, static_cast<char>(kNoBits + paint), spans_[end - 1].end - spans_[s].begin);
+      cursor = spans_[end - 1].end;
     }
     s = end;
   }
-  CollectRuns();
+  if (unpainted_ >= 0) fillStep(width_);
   PackRuns(writer, out);
 }
 
@@ -242,28 +261,31 @@ void BandEncoder::CollectRuns() {
             [](const PaintRun& a, const PaintRun& b) { return a.begin < b.begin; });
 }
 
+int BandEncoder::WriteRun(const PaintRun& run, int cursor, SixelWriter& writer,
+                          std::string& out) const {
+  AppendRun(out, kNoBits, run.begin - cursor);
+  writer.Select(run.colour);
+  for (auto s = static_cast<std::size_t>(run.first); s < static_cast<std::size_t>(run.last);) {
+    const std::uint8_t sixel = Over(run.colour, s);
+    std::size_t end = s + 1;
+    while (end < static_cast<std::size_t>(run.last) && Over(run.colour, end) == sixel) ++end;
+    AppendRun(out, static_cast<char>(kNoBits + sixel), spans_[end - 1].end - spans_[s].begin);
+    s = end;
+  }
+  return RunEnd(run);
+}
+
 // Fills sixel lines left to right, each time with the leftmost run that
 // starts after the line's last one ends.
 void BandEncoder::PackRuns(SixelWriter& writer, std::string& out) {
-  std::size_t left = runs_.size();
-  done_.assign(runs_.size(), 0);
+  std::size_t left = static_cast<std::size_t>(std::count(done_.begin(), done_.end(), 0));
   while (left > 0) {
     // A band whose base line painted nothing starts its first line at once.
     if (!out.empty()) out.push_back('$');
     int cursor = 0;
     for (std::size_t i = 0; i < runs_.size(); ++i) {
-      const PaintRun& run = runs_[i];
-      if (done_[i] != 0 || run.begin < cursor) continue;
-      AppendRun(out, kNoBits, run.begin - cursor);
-      writer.Select(run.colour);
-      for (auto s = static_cast<std::size_t>(run.first); s < static_cast<std::size_t>(run.last);) {
-        const std::uint8_t sixel = Over(run.colour, s);
-        std::size_t end = s + 1;
-        while (end < static_cast<std::size_t>(run.last) && Over(run.colour, end) == sixel) ++end;
-        AppendRun(out, static_cast<char>(kNoBits + sixel), spans_[end - 1].end - spans_[s].begin);
-        s = end;
-      }
-      cursor = spans_[static_cast<std::size_t>(run.last) - 1].end;
+      if (done_[i] != 0 || runs_[i].begin < cursor) continue;
+      cursor = WriteRun(runs_[i], cursor, writer, out);
       done_[i] = 1;
       --left;
     }

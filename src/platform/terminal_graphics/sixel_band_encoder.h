@@ -83,7 +83,12 @@ class BandEncoder {
   void SearchBase(const BaseWeights& weights);
   void Write(SixelWriter& writer, std::string& out);
   void CollectRuns();
+  // Writes the run from the cursor on; returns the column after it.
+  int WriteRun(const PaintRun& run, int cursor, SixelWriter& writer, std::string& out) const;
   void PackRuns(SixelWriter& writer, std::string& out);
+  int RunEnd(const PaintRun& run) const {
+    return spans_[static_cast<std::size_t>(run.last) - 1].end;
+  }
 
   int width_;
   int unpainted_;                      // the colour left unpainted, or -1
