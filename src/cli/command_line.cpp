@@ -10,8 +10,10 @@
 
 #include "cli/command_line_error.h"
 #include "cli/design_quantity.h"
+#include "cli/nearest_name.h"
 #include "entry/entry_limits.h"
 #include "kicad/symbol_library.h"
+#include "platform/ascii.h"
 #include "platform/exit_status.h"
 #include "quantity_text/shortest_text.h"
 
@@ -19,6 +21,7 @@ namespace kelvoran::cli {
 
 const std::string_view kUsageLine =
     "Usage: kelvoran [-h | -V | design TYPE SUPPLY PULSE [TOLERANCE] [OPTION]...]";
+const std::string_view kTryHelp = "Try 'kelvoran --help' for more information.";
 
 namespace {
 
@@ -107,8 +110,11 @@ constexpr std::array<DesignType, 4> kDesignTypes{{
     {"pnp", "P"},
 }};
 
+constexpr std::string_view kDesignCommand = "design";
+
 std::string Quoted(std::string_view text) {
-  return "'" + std::string(text) + "'";
+  std::string quoted(1, '\'');
+  return quoted.append(text).append(1, '\'');
 }
 
 // Whether two names lead to one file, through "." and "..", links and the
@@ -149,18 +155,39 @@ bool LooksLikeOption(std::string_view argument) {
   return !((next >= '0' && next <= '9') || next == '.');
 }
 
+// The hint behind a message about a word that was probably `meant`.
+std::string DidYouMean(std::string_view meant) {
+  return "; did you mean " + std::string(meant) + "?";
+}
+
 const OptionSpec& FindLongOption(std::string_view name, std::string_view argument) {
+  std::vector<std::string_view> names;
   for (const OptionSpec& rule : kOptions) {
     if (rule.name == name) return rule;
+    names.push_back(rule.name);
   }
-  throw CommandLineError("unrecognized option " + Quoted(argument), true);
+  std::string message = "unrecognized option " + Quoted(argument);
+  if (const auto nearest = NearestName(name, names)) {
+    message += DidYouMean(Quoted("--" + std::string(*nearest)));
+  }
+  throw CommandLineError(message, true);
 }
 
 const OptionSpec& FindShortOption(char name) {
   for (const OptionSpec& rule : kOptions) {
     if (rule.shortName != 0 && rule.shortName == name) return rule;
   }
-  throw CommandLineError("invalid option -- " + Quoted(std::string(1, name)), true);
+  std::string message = "invalid option -- " + Quoted(std::string(1, name));
+  // The same letter in the other case: -v for -V.
+  const char otherCase = platform::ascii::IsUpper(name) ? platform::ascii::ToLower(name)
+                                                        : platform::ascii::ToUpper(name);
+  for (const OptionSpec& rule : kOptions) {
+    if (rule.shortName != 0 && rule.shortName == otherCase) {
+      std::string meant{'-', otherCase};
+      message += DidYouMean(meant.append(" (--").append(rule.name).append(")"));
+    }
+  }
+  throw CommandLineError(message, true);
 }
 
 std::string_view ReadDesignType(std::string_view text) {
@@ -357,10 +384,31 @@ std::string_view NextValue(std::span<const std::string_view> arguments, std::siz
   return arguments[++at];
 }
 
-void ReadDesign(std::span<const std::string_view> operands, DesignRequest& design) {
-  if (operands.size() < 3) {
-    throw CommandLineError("design needs TYPE, SUPPLY and PULSE", true);
+// Names what a design lacks of TYPE, SUPPLY and PULSE, with a whole command
+// made of what was typed.
+[[noreturn]] void MissingOperands(std::span<const std::string_view> operands) {
+  const std::string type = operands.empty() ? "n" : std::string(operands[0]);
+  const bool pnp = !type.empty() && platform::ascii::ToLower(type.front()) == 'p';
+  const std::string supply = operands.size() > 1 ? std::string(operands[1]) : pnp ? "-12" : "12";
+  const std::string example = ", as in 'kelvoran design " + type + " " + supply + " 1ms'";
+  switch (operands.size()) {
+    case 0:
+      throw CommandLineError("design needs TYPE, SUPPLY and PULSE" + example, true);
+    case 1:
+      throw CommandLineError(
+          "SUPPLY and PULSE, the supply voltage and the pulse duration, are "
+          "missing after TYPE " +
+              Quoted(operands[0]) + example,
+          true);
+    default:
+      throw CommandLineError("PULSE, the pulse duration in seconds, is missing after SUPPLY " +
+                                 Quoted(operands[1]) + example,
+                             true);
   }
+}
+
+void ReadDesign(std::span<const std::string_view> operands, DesignRequest& design) {
+  if (operands.size() < 3) MissingOperands(operands);
   if (operands.size() > 4) {
     throw CommandLineError("too many arguments from " + Quoted(operands[4]), true);
   }
@@ -400,7 +448,7 @@ Command ReadCommandLine(std::span<const std::string_view> arguments) {
           continue;
         }
         std::string_view value = argument.substr(at + 1);
-        if (value.empty()) value = NextValue(arguments, i, "-" + std::string(1, argument[at]));
+        if (value.empty()) value = NextValue(arguments, i, std::string{'-', argument[at]});
         Apply(options, rule, value);
         break;
       }
@@ -435,8 +483,12 @@ Command ReadCommandLine(std::span<const std::string_view> arguments) {
     if (options.any) throw CommandLineError("options need the design command", true);
     return command;
   }
-  if (operands.front() != "design") {
-    throw CommandLineError("unknown command " + Quoted(operands.front()), true);
+  if (operands.front() != kDesignCommand) {
+    std::string message = "unknown command " + Quoted(operands.front());
+    if (NearestName(operands.front(), std::span(&kDesignCommand, 1))) {
+      message += DidYouMean(Quoted(kDesignCommand));
+    }
+    throw CommandLineError(message, true);
   }
   command.kind = CommandKind::kDesign;
   command.design = options.design;

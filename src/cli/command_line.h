@@ -92,6 +92,8 @@ Command ReadCommandLine(std::span<const std::string_view> arguments);
 
 // The one line that sums up how the program is called.
 extern const std::string_view kUsageLine;
+// The line after it: where the whole usage is.
+extern const std::string_view kTryHelp;
 // What --help prints.
 std::string HelpText();
 

@@ -222,7 +222,7 @@ std::optional<int> RunCommandLine(std::span<const std::string_view> arguments, s
     command = ReadCommandLine(arguments);
   } catch (const CommandLineError& error) {
     Complain(err, error.what());
-    if (error.showUsage()) err << kUsageLine << '\n';
+    if (error.showUsage()) err << kUsageLine << '\n' << kTryHelp << '\n';
     return ExitCode(platform::ExitStatus::kWrongUse);
   }
 

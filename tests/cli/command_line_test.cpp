@@ -174,13 +174,28 @@ TEST(RunCommandLine, AnswersEachRefusalOnStandardErrorWithStatusTwo) {
       {"design x 12 1ms", "design type 'x' is neither npn nor pnp (n or p)", false},
       {"design n 12 1mV",
        "pulse duration '1mV' is not a number (write it as .001, 1e-3, 1ms or 10us)", false},
-      // The form of the command line.
-      {"design n 12", "design needs TYPE, SUPPLY and PULSE", true},
+      // The form of the command line: what is missing, by name, and an
+      // example made of what was typed.
+      {"design", "design needs TYPE, SUPPLY and PULSE, as in 'kelvoran design n 12 1ms'", true},
+      {"design pnp",
+       "SUPPLY and PULSE, the supply voltage and the pulse duration, are missing after TYPE "
+       "'pnp', as in 'kelvoran design pnp -12 1ms'",
+       true},
+      {"design n 12",
+       "PULSE, the pulse duration in seconds, is missing after SUPPLY '12', as in 'kelvoran "
+       "design n 12 1ms'",
+       true},
       {"design n 12 1ms 5 6", "too many arguments from '6'", true},
       {"--frobnicate", "unrecognized option '--frobnicate'", true},
       {"-x design n 12 1ms", "invalid option -- 'x'", true},
       {"-Vx", "invalid option -- 'x'", true},
-      {"--h", "unrecognized option '--h'", true},
+      // A close miss gets the nearest name; a far one none.
+      {"--h", "unrecognized option '--h'; did you mean '--help'?", true},
+      {"-v", "invalid option -- 'v'; did you mean -V (--version)?", true},
+      {"desing n 12 1ms", "unknown command 'desing'; did you mean 'design'?", true},
+      {"design n 12 1ms --simulat", "unrecognized option '--simulat'; did you mean '--simulate'?",
+       true},
+      {"design n 12 1ms --jsno", "unrecognized option '--jsno'; did you mean '--json'?", true},
       {"design n 12 1ms --png", "option '--png' requires an argument", true},
       {"design n 12 1ms --json=yes", "option '--json' doesn't allow an argument", true},
       {"--json", "options need the design command", true},
@@ -214,7 +229,9 @@ TEST(RunCommandLine, AnswersEachRefusalOnStandardErrorWithStatusTwo) {
   for (const Refusal& refusal : refusals) {
     const Outcome outcome = RunLine(refusal.line);
     std::string expected = "kelvoran: " + std::string(refusal.message) + "\n";
-    if (refusal.withUsage) expected += std::string(kUsageLine) + "\n";
+    if (refusal.withUsage) {
+      expected.append(kUsageLine).append("\n").append(kTryHelp).append("\n");
+    }
     EXPECT_EQ(outcome.status, 2) << refusal.line;
     EXPECT_EQ(outcome.err, expected) << refusal.line;
     EXPECT_EQ(outcome.out, "") << refusal.line;

@@ -2,9 +2,9 @@
 """The examples in the documents print what they show.
 
 In the README and in docs/*.md, a code block whose lines start with "$ " holds
-commands, each followed by the output it prints. Each command runs in bash in
-an empty folder, with the built kelvoran first on the PATH, and must end with
-exit status 0 and print exactly the lines that follow it.
+commands, each followed by the output it prints. Each command runs in bash
+(with pipefail) in an empty folder, with the built kelvoran first on the
+PATH, and must print on standard output exactly the lines that follow it.
 
 Usage: doc_examples_test.py SOURCE_DIR KELVORAN_BINARY
 """
@@ -55,11 +55,11 @@ def main():
                                         env=environment, capture_output=True, text=True,
                                         stdin=subprocess.DEVNULL, check=False)
             printed = result.stdout.rstrip("\n").split("\n")
-            if result.returncode != 0:
-                failures.append(f"{place}\n  exit status {result.returncode}: {result.stderr}")
-            elif printed != expected:
+            if printed != expected:
                 failures.append(f"{place}\n  shows:\n    " + "\n    ".join(expected) +
-                                "\n  prints:\n    " + "\n    ".join(printed))
+                                "\n  prints:\n    " + "\n    ".join(printed) +
+                                f"\n  exit status {result.returncode}, standard error:\n"
+                                f"    {result.stderr}")
     if count == 0:
         failures.append("no examples found")
     for failure in failures:

@@ -48,7 +48,9 @@ TEST(CommandLineWithoutTerminal, HelpVersionAndAnUnknownOption) {
   EXPECT_EQ(unknown.out, "");
   EXPECT_TRUE(unknown.err.starts_with("kelvoran: unrecognized option '--frobnicate'\nUsage: "))
       << unknown.err;
-  EXPECT_EQ(std::count(unknown.err.begin(), unknown.err.end(), '\n'), 2);
+  EXPECT_TRUE(unknown.err.ends_with("\nTry 'kelvoran --help' for more information.\n"))
+      << unknown.err;
+  EXPECT_EQ(std::count(unknown.err.begin(), unknown.err.end(), '\n'), 3);
 
   const ProcessOutput rejected = Kelvoran({"design", "n", "2", "1ms"});
   EXPECT_EQ(rejected.exitCode, 2);
