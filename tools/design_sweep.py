@@ -27,6 +27,16 @@ published models have none), and checks:
   recovery a second trigger recovery_seconds after the end of the first
            pulse gives a pulse within 5 % of the first
 
+Every design is also built by a second, independent model
+(tools/independent_model.py: its own netlist from the JSON report, its own
+trigger, breakdown diodes and solver settings), which reports, per decade,
+the designs with no number that time in either model, the stated pulses
+against it, the stated pulses without a band, R2's heating (at rest or over
+the pulse) against its advised rating, an electrolytic C1's reverse voltage
+where nothing names it, and the pulse with C1 leaking as much as the check
+says to buy; and per figure of a finding its ratio to the simulated peak and
+the findings whose peak stays within the rating they name.
+
 Designs are random over the whole input domain (NPN 3 to 40 V, PNP -3 to
 -80 V, 1 ns to 100 000 s log-uniform, tolerances 1, 5 and 10 %), or read from
 a file of lines "TYPE VOLTS SECONDS TOLERANCE". Prints a table per decade of
@@ -35,6 +45,7 @@ pulse and every failing design; exits 1 when any claim fails.
 
 import argparse
 import concurrent.futures
+import functools
 import json
 import math
 import os
@@ -43,6 +54,8 @@ import re
 import subprocess
 import sys
 import tempfile
+
+import independent_model
 
 PULSE_TOLERANCE = 0.05
 RATING_MARGIN = 0.9
@@ -103,8 +116,8 @@ def with_breakdown(netlist):
     return netlist.replace("\n.end", "\n" + "\n".join(lines) + "\n.end")
 
 
-def with_leakage(netlist, farads):
-    return netlist.replace("\n.end", f"\nRLEAK c1 tn {LEAKAGE_OHM_FARADS / farads:g}\n.end")
+def with_leakage(netlist, ohms):
+    return netlist.replace("\n.end", f"\nRLEAK c1 tn {ohms:.7g}\n.end")
 
 
 def at_temperature(netlist, celsius):
@@ -305,13 +318,20 @@ def check_design(kelvoran, design, folder):
     farads = part_value(report, "C1", "farads")
     leakage = next((f for f in findings if f["kind"] == "leakage"), None)
     if leakage is not None:
-        leaking = simulate(with_leakage(advised, farads), folder, tag + "_leaking")
+        leaking = simulate(with_leakage(advised, LEAKAGE_OHM_FARADS / farads), folder,
+                           tag + "_leaking")
         leak_pulse = leaking.get("pulse_width")
         worst = leakage.get("figure")
         if worst is None or worst == 0:
             pass  # no number is stated for it
         elif leak_pulse is None or abs(leak_pulse / worst - 1) > PULSE_TOLERANCE:
             failures.append(f"leakage: stated {worst:g} s, simulated {leak_pulse}")
+
+    result["ind"] = measure_independently(report, pulse, folder, tag)
+    buy_ohms = result["ind"].get("buy_ohms")
+    if buy_ohms is not None and pulse is not None:
+        buy = simulate(with_leakage(advised, buy_ohms), folder, tag + "_buy").get("pulse_width")
+        result["buy_spread"] = None if buy is None else buy / pulse - 1
 
     drawn_sim = simulate(drawn, folder, tag + "_drawn")
     drawn_pulse = drawn_sim.get("pulse_width")
@@ -331,6 +351,169 @@ def check_design(kelvoran, design, folder):
         if "q1_ce_peak" not in run:
             failures.append(f"simulation: the {name} circuit did not simulate to its end")
     return result
+
+
+# A resistor heats to its average power over a pulse longer than this, and
+# by the pulse's energy spread over this for a shorter one.
+RESISTOR_THERMAL_SECONDS = 1.0
+# A figure lies within this share of the simulated peak, or is stated as a
+# bound ("at most") that the peak stays under.
+FIGURE_SPREAD = 0.25
+# An electrolytic C1 reversed by more than this must be named.
+REVERSE_VOLTS = 0.3
+# A pulse this near the law's is a circuit that works, however well it times.
+WORKING_SPREAD = 0.25
+SPICE_PREFIXES = {"f": 1e-15, "p": 1e-12, "n": 1e-9, "u": 1e-6, "m": 1e-3, "k": 1e3}
+
+
+def card_value(card, name):
+    found = re.search(rf"\b{name}=([-+.\dEe]+)([a-zA-Z]*)", card)
+    if not found:
+        return 0.0
+    prefix = found.group(2)[:1].lower()
+    return float(found.group(1)) * SPICE_PREFIXES.get(prefix, 1.0)
+
+
+def law_seconds(circuit):
+    """The design check's own timing law for the circuit: R2 x C x
+    ln((2V - a) / (V - b)), C being C1 with Q2's junctions (through the base
+    diode's 4 pF where the remedy is fitted)."""
+    card = independent_model.TRANSISTORS[circuit.transistor][5]
+    junctions = card_value(card, "CJE") + card_value(card, "CJC")
+    volts = circuit.volts
+    if circuit.base_emitter_ohms:
+        share = 0.65 * circuit.timing_ohms / (circuit.base_emitter_ohms * (volts - 1.3))
+        swing, threshold = 1.45, 1.10 + 0.8 * share
+        farads = circuit.farads + junctions * 4e-12 / (junctions + 4e-12)
+    else:
+        (swing, threshold), farads = PLAIN_LAW, circuit.farads + junctions
+    if volts <= threshold:
+        return math.inf
+    return circuit.timing_ohms * farads * math.log((2 * volts - swing) / (volts - threshold))
+
+
+def heating_watts(measured):
+    """What R2 heats by: at rest, or over the pulse (its energy spread over
+    the resistor's thermal time where the pulse is shorter)."""
+    pulse = measured.get("pulse")
+    rest = measured["r2_rest_watts"]
+    if pulse is None:
+        return rest
+    return max(rest, measured["r2_pulse_joules"] / max(pulse, RESISTOR_THERMAL_SECONDS))
+
+
+def finding_figures(finding, nominal, drawn):
+    """Each figure of a finding beside what it stands for in simulation, and
+    whether the line states it as a bound."""
+    kind, part = finding["kind"], finding["part"]
+    bound = "at most" in finding["text"]
+    pairs = []
+    if kind == "voltage_peaks":
+        prefix = part.lower()
+        pairs = [(f"{part} C-E", finding["figure"], nominal[prefix + "_ce"]),
+                 (f"{part} C-B", finding["second_figure"], nominal[prefix + "_cb"])]
+    elif kind == "base_emitter_reverse" and drawn is not None:
+        pairs = [("Q2 B-E reverse", finding["figure"], drawn["q2_be_reverse"])]
+    elif kind == "collector_current":
+        pairs = [("Q1 Ic", finding["figure"], nominal["q1_ic"])]
+    elif kind == "power" and part == "R2":
+        pairs = [("R2 power", finding["figure"], heating_watts(nominal))]
+    elif kind == "working_voltage":
+        pairs = [("C1 voltage", finding["figure"], nominal["c1_volts"])]
+    return [(name, stated, simulated, bound) for name, stated, simulated in pairs]
+
+
+def figure_holds(stated, simulated, bound):
+    if simulated <= 0:
+        return True
+    ratio = stated / simulated
+    return ratio >= 0.98 if bound else abs(ratio - 1) <= FIGURE_SPREAD
+
+
+def false_finding(finding, nominal, drawn, ratings):
+    """A finding whose simulated peak stays within the rating it names."""
+    kind, part = finding["kind"], finding["part"]
+    if kind == "voltage_peaks":
+        prefix = part.lower()
+        share = max(nominal[prefix + "_ce"] / ratings["vceo"],
+                    nominal[prefix + "_cb"] / ratings["vcbo"])
+        return share <= RATING_MARGIN
+    if kind == "base_emitter_reverse" and drawn is not None:
+        return drawn["q2_be_reverse"] <= ratings["vebo"]
+    if kind == "collector_current":
+        return nominal["q1_ic"] <= ratings["ic"]
+    if kind == "power" and part == "R2":
+        return heating_watts(nominal) <= PLAIN_RESISTOR_WATTS
+    return False
+
+
+def measure_independently(report, sweep_pulse, folder, tag):
+    """Everything the second model measures of one design."""
+    circuit = independent_model.Circuit(report)
+    chosen = independent_model.Circuit(report, as_advised=False)
+    nominal = independent_model.simulate(circuit, folder, tag + "_ind")
+    found = {"law": law_seconds(circuit), "nominal": nominal}
+    if nominal is None:
+        return found
+    findings = report["findings"]
+    stated = report["expected_pulse"]["seconds"]
+    law = found["law"]
+
+    def times(pulse):
+        return pulse is not None and abs(pulse / law - 1) <= PULSE_TOLERANCE
+
+    found["times"] = (times(sweep_pulse), times(nominal["pulse"]))
+    if stated is not None:
+        found["stated_spread"] = (None if nominal["pulse"] is None
+                                  else nominal["pulse"] / stated - 1)
+        found["band_missing"] = report["expected_pulse"]["low_seconds"] is None
+
+    # Figures are held to circuits that work: a circuit that never rests or
+    # never ends its pulse has no peaks to speak of.
+    works = nominal["pulse"] is not None and abs(nominal["pulse"] / law - 1) <= WORKING_SPREAD
+    if not works:
+        return found
+    drawn = None
+    if any(f["kind"] == "base_emitter_reverse" for f in findings):
+        drawn = independent_model.simulate(chosen, folder, tag + "_ind_drive", breakdown=False)
+    ratios, false = [], []
+    chosen_ratings = chosen.ratings
+    for finding in findings:
+        ratings = chosen_ratings if finding["kind"] == "voltage_peaks" else circuit.ratings
+        for name, figure, simulated, bound in finding_figures(finding, nominal, drawn):
+            ratios.append((name, figure, simulated, bound))
+        if false_finding(finding, nominal, drawn, ratings):
+            false.append(finding["kind"] + " " + finding["part"])
+    found["ratios"] = ratios
+    found["false"] = false
+
+    power = next((f for f in findings if f["part"] == "R2" and f["kind"] == "power"), None)
+    rating = PLAIN_RESISTOR_WATTS if power is None else (power.get("limit") or math.inf)
+    found["r2"] = (heating_watts(nominal), rating)
+
+    kind = report["expected_pulse"]["assumptions"]["c1_kind"]
+    if "electrolytic" in kind:
+        named = any(f["part"] == "C1" and "revers" in f["text"] for f in findings)
+        found["c1_reverse"] = (nominal["c1_reverse"], named)
+
+    if report["advice"]["transistor"] is not None:
+        own = independent_model.Circuit(report)
+        own.transistor = chosen.transistor
+        peaks = independent_model.simulate(own, folder, tag + "_ind_chosen")
+        if peaks is not None:
+            r = chosen_ratings
+            found["replaced_share"] = max(peaks["q1_ce"] / r["vceo"], peaks["q1_cb"] / r["vcbo"],
+                                          peaks["q2_ce"] / r["vceo"], peaks["q2_cb"] / r["vcbo"])
+
+    leakage = next((f for f in findings if f["kind"] == "leakage"), None)
+    working = next((f for f in findings if f["kind"] == "working_voltage"), None)
+    if leakage is not None and working is not None and nominal["pulse"] is not None:
+        ohms = working["figure"] / leakage["limit"]
+        leaking = independent_model.simulate(circuit, folder, tag + "_ind_buy", leakage_ohms=ohms)
+        pulse = None if leaking is None else leaking["pulse"]
+        found["buy_ohms"] = ohms
+        found["buy_spread"] = None if pulse is None else pulse / nominal["pulse"] - 1
+    return found
 
 
 def decade_of(seconds):
@@ -371,6 +554,86 @@ def print_table(results):
               f"{closer_text} | {span(second) if second else '-'} |")
 
 
+def print_claims_table(results):
+    """What the second model shows of the check's claims, per decade."""
+    print("\nThe independent model (tools/independent_model.py): designs with no number that "
+          "time within 5 % of the check's own law in the sweep's model, in the independent "
+          "one and in both; stated pulses against the independent model; stated pulses with "
+          "no band; R2 heating past its advised rating (at rest, or over the pulse); an "
+          "electrolytic C1 reversed by more than 0.3 V with nothing said; the pulse with C1 "
+          "leaking as much as the check says to buy, against the pulse without (sweep, "
+          "independent):\n")
+    print("| pulse | no number | ... times: sweep, independent, both | independent vs stated | "
+          "stated, no band | R2 past its rating | C1 reversed, unnamed | leaking as bought |")
+    print("|---|---|---|---|---|---|---|---|")
+    for exponent in range(-9, 5):
+        rows = [r for r in results if decade_of(r["design"][2]) == exponent]
+        if not rows:
+            continue
+        ind = [r["ind"] for r in rows if r["ind"].get("nominal") is not None]
+        none = [i for r, i in zip(rows, [r["ind"] for r in rows])
+                if r["report"]["expected_pulse"]["seconds"] is None and "times" in i]
+        sweep_times = sum(1 for i in none if i["times"][0])
+        ind_times = sum(1 for i in none if i["times"][1])
+        both = sum(1 for i in none if all(i["times"]))
+        spreads = [i["stated_spread"] for i in ind if i.get("stated_spread") is not None]
+        lost = sum(1 for i in ind if "stated_spread" in i and i["stated_spread"] is None)
+        spread = span(spreads) if spreads else "-"
+        if lost:
+            spread += f", {lost} no pulse"
+        stated = [i for i in ind if "band_missing" in i]
+        unbanded = sum(1 for i in stated if i["band_missing"])
+        over = [i["r2"] for i in ind if "r2" in i and i["r2"][0] > i["r2"][1] * 1.0001]
+        over_text = (f"{len(over)} ({max(w / r for w, r in over):.2f} x)" if over else "0")
+        reversed_ = [i["c1_reverse"] for i in ind if "c1_reverse" in i]
+        unnamed = [v for v, named in reversed_ if v > REVERSE_VOLTS and not named]
+        reverse_text = (f"{len(unnamed)} of {len(reversed_)} ({min(unnamed):.2f} .. "
+                        f"{max(unnamed):.2f} V)" if unnamed else f"0 of {len(reversed_)}")
+        buys = [(r.get("buy_spread"), r["ind"].get("buy_spread")) for r in rows
+                if "buy_ohms" in r["ind"]]
+        buy_text = "-"
+        if buys:
+            parts = []
+            for column in (0, 1):
+                values = [b[column] for b in buys if b[column] is not None]
+                never = sum(1 for b in buys if b[column] is None)
+                text = span(values) if values else "-"
+                parts.append(text + (f" ({never} no end)" if never else ""))
+            buy_text = f"{len(buys)}: " + "; ".join(parts)
+        print(f"| {decade_name(exponent)} | {len(none)} | {sweep_times}, {ind_times}, {both} | "
+              f"{spread} | {unbanded} of {len(stated)} | {over_text} | {reverse_text} | "
+              f"{buy_text} |")
+
+
+def print_figures_table(results):
+    """Every figure of a finding against what simulation shows it to be."""
+    print("\nEvery figure of a finding against the independent model's peak (stated / "
+          "simulated); a bound (\"at most\") holds where the peak stays under it; findings "
+          "whose simulated peak stays within the rating they name:\n")
+    print("| figure | stated | stated / simulated | off by more than 25 %, no bound | "
+          "within the rating |")
+    print("|---|---|---|---|---|")
+    names = {}
+    for r in results:
+        for name, stated, simulated, bound in r["ind"].get("ratios", []):
+            names.setdefault(name, []).append((stated, simulated, bound))
+    false = {}
+    for r in results:
+        for item in r["ind"].get("false", []):
+            false[item] = false.get(item, 0) + 1
+    for name, rows in sorted(names.items()):
+        ratios = [s / m for s, m, _ in rows if m > 0]
+        off = sum(1 for s, m, b in rows if not figure_holds(s, m, b))
+        print(f"| {name} | {len(rows)} | {min(ratios):.2f} .. {max(ratios):.2f} | {off} | - |")
+    for item, count in sorted(false.items()):
+        print(f"| finding {item} | | | | {count} |")
+    shares = [r["ind"]["replaced_share"] for r in results if "replaced_share" in r["ind"]]
+    unneeded = [x for x in shares if x <= RATING_MARGIN]
+    print(f"\nA replacement transistor advised: {len(shares)}; the chosen part would peak under "
+          f"90 % of its ratings in {len(unneeded)}"
+          + (f" (highest {max(unneeded):.3f})" if unneeded else "") + ".")
+
+
 def span(values):
     return f"{100 * min(values):+.1f} .. {100 * max(values):+.1f} %"
 
@@ -399,14 +662,23 @@ def main():
                                                            "build", "bin", "kelvoran"))
     parser.add_argument("--jobs", type=int, default=os.cpu_count())
     parser.add_argument("--keep", help="folder to keep the netlists and ngspice logs in")
+    parser.add_argument("--results", help="file to write every design's measures to, as JSON lines")
     options = parser.parse_args()
     designs = read_designs(options.designs) if options.designs else random_designs(
         options.count, options.seed)
     folder = options.keep or tempfile.mkdtemp(prefix="kelvoran-sweep-")
     os.makedirs(folder, exist_ok=True)
-    with concurrent.futures.ThreadPoolExecutor(options.jobs) as pool:
-        results = list(pool.map(lambda d: check_design(options.kelvoran, d, folder), designs))
+    # Processes, not threads: reading the waveforms is Python's own work.
+    with concurrent.futures.ProcessPoolExecutor(options.jobs) as pool:
+        results = list(pool.map(functools.partial(check_design, options.kelvoran, folder=folder),
+                                designs, chunksize=4))
+    if options.results:
+        with open(options.results, "w", encoding="utf-8") as out:
+            for result in results:
+                out.write(json.dumps(result) + "\n")
     print_table(results)
+    print_claims_table(results)
+    print_figures_table(results)
     failing = [r for r in results if r["failures"]]
     print(f"\n{len(results)} designs, {len(failing)} with a claim that does not hold")
     for r in failing:
