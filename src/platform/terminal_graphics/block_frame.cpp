@@ -1,7 +1,5 @@
 #include "platform/terminal_graphics/block_frame.h"
 
-#include "platform/cp437.h"
-
 namespace kelvoran::platform::terminal_graphics {
 
 namespace {
@@ -26,26 +24,10 @@ int CountIn(const ScreenMemory& screen, int row, int column, int from, int to, i
   return count;
 }
 
-std::optional<FallbackCell> TextCell(const ScreenMemory& screen, int row, int column) {
-  const CellText& text = screen.cellText(row, column);
-  if (!text.present) return std::nullopt;
-  return FallbackCell{kCp437ToUnicode[text.code], static_cast<std::uint8_t>(text.colour & 15), 0};
-}
-
 FallbackCell Block(char32_t character, const CellColours& colours) {
   const auto background = static_cast<std::uint8_t>(colours.first);
   if (character == U' ') return {U' ', background, background};
   return {character, static_cast<std::uint8_t>(colours.second), background};
-}
-
-template <FallbackCell (*Cell)(const ScreenMemory&, int, int)>
-FallbackFrame FrameOf(const ScreenMemory& screen) {
-  FallbackFrame frame;
-  for (int row = 0; row < ScreenMemory::kGraphicsRows; ++row)
-    for (int column = 0; column < ScreenMemory::kColumns; ++column)
-      frame[static_cast<std::size_t>(row * ScreenMemory::kColumns + column)] =
-          Cell(screen, row, column);
-  return frame;
 }
 
 // The halves as bits: upper 1, lower 2.
@@ -99,7 +81,7 @@ const CellInkCode kHalfBlockInk{HalvesOf, HalfBlockOf};
 const CellInkCode kShadeInk{DensityOf, ShadeOf};
 
 FallbackCell HalfBlockCell(const ScreenMemory& screen, int row, int column) {
-  if (auto text = TextCell(screen, row, column)) return *text;
+  if (auto text = TextOf(screen, row, column)) return *text;
   const CellColours colours = CommonColours(screen, row, column);
   if (colours.second < 0) return Block(U' ', colours);
   const bool upper =
@@ -114,7 +96,7 @@ FallbackCell HalfBlockCell(const ScreenMemory& screen, int row, int column) {
 }
 
 FallbackCell ShadeCell(const ScreenMemory& screen, int row, int column) {
-  if (auto text = TextCell(screen, row, column)) return *text;
+  if (auto text = TextOf(screen, row, column)) return *text;
   const CellColours colours = CommonColours(screen, row, column);
   if (colours.second < 0) return Block(U' ', colours);
   const int lit = CountIn(screen, row, column, 0, ScreenMemory::kCellHeight, colours.second);

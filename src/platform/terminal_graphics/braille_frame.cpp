@@ -2,8 +2,6 @@
 
 #include <array>
 
-#include "platform/cp437.h"
-
 namespace kelvoran::platform::terminal_graphics {
 
 namespace {
@@ -32,10 +30,7 @@ char32_t BrailleOf(std::uint8_t dots) {
 const CellInkCode kBrailleInk{BrailleDots, BrailleOf};
 
 FallbackCell BrailleCell(const ScreenMemory& screen, int row, int column) {
-  const CellText& text = screen.cellText(row, column);
-  if (text.present) {
-    return {kCp437ToUnicode[text.code], static_cast<std::uint8_t>(text.colour & 15), 0};
-  }
+  if (auto text = TextOf(screen, row, column)) return *text;
 
   const int left = column * ScreenMemory::kCellWidth;
   const int top = row * ScreenMemory::kCellHeight;
@@ -61,12 +56,7 @@ FallbackCell BrailleCell(const ScreenMemory& screen, int row, int column) {
 }
 
 FallbackFrame BrailleFrame(const ScreenMemory& screen) {
-  FallbackFrame frame;
-  for (int row = 0; row < ScreenMemory::kGraphicsRows; ++row)
-    for (int column = 0; column < ScreenMemory::kColumns; ++column)
-      frame[static_cast<std::size_t>(row * ScreenMemory::kColumns + column)] =
-          BrailleCell(screen, row, column);
-  return frame;
+  return FrameOf<BrailleCell>(screen);
 }
 
 }  // namespace kelvoran::platform::terminal_graphics

@@ -1,5 +1,7 @@
 #include "platform/terminal_graphics/fallback_cell.h"
 
+#include "platform/cp437.h"
+
 namespace kelvoran::platform::terminal_graphics {
 
 CellColours CommonColours(const ScreenMemory& screen, int row, int column) {
@@ -19,6 +21,12 @@ CellColours CommonColours(const ScreenMemory& screen, int row, int column) {
       colours.second = colour;
   }
   return colours;
+}
+
+std::optional<FallbackCell> TextOf(const ScreenMemory& screen, int row, int column) {
+  const CellText& text = screen.cellText(row, column);
+  if (!text.present) return std::nullopt;
+  return FallbackCell{kCp437ToUnicode[text.code], static_cast<std::uint8_t>(text.colour & 15), 0};
 }
 
 FallbackCell MergeCells(const FallbackCell& cell, const FallbackCell& other,

@@ -34,6 +34,21 @@ struct CellColours {
 };
 CellColours CommonColours(const ScreenMemory& screen, int row, int column);
 
+// The text written in a cell of the graphics screen, in its colour on
+// black, while the cell holds text.
+std::optional<FallbackCell> TextOf(const ScreenMemory& screen, int row, int column);
+
+// The whole frame of a form, cell by cell.
+template <FallbackCell (*Cell)(const ScreenMemory&, int, int)>
+FallbackFrame FrameOf(const ScreenMemory& screen) {
+  FallbackFrame frame;
+  for (int row = 0; row < ScreenMemory::kGraphicsRows; ++row)
+    for (int column = 0; column < ScreenMemory::kColumns; ++column)
+      frame[static_cast<std::size_t>(row * ScreenMemory::kColumns + column)] =
+          Cell(screen, row, column);
+  return frame;
+}
+
 // How a form of cells marks the strokes in a cell: each of its characters as
 // the parts of the cell it inks (bits, a blank none), and back. A character
 // it does not name is text or an arrow.

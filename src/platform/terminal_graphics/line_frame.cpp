@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <array>
 
-#include "platform/cp437.h"
-
 namespace kelvoran::platform::terminal_graphics {
 
 namespace {
@@ -53,7 +51,7 @@ char32_t LineOf(std::uint8_t strokes) {
 // < 0 up to the right, 0 neither (or too few of them to tell).
 struct Lean {
   int count = 0;
-  long sumX = 0, sumY = 0, sumXY = 0, sumXX = 0, sumYY = 0;
+  double sumX = 0, sumY = 0, sumXY = 0, sumXX = 0, sumYY = 0;
 
   void Add(int x, int y) {
     ++count;
@@ -66,9 +64,9 @@ struct Lean {
   int Sign() const {
     if (count < 3) return 0;
     const double n = count;
-    const double covariance = static_cast<double>(sumXY) - static_cast<double>(sumX) * sumY / n;
-    const double spreadX = static_cast<double>(sumXX) - static_cast<double>(sumX) * sumX / n;
-    const double spreadY = static_cast<double>(sumYY) - static_cast<double>(sumY) * sumY / n;
+    const double covariance = sumXY - sumX * sumY / n;
+    const double spreadX = sumXX - sumX * sumX / n;
+    const double spreadY = sumYY - sumY * sumY / n;
     // A lean counts where the pixels follow it more than loosely.
     if (covariance * covariance < 0.1 * spreadX * spreadY) return 0;
     return covariance > 0 ? 1 : -1;
@@ -135,10 +133,7 @@ char32_t StrokeOf(const ScreenMemory& screen, int row, int column, int colour) {
 const CellInkCode kLineInk{StrokesOf, LineOf};
 
 FallbackCell LineCell(const ScreenMemory& screen, int row, int column) {
-  const CellText& text = screen.cellText(row, column);
-  if (text.present) {
-    return {kCp437ToUnicode[text.code], static_cast<std::uint8_t>(text.colour & 15), 0};
-  }
+  if (auto text = TextOf(screen, row, column)) return *text;
   const auto [first, second] = CommonColours(screen, row, column);
   const auto background = static_cast<std::uint8_t>(first);
   const char32_t stroke = second >= 0 ? StrokeOf(screen, row, column, second) : U' ';
@@ -147,12 +142,7 @@ FallbackCell LineCell(const ScreenMemory& screen, int row, int column) {
 }
 
 FallbackFrame LineFrame(const ScreenMemory& screen) {
-  FallbackFrame frame;
-  for (int row = 0; row < ScreenMemory::kGraphicsRows; ++row)
-    for (int column = 0; column < ScreenMemory::kColumns; ++column)
-      frame[static_cast<std::size_t>(row * ScreenMemory::kColumns + column)] =
-          LineCell(screen, row, column);
-  return frame;
+  return FrameOf<LineCell>(screen);
 }
 
 }  // namespace kelvoran::platform::terminal_graphics
