@@ -81,11 +81,13 @@ char32_t StrokeOf(const ScreenMemory& screen, int row, int column, int colour) {
   int count = 0, x0 = kWidth, x1 = -1, y0 = kHeight, y1 = -1;
   Lean whole, upper, lower;
   std::array<int, kHeight> perRow{};
+  std::array<int, kWidth> perColumn{};
   for (int y = 0; y < kHeight; ++y) {
     for (int x = 0; x < kWidth; ++x) {
       if (!inked(x, y)) continue;
       ++count;
       ++perRow[static_cast<std::size_t>(y)];
+      ++perColumn[static_cast<std::size_t>(x)];
       x0 = std::min(x0, x);
       x1 = std::max(x1, x);
       y0 = std::min(y0, y);
@@ -98,23 +100,37 @@ char32_t StrokeOf(const ScreenMemory& screen, int row, int column, int colour) {
   const int width = x1 - x0 + 1;
   const int height = y1 - y0 + 1;
   if (width <= 2 && height <= 2) return U'.';
-  // Bars across in more than one place: a ground symbol's.
+  // Bars across in more than one place, nothing between them: a ground
+  // symbol's.
   int bars = 0;
-  for (int y = 0; y < kHeight; ++y) {
-    const bool bar = perRow[static_cast<std::size_t>(y)] >= 3;
-    const bool barAbove = y > 0 && perRow[static_cast<std::size_t>(y - 1)] >= 3;
+  bool between = false;
+  for (int y = y0; y <= y1; ++y) {
+    const int inRow = perRow[static_cast<std::size_t>(y)];
+    const bool bar = inRow >= 3;
+    const bool barAbove = y > y0 && perRow[static_cast<std::size_t>(y - 1)] >= 3;
     bars += bar && !barAbove;
+    between = between || (inRow > 0 && !bar);
   }
-  const bool across = width >= kWidth - 2;
-  const bool down = height >= kHeight - 4;
-  if (across && down) return U'+';
-  if (bars >= 2 && height <= kHeight / 2 + 2) return U'=';
+  // A stroke straight across and one straight down: they meet or turn here.
+  const int longestAcross = *std::max_element(perRow.begin(), perRow.end());
+  const int longestDown = *std::max_element(perColumn.begin(), perColumn.end());
+  const bool across = longestAcross >= kWidth - 2;
+  const bool down = longestDown >= kHeight - 4;
+  if ((across && longestDown >= kHeight / 2) || (down && longestAcross >= kWidth / 2)) {
+    return U'+';
+  }
+  if (bars >= 2 && !between && height <= kHeight / 2 + 2) return U'=';
   if (width >= 3 && height <= 3) return (y0 + y1) / 2 >= kHeight - 5 ? U'_' : U'-';
   if (width <= 3 && height >= 6) return U'|';
-  if (width <= 5 && height <= 6) {
+  if (width <= 7 && height <= 8) {
     // A round shape leaves the corners of its box empty; a corner of two
     // strokes fills them.
-    const int corners = inked(x0, y0) + inked(x1, y0) + inked(x0, y1) + inked(x1, y1);
+    const bool topLeft = inked(x0, y0), topRight = inked(x1, y0);
+    const bool bottomLeft = inked(x0, y1), bottomRight = inked(x1, y1);
+    const int corners = topLeft + topRight + bottomLeft + bottomRight;
+    // The point of a zigzag: two strokes from one side meet on the other.
+    if (corners == 2 && topLeft && bottomLeft) return U'>';
+    if (corners == 2 && topRight && bottomRight) return U'<';
     if (corners >= 2) return U'+';
     return count >= 6 ? U'o' : U'.';
   }
@@ -124,7 +140,7 @@ char32_t StrokeOf(const ScreenMemory& screen, int row, int column, int colour) {
   const int below = lower.Sign();
   if (above != 0 && below == -above) return above > 0 ? U'>' : U'<';
   const int lean = whole.Sign();
-  if (lean == 0) return width * 2 >= height ? U'-' : U'|';
+  if (lean == 0) return across || (!down && width * 2 >= height) ? U'-' : U'|';
   return lean > 0 ? U'\\' : U'/';
 }
 
