@@ -1,12 +1,16 @@
 #include "simulation/simulation.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <map>
-#include <sstream>
+#include <optional>
 #include <stdexcept>
 #include <string_view>
+#include <system_error>
 #include <utility>
+#include <vector>
 
 #include "simulation/ngspice_process.h"
 
@@ -26,20 +30,46 @@ struct Measure {
   std::map<std::string, double> times;
 };
 
-std::map<std::string, Measure> ReadMeasures(const std::string& printed) {
+// The words of a line, as the spaces and tabs between them leave them.
+std::vector<std::string_view> Words(std::string_view line) {
+  std::vector<std::string_view> words;
+  std::size_t at = 0;
+  while ((at = line.find_first_not_of(" \t\r", at)) != std::string_view::npos) {
+    const std::size_t end = std::min(line.find_first_of(" \t\r", at), line.size());
+    words.push_back(line.substr(at, end - at));
+    at = end;
+  }
+  return words;
+}
+
+// A whole word as a finite number.
+std::optional<double> Number(std::string_view word) {
+  double value = 0;
+  const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
+  if (error != std::errc{} || end != word.data() + word.size() || !std::isfinite(value)) {
+    return std::nullopt;
+  }
+  return value;
+}
+
+// Read by hand rather than with streams, which would weigh the web page
+// down with a C++ library's locales.
+std::map<std::string, Measure> ReadMeasures(std::string_view printed) {
   std::map<std::string, Measure> measures;
-  std::istringstream lines(printed);
-  std::string line;
-  while (std::getline(lines, line)) {
-    std::istringstream words(line);
-    std::string name;
-    std::string equals;
-    Measure measure;
-    if (!(words >> name >> equals >> measure.value) || equals != "=") continue;
-    std::string key;
-    double time = 0;
-    while (words >> key >> time) measure.times[key] = time;
-    measures[name] = measure;
+  std::size_t start = 0;
+  while (start < printed.size()) {
+    const std::size_t end = std::min(printed.find('\n', start), printed.size());
+    const std::vector<std::string_view> words = Words(printed.substr(start, end - start));
+    start = end + 1;
+    const std::optional<double> value = words.size() >= 3 ? Number(words[2]) : std::nullopt;
+    if (!value || words[1] != "=") continue;
+    Measure measure{*value, {}};
+    for (std::size_t at = 3; at + 1 < words.size(); at += 2) {
+      const std::optional<double> time = Number(words[at + 1]);
+      if (!time) break;
+      measure.times[std::string(words[at])] = *time;
+    }
+    measures[std::string(words[0])] = measure;
   }
   return measures;
 }

@@ -383,8 +383,9 @@ class PageTest(unittest.TestCase):
         """Waits for the page to show a simulation or a fault line."""
         deadline = time.monotonic() + SIMULATION_TIMEOUT
         while time.monotonic() < deadline:
+            diagram = self.stat("diagramShown")
             shown = self.simulation_shown()
-            if self.stat("diagramShown") is not None or shown["fault"]:
+            if diagram is not None or shown["fault"]:
                 return shown
             time.sleep(0.05)
         self.fail(f"the simulation never showed: {self.simulation_shown()}")
