@@ -21,6 +21,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/file_descriptor.h"
 #include "platform/signal_cleanup.h"
 
 namespace kelvoran::cli {
@@ -28,6 +29,7 @@ namespace kelvoran::cli {
 namespace {
 
 namespace fs = std::filesystem;
+using platform::FileDescriptor;
 using platform::SignalCleanup;
 using namespace std::chrono_literals;
 
@@ -69,27 +71,6 @@ bool WriteAll(int descriptor, std::string_view bytes) {
   }
   return true;
 }
-
-class Descriptor {
- public:
-  explicit Descriptor(int fd = -1) : fd_(fd) {}
-  Descriptor(Descriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-  Descriptor& operator=(Descriptor&& other) noexcept {
-    std::swap(fd_, other.fd_);
-    return *this;
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  ~Descriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  int get() const { return fd_; }
-  // Closes it; false, with errno set, when the close reports a failed write.
-  bool Close() { return ::close(std::exchange(fd_, -1)) == 0; }
-
- private:
-  int fd_;
-};
 
 // Opens what stands at the path for writing as the shell's `>` would, with
 // the kernel's rules for links (fs.protected_symlinks among them),
@@ -207,7 +188,7 @@ class Destination {
 
   Destination(const OutputFile& file, SignalCleanup& cleanup)
       : file_(file), cleanup_(cleanup), staged_(cleanup, false), created_(cleanup, true) {
-    Descriptor fd(OpenAsItIs(file.path));
+    FileDescriptor fd(OpenAsItIs(file.path));
     struct stat entry {};
     if (fd.get() < 0 && errno == ENOENT) {
       if (::lstat(file.path.c_str(), &entry) != 0 || !S_ISLNK(entry.st_mode)) {
@@ -215,7 +196,7 @@ class Destination {
         Stage(std::nullopt);
         return;
       }
-      fd = Descriptor(CreateThroughLink());
+      fd = FileDescriptor(CreateThroughLink());
     }
     if (fd.get() < 0) {
       if (errno == ENXIO) CannotWrite(file.path, "no program is reading the pipe");
@@ -358,7 +339,7 @@ class Destination {
     if (made >= 0) staged_.Set(name);
     cleanup_.Unblock();
     if (made < 0) CannotWrite(file_.path, makeError);
-    Descriptor fd(made);
+    FileDescriptor fd(made);
     if (replaced && ::fchown(fd.get(), static_cast<uid_t>(-1), replaced->st_gid) != 0) {
       staged_.Remove();
       return false;
@@ -391,7 +372,7 @@ class Destination {
   fs::path place_;    // where the staged file is moved to
   MadeFile staged_;   // the new file beside it
   MadeFile created_;  // the empty file made through a link to nothing
-  Descriptor inPlace_;
+  FileDescriptor inPlace_;
   bool grown_ = false;  // written past its old end, not yet in place
 };
 

@@ -21,6 +21,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/file_descriptor.h"
 #include "platform/signal_cleanup.h"
 
 namespace kelvoran {
@@ -30,6 +31,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
+using platform::FileDescriptor;
 
 constexpr std::string_view kNetlistName = "design.cir";
 constexpr std::string_view kCommandsName = "commands";
@@ -50,27 +52,6 @@ constexpr std::string_view kMostRawText = "64 MiB";
 std::string ErrorText(int error) {
   return std::strerror(error);
 }
-
-// A descriptor closed when it goes.
-class Descriptor {
- public:
-  explicit Descriptor(int fd = -1) : fd_(fd) {}
-  Descriptor(Descriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-  Descriptor& operator=(Descriptor&& other) noexcept {
-    std::swap(fd_, other.fd_);
-    return *this;
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  ~Descriptor() { Close(); }
-  int get() const { return fd_; }
-  void Close() {
-    if (fd_ >= 0) ::close(std::exchange(fd_, -1));
-  }
-
- private:
-  int fd_;
-};
 
 // The program as the shell's PATH search finds it: the first folder of PATH
 // (an empty entry is the current folder) with an executable file of that
@@ -198,7 +179,7 @@ std::string WhyCutShort(const ScratchFolder& folder, std::uintmax_t size) {
 // writes; where it is cut short, the file system may say why.
 RawVectors ReadWaves(const ScratchFolder& folder) {
   const fs::path file = folder.path() / kRawName;
-  Descriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+  FileDescriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
   struct stat status {};
   if (fd.get() < 0 || ::fstat(fd.get(), &status) != 0 || status.st_size == 0) {
     throw std::runtime_error("ngspice wrote no waveforms" + WhyCutShort(folder, 0));
@@ -282,13 +263,13 @@ class NgspiceChild {
     if (::pipe2(output.data(), O_CLOEXEC) != 0) {
       throw std::runtime_error("cannot start ngspice: " + ErrorText(errno));
     }
-    printed_ = Descriptor(output[0]);
-    Descriptor writeEnd(output[1]);
+    printed_ = FileDescriptor(output[0]);
+    FileDescriptor writeEnd(output[1]);
     if (::pipe2(failure.data(), O_CLOEXEC) != 0) {
       throw std::runtime_error("cannot start ngspice: " + ErrorText(errno));
     }
-    Descriptor failureRead(failure[0]);
-    Descriptor failureWrite(failure[1]);
+    FileDescriptor failureRead(failure[0]);
+    FileDescriptor failureWrite(failure[1]);
     const std::string program = ngspice.string();
     const std::string folderPath = folder.path().string();
     const std::string commands = std::string(kCommandsName);
@@ -396,7 +377,7 @@ class NgspiceChild {
   }
 
   platform::SignalCleanup& cleanup_;
-  Descriptor printed_;
+  FileDescriptor printed_;
   pid_t pid_ = -1;
 };
 

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -69,6 +70,14 @@ std::vector<std::string> Design(std::vector<std::string> options) {
   return command;
 }
 
+// The worked example with the options, run in the folder after the shell's
+// `setup` there.
+ProcessOutput DesignIn(const TemporaryFolder& folder, const std::string& setup,
+                       const std::vector<std::string>& options) {
+  return RunWithoutTerminal(
+      InShell("cd '" + folder.path().string() + "' && " + setup, Design(options)));
+}
+
 // Two outputs that are one file, or an output that is standard output too,
 // are refused before anything is written, with exit status 2: the shell's
 // `>` left its file empty, and it stays so.
@@ -92,8 +101,7 @@ TEST(OutputFilesUnderFaults, OutputsThatAreOneFileAreRefused) {
   for (const Case& test : cases) {
     SCOPED_TRACE(test.setup);
     TemporaryFolder folder;
-    const ProcessOutput run = RunWithoutTerminal(
-        InShell("cd '" + folder.path().string() + "' && " + test.setup, Design(test.options)));
+    const ProcessOutput run = DesignIn(folder, test.setup, test.options);
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_EQ(run.err, "kelvoran: cannot write " + test.refused + "\n");
     for (const std::string& name : NamesIn(folder.path())) {
@@ -102,6 +110,32 @@ TEST(OutputFilesUnderFaults, OutputsThatAreOneFileAreRefused) {
       }
     }
   }
+}
+
+// A file written in place on a full disk whose file system cannot reserve
+// space (ext2): refused while it is whole, and no other file is written.
+TEST(OutputFilesUnderFaults, AFullDiskThatCannotReserveLeavesAFileInPlaceWhole) {
+  TemporaryFolder folder;
+  const fs::path picture = folder.path() / "b.png";
+  WriteBytes(picture, "the old picture");
+  fs::create_hard_link(picture, folder.path() / "b2.png");
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  std::vector<std::string> command{
+      "/usr/bin/env", "LD_PRELOAD=" KELVORAN_FULL_DISK,
+      "KELVORAN_FULL_DISK_FILE=" + picture.string(),
+      // The sanitizers' runtime would have to come first.
+      "ASAN_OPTIONS=" + std::string(asan ? asan : "") + ":verify_asan_link_order=0"};
+  const std::vector<std::string> design =
+      Design({"--png", picture.string(), "--netlist", (folder.path() / "d.cir").string()});
+  command.insert(command.end(), design.begin(), design.end());
+  const ProcessOutput run = RunWithoutTerminal(command);
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.err,
+            "kelvoran: cannot write '" + picture.string() + "': No space left on device\n");
+  std::ifstream in(picture, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()),
+            "the old picture");
+  EXPECT_EQ(NamesIn(folder.path()), (std::vector<std::string>{"b.png", "b2.png"}));
 }
 
 // Standard output carrying a file fails as a file does, with the reason and
@@ -131,8 +165,7 @@ TEST(OutputFilesUnderFaults, StandardOutputFailsAsAFileDoes) {
   for (const Case& test : cases) {
     SCOPED_TRACE(test.setup);
     TemporaryFolder folder;
-    const ProcessOutput run = RunWithoutTerminal(
-        InShell("cd '" + folder.path().string() + "' && " + test.setup, Design(test.options)));
+    const ProcessOutput run = DesignIn(folder, test.setup, test.options);
     EXPECT_EQ(run.exitCode, test.exitCode);
     EXPECT_EQ(run.err, test.error);
     EXPECT_FALSE(fs::exists(folder.path() / "d.cir"));
