@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "design/finding_kind.h"
 #include "design/pulse_range.h"
@@ -58,8 +59,10 @@ enum class BandWithheld : std::uint8_t {
 };
 
 struct DesignCheck {
+  // The most findings one design gives: one of each kind of fault, but for a
+  // circuit that will not time its verdict in place of the short pulse and
+  // the leakage.
   static constexpr std::size_t kMostFindings = 8;
-  static constexpr std::size_t kMostNotes = 3;
 
   // The part the computation chose, which the panel shows.
   std::string transistorPart;
@@ -70,8 +73,8 @@ struct DesignCheck {
   std::optional<float> expectedPulseSeconds;
   // The expected pulse against the required one, in whole percent.
   int pulseDifferencePercent = 0;
-  std::array<Finding, kMostFindings> found{};
-  std::size_t foundCount = 0;
+  // Most severe first: in the order of FindingKind.
+  std::vector<Finding> found;
 
   // Where the circuit times: the shortest and longest pulse over the parts'
   // tolerances and the temperatures of the assumptions, a closer R2 where
@@ -86,14 +89,13 @@ struct DesignCheck {
   std::optional<float> recoverySeconds;
   // The same as notes for the screen: band (or why there is none), closer
   // R2, recovery, in order.
-  std::array<Finding, kMostNotes> noted{};
-  std::size_t noteCount = 0;
+  std::vector<Finding> noted;
 
   bool willTime() const { return expectedPulseSeconds.has_value(); }
-  std::span<const Finding> findings() const& { return {found.data(), foundCount}; }
+  std::span<const Finding> findings() const& { return found; }
   // A span into a temporary check would dangle ("for (f : CheckDesign(d, s).findings())").
   std::span<const Finding> findings() const&& = delete;
-  std::span<const Finding> notes() const& { return {noted.data(), noteCount}; }
+  std::span<const Finding> notes() const& { return noted; }
   std::span<const Finding> notes() const&& = delete;
 };
 

@@ -12,7 +12,8 @@ namespace kelvoran {
 
 enum class Comparison { kBelow, kEqualTo, kAbove };
 
-// One test of an entered value; the first rule of a list that holds rejects it.
+// One test of an entered value; the first rule of a list that rejects it
+// gives the message.
 struct Rejection {
   Comparison comparison;
   float bound;
@@ -50,7 +51,8 @@ constexpr std::span<const Rejection> SupplyRejections(std::string_view designTyp
   return kNpnSupplyRejections;
 }
 
-constexpr bool Holds(const Rejection& rule, float value) {
+// Whether the rule rejects the value.
+constexpr bool Rejects(const Rejection& rule, float value) {
   switch (rule.comparison) {
     case Comparison::kBelow:
       return value < rule.bound;
@@ -65,7 +67,7 @@ constexpr bool Holds(const Rejection& rule, float value) {
 // The first rule that rejects the value, or nullptr when it passes them all.
 constexpr const Rejection* FirstRejection(std::span<const Rejection> rules, float value) {
   for (const Rejection& rule : rules) {
-    if (Holds(rule, value)) return &rule;
+    if (Rejects(rule, value)) return &rule;
   }
   return nullptr;
 }

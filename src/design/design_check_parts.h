@@ -1,0 +1,91 @@
+#pragma once
+
+// The parts the design check is made of: the advice and the ratings, the
+// timing, and C1. Only the check's own files include this.
+
+#include <algorithm>
+#include <functional>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "design/design_check.h"
+#include "design/series_values.h"
+#include "design/timing_model.h"
+#include "design/transistor_data.h"
+#include "design_record/monostable_design.h"
+
+namespace kelvoran::design_check {
+
+// Below this the switching sets part of the pulse: the collectors ring, a
+// closer R2 gains less than the switching moves, and there is no band.
+inline constexpr float kShortPulseSeconds = 1e-5f;
+// Q1 takes C1's discharge at the start of the pulse with this margin.
+inline constexpr double kCollectorCurrentMargin = 1.5;
+// The diode of the base remedy.
+inline constexpr std::string_view kBaseDiode = "1N4148";
+
+// The first of the common ratings, smallest first, that takes the value; 0
+// where none does.
+template <typename Ratings, typename Projection = std::identity>
+float SufficientRating(const Ratings& ratings, float value, Projection rated = {}) {
+  const auto found = std::ranges::find_if(
+      ratings, [&](const auto& rating) { return value <= std::invoke(rated, rating); });
+  return found != std::ranges::end(ratings) ? std::invoke(rated, *found) : 0;
+}
+
+// The part to build Q1 and Q2 with, and the voltage findings of the chosen
+// part that made it so.
+struct TransistorAdvice {
+  const TransistorData* part;
+  bool replaced = false;
+  std::vector<Finding> findings;
+};
+
+// The circuit as the check advises building it, and how it rests and times.
+struct AdvisedCircuit {
+  double volts;
+  double pulseSeconds;
+  double collectorOhms;
+  const TransistorData* part;
+  // The base remedy is fitted; or it would be needed but would starve Q2,
+  // so the circuit goes without it.
+  bool baseRemedy;
+  bool remedyStarves;
+  double baseEmitterOhms;  // what the remedy fits, 0 without it
+  TimingModel model;
+  // The base current R2 leaves Q2 at rest (with the remedy where it
+  // starves), and what Q2 needs with its margin.
+  double restBaseAmperes;
+  double neededBaseAmperes;
+};
+
+// Ratings: the part the circuit needs, the base remedy, and the findings of
+// the parts' ratings (Q2's base, Q1's collector current, R2's power).
+TransistorAdvice AdviseTransistor(double volts, double pulseSeconds, const TransistorData& chosen);
+AdvisedCircuit AdviseCircuit(const MonostableDesign& design, const TransistorData& part);
+std::vector<Finding> RatingFindings(const AdvisedCircuit& circuit);
+// Q2's base is thrown past the part's emitter-base rating (give or take the
+// spread of parts); and only so little that the circuit as drawn still
+// times.
+bool ExceedsEmitterBaseRating(double volts, const TransistorData& part);
+bool BreaksDownMildly(double volts, const TransistorData& part);
+// The first of the common resistor ratings that takes the watts; 0 where
+// none does.
+float ResistorRatingFor(float watts);
+// What R2 dissipates while the circuit rests.
+float TimingResistorWatts(const TimingModel& model);
+
+// Timing: why the circuit will not time, if it will not; the short pulse's
+// finding; and for a circuit that times, the expected pulse and the notes
+// (band, closer R2, recovery).
+std::optional<Finding> TimingVerdict(const AdvisedCircuit& circuit);
+std::optional<Finding> ShortPulseFinding(const AdvisedCircuit& circuit);
+void AddTimingNotes(DesignCheck& check, const MonostableDesign& design, const SeriesValues& series,
+                    const AdvisedCircuit& circuit);
+
+// C1: the leakage of an electrolytic, where the circuit times, and the
+// voltage it works at.
+std::vector<Finding> CapacitorFindings(const AdvisedCircuit& circuit, bool willTime);
+
+}  // namespace kelvoran::design_check

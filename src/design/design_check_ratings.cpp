@@ -1,0 +1,190 @@
+// The design check's advice and the findings of the parts' ratings.
+#include <algorithm>
+#include <array>
+
+#include "design/design_check_parts.h"
+#include "design/resistor_power_ratings.h"
+
+namespace kelvoran::design_check {
+
+namespace {
+
+// Q2's base goes this far below its emitter when the pulse starts, as drawn;
+// with the remedy fitted it stays within about this of it.
+constexpr double kBaseSwingDropVolts = 0.72;
+// The swing's spread between parts: a base this close to its rating may
+// reach it.
+constexpr double kEmitterBaseSpreadVolts = 0.03;
+constexpr double kRemedyReverseVolts = 1.0;
+// Q1's base as the pulse starts, which R3 and R4 halve into Q2's collector.
+constexpr double kBaseEmitterOnVolts = 0.7;
+
+// Peaks above this share of a rating leave no margin.
+constexpr double kRatingMargin = 0.9;
+// Q2 holds the circuit at rest with this share of the base current the
+// model says it needs.
+constexpr double kBaseCurrentMargin = 1.1;
+constexpr double kMildBreakdownShare = 1.3;
+
+// R2 sees a little more than the model's rest voltage leaves it.
+constexpr double kResistorRestMarginVolts = 0.1;
+
+// Pulses under kShortPulseSeconds ring: the collectors overshoot the supply
+// by up to this.
+constexpr double kShortPulseOvershoot = 1.12;
+
+float RatedShare(float ratedVolts) {
+  return static_cast<float>(kRatingMargin * ratedVolts);
+}
+
+// The collector-emitter and collector-base peaks of both transistors.
+struct VoltagePeaks {
+  std::array<float, 2> q1;
+  std::array<float, 2> q2;
+};
+
+VoltagePeaks PeaksOf(double volts, double pulseSeconds, bool baseRemedy) {
+  const double overshoot = pulseSeconds < kShortPulseSeconds ? kShortPulseOvershoot : 1;
+  const double q1 = overshoot * volts;
+  const double q2CollectorEmitter = overshoot * (volts + kBaseEmitterOnVolts) / 2;
+  const double baseBelowEmitter = baseRemedy ? kRemedyReverseVolts : volts - kBaseSwingDropVolts;
+  return {{static_cast<float>(q1), static_cast<float>(q1)},
+          {static_cast<float>(q2CollectorEmitter),
+           static_cast<float>(q2CollectorEmitter + baseBelowEmitter)}};
+}
+
+// The remedy holds Q2's base only where the circuit can time with it: faster
+// than that it would only lengthen the pulse.
+bool NeedsBaseRemedy(double volts, double pulseSeconds, const TransistorData& part) {
+  return ExceedsEmitterBaseRating(volts, part) && pulseSeconds >= part.shortestTimedSeconds;
+}
+
+bool ExceedsVoltageRatings(const std::array<float, 2>& peaks, const TransistorData& part) {
+  return peaks[0] > RatedShare(part.collectorEmitterVolts) ||
+         peaks[1] > RatedShare(part.collectorBaseVolts);
+}
+
+bool ExceedsAnyVoltageRating(double volts, double pulseSeconds, const TransistorData& part) {
+  const VoltagePeaks peaks =
+      PeaksOf(volts, pulseSeconds, NeedsBaseRemedy(volts, pulseSeconds, part));
+  return ExceedsVoltageRatings(peaks.q1, part) || ExceedsVoltageRatings(peaks.q2, part);
+}
+
+// Q1's collector current peaks above the charge balance when the pulse
+// starts, the more the shorter the pulse (as simulated).
+struct PeakFactor {
+  double belowSeconds;
+  double factor;
+};
+constexpr std::array<PeakFactor, 3> kCollectorPeakFactors{{
+    {1e-6, 12},
+    {1e-4, 8},
+    {1e30, 2},
+}};
+
+double CollectorPeakFactor(double pulseSeconds) {
+  for (const PeakFactor& band : kCollectorPeakFactors) {
+    if (pulseSeconds < band.belowSeconds) return band.factor;
+  }
+  return kCollectorPeakFactors.back().factor;
+}
+
+}  // namespace
+
+bool ExceedsEmitterBaseRating(double volts, const TransistorData& part) {
+  return volts - kBaseSwingDropVolts > part.emitterBaseVolts - kEmitterBaseSpreadVolts;
+}
+
+bool BreaksDownMildly(double volts, const TransistorData& part) {
+  return volts - kBaseSwingDropVolts <= kMildBreakdownShare * part.emitterBaseVolts;
+}
+
+float ResistorRatingFor(float watts) {
+  return SufficientRating(kResistorPowerRatings, watts, &ResistorPowerRating::watts);
+}
+
+float TimingResistorWatts(const TimingModel& model) {
+  const double resistorVolts = model.volts - model.RestVolts() + kResistorRestMarginVolts;
+  return static_cast<float>(resistorVolts * resistorVolts / model.timingOhms);
+}
+
+TransistorAdvice AdviseTransistor(double volts, double pulseSeconds, const TransistorData& chosen) {
+  TransistorAdvice advice{&chosen, false, {}};
+  const VoltagePeaks peaks =
+      PeaksOf(volts, pulseSeconds, NeedsBaseRemedy(volts, pulseSeconds, chosen));
+  const bool q1 = ExceedsVoltageRatings(peaks.q1, chosen);
+  const bool q2 = ExceedsVoltageRatings(peaks.q2, chosen);
+  if (!q1 && !q2) return advice;
+  const TransistorData& higher = HigherVoltageTransistor(chosen.pnp);
+  advice.replaced = !ExceedsAnyVoltageRating(volts, pulseSeconds, higher);
+  if (advice.replaced) advice.part = &higher;
+  const std::array<float, 2> ratings{chosen.collectorEmitterVolts, chosen.collectorBaseVolts};
+  if (q1)
+    advice.findings.push_back({FindingKind::kQ1VoltagePeaks, peaks.q1, ratings, !advice.replaced});
+  if (q2)
+    advice.findings.push_back({FindingKind::kQ2VoltagePeaks, peaks.q2, ratings, !advice.replaced});
+  return advice;
+}
+
+AdvisedCircuit AdviseCircuit(const MonostableDesign& design, const TransistorData& part) {
+  const double volts = design.supplyVolts;
+  const double pulseSeconds = design.pulseSeconds;
+  const double timingOhms = design.standardTimingResistor;
+  const double collectorOhms = design.standardCollectorResistor;
+  const double baseEmitterOhms = AdvisedBaseEmitterOhms(volts, timingOhms);
+  const TimingModel plain{volts, timingOhms, design.timingCapacitor, &part, 0};
+  const TimingModel remedied{volts, timingOhms, design.timingCapacitor, &part, baseEmitterOhms};
+  const double neededAmperes = kBaseCurrentMargin * plain.NeededBaseAmperes(collectorOhms);
+  // The remedy's diode and resistor take base current. Where the junction
+  // breaks down only a little, a circuit they would starve gets no remedy:
+  // it times neither way, but as drawn its junction at least breaks down
+  // little.
+  const bool remedyStarves = NeedsBaseRemedy(volts, pulseSeconds, part) &&
+                             BreaksDownMildly(volts, part) &&
+                             remedied.BaseAmperes() < neededAmperes;
+  const bool baseRemedy = NeedsBaseRemedy(volts, pulseSeconds, part) && !remedyStarves;
+  const TimingModel& model = baseRemedy ? remedied : plain;
+  return {volts,
+          pulseSeconds,
+          collectorOhms,
+          &part,
+          baseRemedy,
+          remedyStarves,
+          baseRemedy ? baseEmitterOhms : 0,
+          model,
+          remedyStarves ? remedied.BaseAmperes() : model.BaseAmperes(),
+          neededAmperes};
+}
+
+std::vector<Finding> RatingFindings(const AdvisedCircuit& circuit) {
+  const TransistorData& part = *circuit.part;
+  const TimingModel& model = circuit.model;
+  std::vector<Finding> findings;
+  if (ExceedsEmitterBaseRating(circuit.volts, part)) {
+    findings.push_back({FindingKind::kBaseEmitterReverse,
+                        {static_cast<float>(circuit.volts - kBaseSwingDropVolts), 0},
+                        {part.emitterBaseVolts, 0},
+                        !circuit.baseRemedy});
+  }
+  // Where Q2's junction breaks down it clamps the timing node, and C1
+  // discharges through it and Q1 as fast as Q1's base lets it.
+  const double chargeBalance =
+      CollectorPeakFactor(circuit.pulseSeconds) * model.Q1PeakAmperes(circuit.collectorOhms);
+  const double q1Amperes =
+      ExceedsEmitterBaseRating(circuit.volts, part) && !circuit.baseRemedy
+          ? std::max(chargeBalance, model.Q1AvailableAmperes(circuit.collectorOhms))
+          : chargeBalance;
+  if (q1Amperes > part.collectorAmperes) {
+    findings.push_back({FindingKind::kCollectorCurrent,
+                        {static_cast<float>(q1Amperes), 0},
+                        {part.collectorAmperes, 0}});
+  }
+  const auto watts = TimingResistorWatts(model);
+  if (watts > kResistorPowerRatings.front().watts) {
+    const float rating = ResistorRatingFor(watts);
+    findings.push_back({FindingKind::kTimingResistorPower, {watts, 0}, {rating, 0}, rating == 0});
+  }
+  return findings;
+}
+
+}  // namespace kelvoran::design_check

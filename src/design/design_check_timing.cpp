@@ -1,0 +1,187 @@
+// The design check's timing: whether the circuit times, the pulse it gives,
+// its worst-case band, a closer R2 and the recovery after a pulse.
+#include <algorithm>
+#include <cmath>
+
+#include "design/design_check_parts.h"
+#include "design/pulse_range.h"
+
+namespace kelvoran::design_check {
+
+namespace {
+
+// A closer R2 is named only where it brings the pulse this much nearer.
+constexpr double kCloserGain = 0.02;
+
+// Near the shortest pulse the part times, and below kShortPulseSeconds, the
+// switching sets part of the pulse, and how that moves with temperature is
+// not known well enough for a band; below kBandLowestVolts the law itself
+// lies 1-2 % off, too far for a band a builder can plan with, and an
+// electrolytic's +80 % doubles what the law lies off below
+// kElectrolyticBandLowestVolts; nor is the
+// pulse known where R2 at the top of its tolerance would starve Q2 when cold,
+// its gain down by kColdGainShare.
+constexpr double kBandLowestVolts = 6;
+constexpr double kElectrolyticBandLowestVolts = 9;
+constexpr double kBandShortestMultiple = 4;
+constexpr double kColdGainShare = 0.868;
+
+int DifferencePercent(double seconds, float askedSeconds) {
+  return static_cast<int>(std::lround((seconds / askedSeconds - 1) * 100));
+}
+
+void Note(DesignCheck& check, Finding note) {
+  check.noted.push_back(note);
+}
+
+// The shortest pulse the circuit built as advised times.
+double ShortestTimed(double volts, const TransistorData& part, bool baseRemedy) {
+  if (baseRemedy) return part.shortestTimedSeconds;
+  if (!ExceedsEmitterBaseRating(volts, part) || BreaksDownMildly(volts, part)) {
+    return part.shortestPlainSeconds;
+  }
+  return part.shortestTimedSeconds;
+}
+
+TimingModel AdvisedModel(const MonostableDesign& design, const DesignCheck& check) {
+  return {design.supplyVolts, design.standardTimingResistor, design.timingCapacitor,
+          TransistorDataOf(check.advice.transistorPart), check.advice.baseEmitterOhms};
+}
+
+// The R2 with which the circuit as advised gives the asked pulse; 0 where
+// it will not time. The series value nearest to it may come closer than the
+// computed R2.
+float TimingOhmsForAskedPulse(const MonostableDesign& design, const DesignCheck& check) {
+  if (!check.willTime()) return 0;
+  TimingModel model = AdvisedModel(design, check);
+  // The pulse grows a little faster than R2 (the base-emitter resistor's
+  // share rises with it), so a few steps settle it.
+  for (int step = 0; step < 4; ++step) {
+    model.timingOhms *= design.pulseSeconds / model.PulseSeconds();
+  }
+  return static_cast<float>(model.timingOhms);
+}
+
+// The closer R2 of the design, the series value nearest the R2 that gives
+// the asked pulse, where it times as the computed one does, with the same
+// advice and no stronger resistor, and comes nearer the asked pulse by
+// kCloserGain.
+std::optional<CloserTimingResistor> CloserResistorOf(const DesignCheck& check,
+                                                     const MonostableDesign& design,
+                                                     const SeriesValues& series,
+                                                     const TimingModel& model,
+                                                     double neededAmperes) {
+  const float target = TimingOhmsForAskedPulse(design, check);
+  const float ohms = target > 0 ? NearestValueIfSound(series, target) : 0;
+  if (!(ohms > 0) || ohms == design.standardTimingResistor) return std::nullopt;
+  // Below it the switching moves the pulse by more than a closer R2 gains.
+  if (design.pulseSeconds < kShortPulseSeconds) return std::nullopt;
+  TimingModel closer = model;
+  closer.timingOhms = ohms;
+  if (closer.BaseAmperes() < neededAmperes) return std::nullopt;
+  const double collectorOhms = design.standardCollectorResistor;
+  if (kCollectorCurrentMargin * closer.Q1PeakAmperes(collectorOhms) >
+      closer.Q1AvailableAmperes(collectorOhms)) {
+    return std::nullopt;
+  }
+  const float computedWatts = TimingResistorWatts(model);
+  const float closerWatts = TimingResistorWatts(closer);
+  const float closerRating = ResistorRatingFor(closerWatts);
+  if (closerRating == 0 || closerRating > ResistorRatingFor(computedWatts)) {
+    return std::nullopt;
+  }
+  const double asked = design.pulseSeconds;
+  const double seconds = closer.PulseSeconds();
+  if (std::fabs(seconds / asked - 1) > std::fabs(model.PulseSeconds() / asked - 1) - kCloserGain) {
+    return std::nullopt;
+  }
+  return CloserTimingResistor{ohms, static_cast<float>(seconds),
+                              DifferencePercent(seconds, design.pulseSeconds)};
+}
+
+BandWithheld WhyNoBand(const DesignCheck& check, const MonostableDesign& design,
+                       const TimingModel& model, double neededAmperes) {
+  TimingModel highest = model;
+  highest.timingOhms *= 1 + static_cast<double>(check.bandAssumptions.resistorPercent) / 100;
+  if (design.pulseSeconds < check.bandShortestSeconds) return BandWithheld::kSwitching;
+  const double lowestVolts = check.bandAssumptions.capacitor.electrolytic
+                                 ? kElectrolyticBandLowestVolts
+                                 : kBandLowestVolts;
+  if (model.volts < lowestVolts) return BandWithheld::kLowSupply;
+  if (highest.BaseAmperes() < neededAmperes / kColdGainShare) return BandWithheld::kColdStarved;
+  return BandWithheld::kNone;
+}
+
+void AddPulseRange(DesignCheck& check, const MonostableDesign& design, const SeriesValues& series,
+                   const TimingModel& model, double neededAmperes) {
+  check.bandShortestSeconds =
+      static_cast<float>(std::max(static_cast<double>(kShortPulseSeconds),
+                                  kBandShortestMultiple * model.transistor->shortestTimedSeconds));
+  check.bandWithheld = WhyNoBand(check, design, model, neededAmperes);
+  if (check.bandWithheld != BandWithheld::kNone) {
+    Note(check, {FindingKind::kNoPulseBand, {}, {check.bandShortestSeconds, 0}});
+  } else {
+    const PulseBand band = PulseBandOf(model, check.bandAssumptions);
+    check.band = band;
+    Note(check,
+         {FindingKind::kPulseBand,
+          {static_cast<float>(band.lowSeconds), static_cast<float>(band.highSeconds)},
+          {check.bandAssumptions.resistorPercent, check.bandAssumptions.capacitor.lowPercent},
+          check.bandAssumptions.capacitor.electrolytic});
+  }
+  check.closerTimingResistor = CloserResistorOf(check, design, series, model, neededAmperes);
+  if (check.closerTimingResistor) {
+    const CloserTimingResistor& closer = *check.closerTimingResistor;
+    Note(check, {FindingKind::kCloserTimingResistor,
+                 {closer.ohms, closer.pulseSeconds},
+                 {static_cast<float>(closer.differencePercent), 0}});
+  }
+  const double recovery =
+      RecoverySeconds(model, design.standardCollectorResistor, check.bandAssumptions);
+  check.recoverySeconds = static_cast<float>(recovery);
+  // The soonest a trigger may follow the last: after the longest pulse the
+  // parts may give and C1's recovery.
+  const double longest = check.band ? check.band->highSeconds : model.PulseSeconds();
+  Note(check, {FindingKind::kRecovery,
+               {static_cast<float>(recovery), static_cast<float>(recovery + longest)}});
+}
+
+}  // namespace
+
+std::optional<Finding> TimingVerdict(const AdvisedCircuit& circuit) {
+  const TimingModel& model = circuit.model;
+  const auto pulseSeconds = static_cast<float>(circuit.pulseSeconds);
+  const auto shortest =
+      static_cast<float>(ShortestTimed(circuit.volts, *circuit.part, circuit.baseRemedy));
+  if (pulseSeconds < shortest) {
+    return Finding{FindingKind::kSwitchingTooSlow, {pulseSeconds, 0}, {shortest, 0}};
+  }
+  if (circuit.restBaseAmperes < circuit.neededBaseAmperes) {
+    return Finding{FindingKind::kBaseStarved,
+                   {static_cast<float>(std::max(circuit.restBaseAmperes, 0.0)), 0},
+                   {static_cast<float>(circuit.neededBaseAmperes), 0}};
+  }
+  const double q1Needs = kCollectorCurrentMargin * model.Q1PeakAmperes(circuit.collectorOhms);
+  const double q1Available = model.Q1AvailableAmperes(circuit.collectorOhms);
+  if (q1Needs > q1Available) {
+    return Finding{FindingKind::kQ1Starved,
+                   {static_cast<float>(q1Needs), 0},
+                   {static_cast<float>(q1Available), 0}};
+  }
+  return std::nullopt;
+}
+
+std::optional<Finding> ShortPulseFinding(const AdvisedCircuit& circuit) {
+  if (circuit.pulseSeconds >= kShortPulseSeconds) return std::nullopt;
+  return Finding{FindingKind::kShortPulse};
+}
+
+void AddTimingNotes(DesignCheck& check, const MonostableDesign& design, const SeriesValues& series,
+                    const AdvisedCircuit& circuit) {
+  check.expectedPulseSeconds = static_cast<float>(circuit.model.PulseSeconds());
+  check.pulseDifferencePercent =
+      DifferencePercent(*check.expectedPulseSeconds, design.pulseSeconds);
+  AddPulseRange(check, design, series, circuit.model, circuit.neededBaseAmperes);
+}
+
+}  // namespace kelvoran::design_check
