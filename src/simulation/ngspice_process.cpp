@@ -48,6 +48,8 @@ constexpr std::size_t kMostPrinted = std::size_t{4} << 20;
 constexpr std::size_t kMostRawBytes = std::size_t{64} << 20;
 constexpr std::string_view kMostPrintedText = "4 MiB";
 constexpr std::string_view kMostRawText = "64 MiB";
+// The time limit's clock is read this often while ngspice runs.
+constexpr auto kClockSlice = 100ms;
 
 std::string ErrorText(int error) {
   return std::strerror(error);
@@ -326,16 +328,29 @@ class NgspiceChild {
     }
   }
 
-  // Reads what ngspice prints until it ends, or ends it at the deadline;
-  // its wait status, or nothing where the deadline came first.
-  std::optional<int> Wait(Clock::time_point deadline, std::string& printed) {
+  // Reads what ngspice prints until it ends, or until it has taken the time
+  // limit; its wait status, or nothing where the limit came first. Time
+  // this process spends stopped (Ctrl-Z, SIGSTOP) does not count: the clock
+  // is read in short slices, and a slice counts no longer than it was meant
+  // to last.
+  std::optional<int> Wait(std::chrono::milliseconds limit, std::string& printed) {
+    Clock::duration taken{};
+    const auto slice = [&](auto longest) {
+      return std::chrono::ceil<std::chrono::milliseconds>(
+          std::min<Clock::duration>(limit - taken, longest));
+    };
+    const auto count = [&](Clock::time_point since, Clock::duration meant) {
+      taken += std::min(Clock::now() - since, meant);
+    };
     while (printed_.get() >= 0) {
-      const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
-      if (left <= 0ms) return std::nullopt;
+      if (taken >= limit) return std::nullopt;
+      const auto wait = slice(kClockSlice);
+      const auto since = Clock::now();
       pollfd ready{printed_.get(), POLLIN, 0};
-      const int count = ::poll(&ready, 1, static_cast<int>(left.count()));
-      if (count < 0 && errno != EINTR) throw std::runtime_error("lost the ngspice process");
-      if (count <= 0) continue;
+      const int events = ::poll(&ready, 1, static_cast<int>(wait.count()));
+      count(since, wait);
+      if (events < 0 && errno != EINTR) throw std::runtime_error("lost the ngspice process");
+      if (events <= 0) continue;
       std::array<char, 65536> block{};
       const ssize_t got = ::read(printed_.get(), block.data(), block.size());
       if (got < 0 && errno == EINTR) continue;
@@ -357,8 +372,10 @@ class NgspiceChild {
         return status;
       }
       if (ended < 0 && errno != EINTR) throw std::runtime_error("lost the ngspice process");
-      if (Clock::now() >= deadline) return std::nullopt;
-      std::this_thread::sleep_for(pause);
+      if (taken >= limit) return std::nullopt;
+      const auto since = Clock::now();
+      std::this_thread::sleep_for(slice(pause));
+      count(since, pause);
     }
   }
 
@@ -423,7 +440,7 @@ NgspiceOutput RunNgspice(std::string_view netlist, std::span<const std::string_v
   std::optional<int> status;
   {
     NgspiceChild child(*ngspice, folder, cleanup);
-    status = child.Wait(Clock::now() + timeLimit, output.printed);
+    status = child.Wait(timeLimit, output.printed);
   }
   if (!status) {
     throw std::runtime_error("ngspice did not finish within " + SecondsText(timeLimit) +

@@ -439,6 +439,24 @@ TEST_F(NgspiceChild, SaysWhyNgspiceFailed) {
   }
 }
 
+// The limit is on ngspice's time, not on the time the program spends
+// stopped: stopped past it while ngspice finishes, it goes on when continued.
+TEST_F(NgspiceChild, TimeStoppedIsNotCountedAgainstTheLimit) {
+  FakeNgspice fake("");
+  WriteBytes(fake.root() / "waves", RawFile("2", Points({0, 2.1e-3}, 1)));
+  WriteScript(fake.bin() / "ngspice", "echo $$ > '" + fake.pidFile().string() + "'\nsleep 0.2\n" +
+                                          Measuring(fake.root() / "waves"));
+  const pid_t program = Start(fake.Command(kSimulated));
+  ASSERT_TRUE(fake.Started());
+  ::kill(program, SIGSTOP);
+  std::this_thread::sleep_for(3500ms);
+  ::kill(program, SIGCONT);
+  int status = 0;
+  ASSERT_EQ(::waitpid(program, &status, 0), program);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_EQ(NamesIn(fake.temporary()), std::vector<std::string>{});
+}
+
 // TMPDIR empty is /tmp, as it is for every other program; one that cannot
 // hold the scratch folder is named.
 TEST_F(NgspiceChild, TakesTmpdirAsEveryProgramDoes) {
