@@ -1,14 +1,16 @@
 // The finished design screens of both forms through each way they can reach
-// a terminal: our sixel string beside libsixel's img2sixel -E size of the
-// same picture, the kitty stream beside the base64 of the program's own PNG
-// of the screen, and the braille frame as a naive full-frame renderer would
-// write it. Each picture benchmark reports its bytes, the bytes it is
-// measured against (img2sixel's or the PNG's) and their ratio; the time is
-// the encoding's.
+// a terminal: our sixel string, for a terminal of any background and for one
+// whose background is black, beside libsixel's img2sixel -E size of the same
+// picture; the kitty stream beside the base64 of the program's own PNG of
+// the screen and beside that of zopflipng --filters=0 of the same PNG (where
+// zopfli is installed); and the braille frame as a naive full-frame renderer
+// would write it. Each picture benchmark reports its bytes, the bytes it is
+// measured against and their ratio; the time is the encoding's.
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -83,6 +85,27 @@ std::size_t Img2sixelBytes(const ScreenMemory& screen, CellSize cell) {
   return bytes;
 }
 
+// The bytes of the base64 of zopflipng --filters=0 of the program's PNG of
+// the screen: the same pixels deflated by a compressor that takes a second
+// where the program has milliseconds. 0 where zopflipng is missing.
+std::size_t ZopfliBase64Bytes(const ScreenMemory& screen) {
+  const std::filesystem::path folder = std::filesystem::temp_directory_path();
+  const std::filesystem::path png = folder / "kelvoran_design_screen.png";
+  const std::filesystem::path zopfli = folder / "kelvoran_design_screen_zopfli.png";
+  kelvoran::cli::WriteFileBytes(png, kelvoran::cli::EncodeScreenPng(screen));
+  const std::string command =
+      "zopflipng -y --filters=0 '" + png.string() + "' '" + zopfli.string() + "' >/dev/null 2>&1";
+  std::size_t bytes = 0;
+  if (std::system(command.c_str()) == 0) {
+    std::error_code error;
+    const auto size = std::filesystem::file_size(zopfli, error);
+    if (!error) bytes = (static_cast<std::size_t>(size) + 2) / 3 * 4;
+  }
+  std::filesystem::remove(png);
+  std::filesystem::remove(zopfli);
+  return bytes;
+}
+
 // --- The benchmarks.
 
 // The sixel string for a terminal of any background, or one whose background
@@ -116,6 +139,10 @@ void KittyStream(benchmark::State& state, std::string_view keys) {
     benchmark::DoNotOptimize(stream.data());
   }
   ReportBytes(state, bytes, "png_base64", PngBase64Bytes(DesignScreen(keys)));
+  if (const std::size_t zopfli = ZopfliBase64Bytes(DesignScreen(keys)); zopfli > 0) {
+    state.counters["zopfli_base64"] = static_cast<double>(zopfli);
+    state.counters["zopfli_ratio"] = static_cast<double>(bytes) / static_cast<double>(zopfli);
+  }
 }
 
 void AppendColour(std::string& out, const char* introducer, Rgb colour) {
