@@ -68,6 +68,7 @@ Pty OpenPty() {
   setenv("TERM", "xterm-256color", 1);
   setenv("LC_ALL", "C.UTF-8", 1);
   std::vector<char*> argv;
+  argv.reserve(command.size() + 1);
   for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
   argv.push_back(nullptr);
   execv(argv[0], argv.data());
@@ -105,7 +106,9 @@ Run Start(const Pty& pty, const std::vector<std::string>& command) {
   int status = 0;
   rusage usage{};
   wait4(pid, &status, 0, &usage);
-  const auto ms = [](timeval t) { return static_cast<double>(t.tv_sec) * 1e3 + t.tv_usec / 1e3; };
+  const auto ms = [](timeval t) {
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3;
+  };
   run.cpuMs = ms(usage.ru_utime) + ms(usage.ru_stime);
   run.pageFaults = static_cast<double>(usage.ru_minflt + usage.ru_majflt);
   // What the killed program left unread.

@@ -41,6 +41,7 @@ if [ "$set_name" = --test ] || [ "$set_name" = --ci ]; then
     libpng-dev                # tests read the program's PNG pictures back with libpng
     libbenchmark-dev          # benchmarks
     libsixel-bin              # independent sixel decoder for the graphics tests, img2sixel for benchmarks
+    xvfb xterm mlterm xdotool x11-apps xfonts-base fonts-dejavu-core  # real sixel terminals under a virtual X server
     ngspice                   # circuit simulator the design check is tested against
     valgrind                  # the full-screen program run under valgrind for a whole session
     locales                   # localedef makes an ISO-8859-1 locale for the character set tests
