@@ -221,6 +221,23 @@ TEST(TmuxInFrontOfKitty, LatePassedThroughReplyChoosesKitty) {
   })) << "no kitty picture through tmux";
 }
 
+// tmux drops a string to pass through that it reads together with the
+// switch to the alternate screen (it redraws the pane then): seen with tmux
+// 3.3a in kitty 0.26.5, where no kitty answer ever came. The queries go out
+// before the switch.
+TEST(TmuxInFrontOfKitty, TheKittyQueryGoesOutBeforeTheAlternateScreen) {
+  PtyTerminal::Options options;
+  options.environment = {{"TERM", "screen-256color"}, {"TMUX", "/tmp/tmux-0/default,1,0"}};
+  options.queryAnswer = "\x1b[?1;2c";
+  PtyTerminal terminal(KELVORAN_BINARY, options);
+  ASSERT_TRUE(terminal.WaitForText(kTitlePrompt)) << terminal.ScreenDump();
+  const std::string& output = terminal.output();
+  const std::size_t query = output.find("\x1bPtmux;\x1b\x1b_Gi=31");
+  ASSERT_NE(query, std::string::npos);
+  EXPECT_LT(query, output.find("\x1b[?1049h"));
+  EXPECT_EQ(output.find("\x1bPtmux;\x1b\x1b_Gi=31", query + 1), std::string::npos) << "asked twice";
+}
+
 // tmux passes a picture on to wherever it last put the cursor outside (home,
 // after each string it passed on), and moves that cursor to the pane's only
 // between two reads: the picture's placement waits for the answer to a query

@@ -38,6 +38,20 @@ std::string_view Environment(const char* name) {
   return value ? value : "";
 }
 
+FrontTerminal FrontOfEnvironment() {
+  return ChooseFrontTerminal(Environment("TERM"), !Environment("TMUX").empty(),
+                             !Environment("STY").empty());
+}
+
+// tmux drops a string to pass through that comes in the same read as the
+// switch to the alternate screen, which makes it redraw the pane: inside
+// tmux the queries go out before the terminal is taken over, so that the
+// kitty query reaches the terminal outside.
+std::string QueriesBeforeTakingOver() {
+  const FrontTerminal front = FrontOfEnvironment();
+  return front == FrontTerminal::kTmux ? GraphicsQueries(front) : std::string();
+}
+
 std::chrono::milliseconds CeilMilliseconds(std::chrono::steady_clock::duration duration) {
   return std::max(std::chrono::ceil<std::chrono::milliseconds>(duration),
                   std::chrono::milliseconds{0});
@@ -47,7 +61,8 @@ std::chrono::milliseconds CeilMilliseconds(std::chrono::steady_clock::duration d
 
 TerminalMachine::TerminalMachine(const GraphicsPresenterMaker& makeGraphicsPresenters,
                                  GraphicsChoice choice)
-    : renderer_(ChooseColourMode(Environment("TERM"), Environment("COLORTERM")), session_.Size()),
+    : session_(QueriesBeforeTakingOver()),
+      renderer_(ChooseColourMode(Environment("TERM"), Environment("COLORTERM")), session_.Size()),
       makeGraphicsPresenters_(makeGraphicsPresenters),
       choice_(choice) {
   renderer_.SetEncoding(encoding_);
@@ -62,8 +77,7 @@ void TerminalMachine::UsePresenters(const GraphicsOutput& output) {
 }
 
 GraphicsOutput TerminalMachine::ChooseGraphicsOutput(GraphicsChoice choice) {
-  const FrontTerminal front = ChooseFrontTerminal(Environment("TERM"), !Environment("TMUX").empty(),
-                                                  !Environment("STY").empty());
+  const FrontTerminal front = FrontOfEnvironment();
   const GraphicsSupport support = DetectGraphics(front);
   detectedCellSize_ = support.cellSize;
   cursorStyleRestore_ = support.cursorStyle.value_or(std::string());
@@ -159,12 +173,13 @@ void TerminalMachine::TakeLateReply(const TerminalReply& reply) {
   outputChanged_ = true;
 }
 
-// One burst of queries, then the replies until the device attributes, which
-// were asked last, or the time limit. Inside tmux the wait goes on for the
+// One burst of queries (inside tmux sent already, before taking the terminal
+// over), then the replies until the device attributes, which were asked
+// last, or the time limit. Inside tmux the wait goes on for the
 // terminal outside, whose kitty reply tmux passes on after answering the
 // device attributes itself. Keys typed meanwhile stay queued.
 GraphicsSupport TerminalMachine::DetectGraphics(FrontTerminal front) {
-  session_.Write(GraphicsQueries(front));
+  if (front != FrontTerminal::kTmux) session_.Write(GraphicsQueries(front));
   GraphicsSupport support;
   CollectReplies([&](const TerminalReply& reply) {
     TakeGraphicsReply(reply, support);

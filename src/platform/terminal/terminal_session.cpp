@@ -38,7 +38,7 @@ bool TerminalSession::Available() {
   return isatty(kInput) == 1 && isatty(kOutput) == 1;
 }
 
-TerminalSession::TerminalSession() {
+TerminalSession::TerminalSession(std::string_view first) {
   if (tcgetattr(kInput, &saved_) != 0) {
     throw std::system_error(errno, std::generic_category(), "tcgetattr");
   }
@@ -52,7 +52,9 @@ TerminalSession::TerminalSession() {
     throw std::system_error(error, std::generic_category(), "tcsetattr");
   }
   active_ = true;
-  Write(codes::kEnter);
+  std::string enter(first);
+  enter += codes::kEnter;
+  Write(enter);
 }
 
 TerminalSession::~TerminalSession() {

@@ -22,7 +22,9 @@ class TerminalSession {
   // Whether standard input and standard output are both terminals.
   static bool Available();
 
-  TerminalSession();
+  // `first` goes out just before the terminal is taken over, in the same
+  // write (the start-up queries, for a terminal that must see them first).
+  explicit TerminalSession(std::string_view first = {});
   ~TerminalSession();
   TerminalSession(const TerminalSession&) = delete;
   TerminalSession& operator=(const TerminalSession&) = delete;
