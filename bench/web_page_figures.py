@@ -82,7 +82,7 @@ class Figures(page_test.PageTest):
             latencies.append(self.stat("lastFrame") - self.stat("lastKey"))
         idle = self.idle_cpu_share()
         cold, warm, memory, first_load = self.simulations()
-        print(f"\npage files (first load): {page_raw} bytes in {len(first)} files, "
+        print(f"\npage files outside engine/: {page_raw} bytes in {len(first)} files, "
               f"{page_gz} gzip-compressed; the first load transfers {first_load} bytes\n"
               f"simulator as packaged: {package_raw} bytes, {package_gz} gzip-compressed\n"
               f"simulator as the page loads it: {trimmed_raw} bytes in {len(engine)} files, "
