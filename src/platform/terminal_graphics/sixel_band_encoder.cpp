@@ -152,14 +152,17 @@ void BandEncoder::ClassifySteps() {
 // changes only where the columns do, as a change inside a span of equal
 // columns cannot save anything.
 void BandEncoder::SearchBase(const BaseWeights& weights) {
+  // Measured on the design screens: 3 fits best of 0 to 8.
+  constexpr int kBareSwitchSaving = 3;
   const std::size_t count = present_.size();
   const std::array<int, 4> goingOn{0, 0, 1, weights.runStart};
   const std::array<int, 4> starting{0, weights.runStart, weights.runStart, weights.runStart};
   std::array<int, kColours> cost{}, next{}, over{}, leaving{};
   for (std::size_t s = 0; s < SpanCount(); ++s) {
-    int total = 0;
+    int total = 0, starts = 0;
     for (std::size_t i = 0; i < count; ++i) {
       const std::uint8_t step = steps_[i * SpanCount() + s];
+      starts += step == kStart;
       over[i] = goingOn[step];
       total += over[i];
       // From base i in the span before to another base: colour i's sixel
@@ -188,8 +191,13 @@ void BandEncoder::SearchBase(const BaseWeights& weights) {
     for (std::size_t b = 0; b < count; ++b) {
       const std::size_t other = b == first ? second : first;
       const int staying = cost[b] + (present_[b] == unpainted_ ? 0 : paintChange);
-      const bool stay = staying <= leaving[other];
-      next[b] = (stay ? staying : leaving[other]) + total - over[b];
+      // No base at all: the step over the columns costs less than a switch
+      // of register and a run, and a run laid over them starts on the
+      // base line, where no carriage return and no step lead to it.
+      const bool bare = present_[b] == unpainted_;
+      const int switching = leaving[other] - (bare ? kBareSwitchSaving : 0);
+      const bool stay = staying <= switching;
+      next[b] = (stay ? staying : switching) + total - over[b] - (bare ? starts : 0);
       choice[b] = static_cast<std::uint8_t>(stay ? b : other);
     }
     cost = next;

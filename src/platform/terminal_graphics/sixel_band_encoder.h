@@ -58,7 +58,10 @@ class BandEncoder {
   // How a colour's sixel in a span goes on from the span before, for the search.
   enum Step : std::uint8_t { kEmpty, kRepeat, kChange, kStart };
 
-  static constexpr BaseWeights kWeights[] = {{3, 2}, {6, 3}, {4, 4}};
+  // Ten weightings, each a search of its own: over black, three more than
+  // the first three took 2 % off (about 1 ms more for the design screen).
+  static constexpr BaseWeights kWeights[] = {{3, 2}, {6, 3}, {4, 4},  {2, 2}, {8, 3},
+                                             {5, 5}, {3, 4}, {10, 6}, {2, 3}, {4, 2}};
 
   std::size_t SpanCount() const { return spans_.size(); }
   // Colour c's sixel in span s.

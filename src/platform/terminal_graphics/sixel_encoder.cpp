@@ -31,13 +31,15 @@ std::string EncodeSixel(const IndexedImage& image, const sixel::SixelPalette& pa
   sixel::SixelWriter writer(out, palette);
   if (unpainted) writer.Define(*unpainted);
   sixel::BandEncoder band(image.width, unpainted);
+  std::size_t lastBand = 0;
   for (int top = 0; top < image.height; top += sixel::kBandRows) {
     if (top > 0) out.push_back('-');
+    lastBand = out.size();
     band.Encode(image, top, writer, out);
   }
   if (unpainted && CornerUnpainted(image, *unpainted)) {
     // The corner's top pixel painted in the colour the fill gives it anyway.
-    out.push_back('$');
+    if (out.size() > lastBand) out.push_back('$');
     sixel::AppendRun(out, sixel::kNoBits, image.width - 1);
     writer.Select(*unpainted);
     out.push_back(static_cast<char>(sixel::kNoBits + 1));
