@@ -36,7 +36,7 @@ int Short(std::string_view bytes, std::size_t at) {
 // The file's bytes; nothing where it is no plain file, is too large to be an
 // entry, or cannot be read (an I/O error, a file of /proc that refuses a
 // read): such an entry is as good as none.
-std::optional<std::string> ReadEntry(const fs::path& file) {
+std::optional<std::string> ReadEntry(const std::string& file) {
   const int fd = ::open(file.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return std::nullopt;
   std::optional<std::string> bytes;
@@ -94,7 +94,9 @@ std::vector<fs::path> TerminfoFolders() {
   std::vector<fs::path> folders;
   if (const char* single = std::getenv("TERMINFO"); single && *single) folders.emplace_back(single);
   if (const char* home = std::getenv("HOME"); home && *home) {
-    folders.push_back(fs::path(home) / ".terminfo");
+    // Joined as text: a path's operator/ parses both sides, a noticeable
+    // part of the start-up's time before the title screen.
+    folders.emplace_back(std::string(home) + "/.terminfo");
   }
   const auto addSystem = [&] {
     for (const char* folder : kSystemFolders) folders.emplace_back(folder);
@@ -129,7 +131,9 @@ std::optional<TerminfoAbilities> FindTerminfo(std::string_view term,
   const std::string hex{kHex[first >> 4], kHex[first & 15]};
   for (const fs::path& folder : folders) {
     for (const std::string& subfolder : {letter, hex}) {
-      if (const auto bytes = ReadEntry(folder / subfolder / std::string(term))) {
+      std::string file = folder.native();
+      file.append("/").append(subfolder).append("/").append(term);
+      if (const auto bytes = ReadEntry(file)) {
         if (auto abilities = ParseTerminfo(*bytes)) return abilities;
       }
     }
