@@ -32,6 +32,9 @@ constexpr double kRestShare = 0.9 * kTriggerShare;
 // steps fine enough to place its end within 0.2 %.
 constexpr double kRunShare = 2.1;
 constexpr double kLargestStepShare = 2e-3;
+// The output has settled after its rise this share of the pulse after the
+// trigger's start: from then on its first fall ends the pulse, however early.
+constexpr double kSettledShare = 1e-2;
 
 // A number as the netlist writes it: up to seven significant digits.
 std::string Number(double value) {
@@ -177,16 +180,20 @@ std::string PulseAnalysis(const MonostableDesign& design, std::string_view outpu
   const double edge = kEdgeShare * pulse;
   Netlist net;
   // Gear integration: the trapezoidal rule rings on the fast switching edges
-  // and reports peaks the circuit does not reach.
-  net.Line(".option warn=1 method=gear");
+  // and reports peaks the circuit does not reach. The absolute tolerances
+  // (1 nA, 100 uV) let ngspice step the diodes' switching hours into a long
+  // run, where the default ones ask for steps too small for the time's own
+  // precision; they move the pulse by under 0.1 %.
+  net.Line(".option warn=1 method=gear abstol=1e-9 vntol=1e-4");
   net.Line(".tran ", edge, " ", SimulatedSeconds(design), " 0 ", kLargestStepShare * pulse);
   // The output rests at the emitter and swings to about half the supply.
   const double halfSwing = sign * (design.supplyVolts + 0.7) / 4;
   const std::string output = "v(" + std::string(outputNode) + ")";
-  // The pulse ends after the trigger: a glitch while the trigger holds Q2
-  // off is not its end.
+  // The pulse ends at the output's first return once it has settled, even
+  // while the trigger still holds: a circuit that does not time shows so.
   net.Line(".meas tran pulse_width TRIG ", output, " VAL=", halfSwing, pnp ? " FALL=1" : " RISE=1",
-           " TARG ", output, " VAL=", halfSwing, " TD=", 2 * width, pnp ? " RISE=1" : " FALL=1");
+           " TARG ", output, " VAL=", halfSwing, " TD=", width + kSettledShare * pulse,
+           pnp ? " RISE=1" : " FALL=1");
   return net.Take();
 }
 

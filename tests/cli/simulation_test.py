@@ -144,6 +144,16 @@ class SimulateTest(unittest.TestCase):
         rows = simulated_rows(design_output([*arguments, "--simulate"]))
         self.assertEqual(rows["Pulse"][0], "none")
 
+    def test_the_longest_pulses_simulate_to_their_end(self):
+        # Hours into these runs the default tolerances asked ngspice for steps
+        # finer than the time itself can hold, and the run stopped.
+        for arguments in (["n", "33.95", "27000", "1"], ["n", "34.8", "33800", "10"],
+                          ["n", "12", "44620", "10"]):
+            with self.subTest(design=" ".join(arguments)):
+                design = json.loads(design_output([*arguments, "--simulate", "--json"]))
+                pulse = design["simulation"]["pulse_seconds"]
+                self.assertAlmostEqual(pulse / float(arguments[2]), 1, delta=0.15)
+
     def test_worst_case_leakage_shortens_a_long_pulse(self):
         arguments = ["n", "12", "100", "5"]
         plain = json.loads(design_output([*arguments, "--simulate", "--json"]))
