@@ -52,6 +52,7 @@ if [ "$set_name" = --test ] || [ "$set_name" = --ci ]; then
     clang                     # the clang build and the fuzz preset
     "${web[@]}"
     chromium chromium-driver python3-selenium  # headless Chromium: the web page's test and the timing diagram's
+    kicad kicad-footprints xvfb xdotool  # KiCad 6 opens the --kicad schematics under Xvfb, worked by xdotool
   )
 fi
 if [ "$set_name" = --web ]; then

@@ -259,19 +259,26 @@ TitleBlock TitleOf(const MonostableDesign& design, const DesignCheck& check, boo
                    std::string_view generator) {
   TitleBlock title;
   title.title = std::string(design.isPnp == 1 ? "PNP" : "NPN") + " monostable multivibrator";
-  title.comments.push_back(InputsLine(design));
+  // The lines the title block shows, top first.
+  std::vector<std::string> shown{InputsLine(design)};
   if (asAdvised) {
-    title.comments.push_back(Shown(ExpectedPulseLine(check)));
+    shown.push_back(Shown(ExpectedPulseLine(check)));
     for (const Finding& note : check.notes()) {
       if (note.kind == FindingKind::kPulseBand || note.kind == FindingKind::kNoPulseBand) {
-        title.comments.push_back(Shown(FindingLine(check, note)));
+        shown.push_back(Shown(FindingLine(check, note)));
       }
     }
-    title.comments.push_back(check.advice.baseRemedy()
-                                 ? "Built as the design check advises, with its base remedy"
-                                 : "Built as the design check advises");
+    shown.emplace_back(check.advice.baseRemedy()
+                           ? "Built as the design check advises, with its base remedy"
+                           : "Built as the design check advises");
   } else {
-    title.comments.push_back("Exactly as computed, without the design check's advice");
+    shown.emplace_back("Exactly as computed, without the design check's advice");
+  }
+  // KiCad's page shows comments 1 to 4, the first at the bottom.
+  constexpr std::size_t kShownComments = 4;
+  title.comments.assign(kShownComments, "");
+  for (std::size_t line = 0; line < shown.size() && line < kShownComments; ++line) {
+    title.comments[shown.size() - 1 - line] = shown[line];
   }
   title.comments.push_back("Made by " + std::string(generator));
   return title;
@@ -279,8 +286,7 @@ TitleBlock TitleOf(const MonostableDesign& design, const DesignCheck& check, boo
 
 // The sheet's places, in mils. The circuit stands as the design screen draws
 // it: the rail along the top, Q1 at the left, Q2 at the right, the timing
-// node between them with the trigger below; the simulation's parts stand
-// apart at the right, the simulator's directives below.
+// node between them with the trigger below.
 constexpr int kRail = 1000;
 constexpr int kResistorRow = 1600;
 constexpr int kCapacitorRow = 2200;
@@ -289,10 +295,21 @@ constexpr int kBaseRow = 3000;
 constexpr int kTriggerRow = 3400;
 constexpr int kGroundRow = 3500;
 constexpr int kQ1Column = 2000;
-constexpr int kTimingColumn = 3500;
-constexpr int kCrossColumn = 4300;
-constexpr int kQ2BaseColumn = 4800;
-constexpr int kQ2Column = 6100;
+constexpr int kMiddleColumn = 3300;  // C1 and R4
+constexpr int kTimingColumn = 4600;
+constexpr int kCrossColumn = 5400;
+constexpr int kQ2BaseColumn = 5900;
+constexpr int kBaseDiodeColumn = 6250;
+constexpr int kBaseResistorColumn = 6700;
+constexpr int kQ2Column = 7200;
+// The simulation's parts stand in a row below the circuit, the directives
+// below them.
+constexpr int kSimulationNoteRow = 4500;
+constexpr int kSourceRow = 5200;
+constexpr int kSupplyColumn = 1500;
+constexpr int kTriggerLabelColumn = 3000;
+constexpr int kTriggerSourceColumn = 3800;
+constexpr SheetPoint kDirectivesAt{600, 7500};  // the last line: a text grows upwards
 
 }  // namespace
 
@@ -342,10 +359,10 @@ Sheet MonostableSheet(const DesignResult& result, bool asAdvised, std::string_vi
   const bool electrolytic = CapacitorToleranceOf(design.timingCapacitor).electrolytic;
   const std::size_t capacitor =
       PlacePart(sheet, parts, "C1", electrolytic ? Symbol::kPolarizedCapacitor : Symbol::kCapacitor,
-                {2750, kCapacitorRow}, pnp ? 270 : 90, false,
+                {kMiddleColumn, kCapacitorRow}, pnp ? 270 : 90, false,
                 CapacitorFootprintOf(c1, design.timingCapacitor),
-                {"C", SpiceNumber(design.timingCapacitor), {}}, {2750, kCapacitorRow + 200},
-                FieldAlign::kCentre);
+                {"C", SpiceNumber(design.timingCapacitor), {}},
+                {kMiddleColumn, kCapacitorRow + 200}, FieldAlign::kCentre);
   const SheetPoint c1ToCollector = sheet.Pin(capacitor, pnp ? "2" : "1");
   const SheetPoint c1ToTiming = sheet.Pin(capacitor, pnp ? "1" : "2");
   sheet.Route({sheet.Pin(r1, "2"), {kQ1Column, kCapacitorRow}, sheet.Pin(q1, "3")});
@@ -353,10 +370,10 @@ Sheet MonostableSheet(const DesignResult& result, bool asAdvised, std::string_vi
   sheet.Route({c1ToTiming, {kTimingColumn, kCapacitorRow}});
 
   // R4 from Q2's collector to Q1's base, crossing the timing node's wire.
-  const std::size_t r4 = PlacePart(sheet, parts, "R4", Symbol::kResistor, {2800, kBaseRow}, 90,
-                                   false, ResistorFootprintOf(check, "R4"),
+  const std::size_t r4 = PlacePart(sheet, parts, "R4", Symbol::kResistor, {kMiddleColumn, kBaseRow},
+                                   90, false, ResistorFootprintOf(check, "R4"),
                                    {"R", SpiceNumber(design.standardCollectorResistor), {}},
-                                   {2800, kBaseRow + 150}, FieldAlign::kCentre);
+                                   {kMiddleColumn, kBaseRow + 150}, FieldAlign::kCentre);
   sheet.Route({sheet.Pin(q1, "2"), sheet.Pin(r4, "1")});
   sheet.Route({sheet.Pin(r4, "2"),
                {kCrossColumn, kBaseRow},
@@ -379,21 +396,21 @@ Sheet MonostableSheet(const DesignResult& result, bool asAdvised, std::string_vi
   const SheetPoint q2Base = sheet.Pin(q2, "2");
   if (remedy) {
     // The diode's anode towards the timing node in the NPN form.
-    const std::size_t diode =
-        PlacePart(sheet, parts, "DB", Symbol::kDiode, {5150, kBaseRow}, pnp ? 180 : 0, false,
-                  std::string(kDiodeFootprint), {"D", std::string(kDiodeModelName), kDiodeNodes},
-                  {5150, kBaseRow - 250}, FieldAlign::kCentre, false);
+    const std::size_t diode = PlacePart(
+        sheet, parts, "DB", Symbol::kDiode, {kBaseDiodeColumn, kBaseRow}, pnp ? 180 : 0, false,
+        std::string(kDiodeFootprint), {"D", std::string(kDiodeModelName), kDiodeNodes},
+        {kBaseDiodeColumn, kBaseRow - 250}, FieldAlign::kCentre, false);
     const SheetPoint towardsTiming = sheet.Pin(diode, pnp ? "1" : "2");
     const SheetPoint towardsBase = sheet.Pin(diode, pnp ? "2" : "1");
     sheet.Route({{kQ2BaseColumn, kBaseRow}, towardsTiming});
     const std::size_t rbe = PlacePart(
-        sheet, parts, "RBE", Symbol::kResistor, {5600, kBaseRow + 450}, 0, false,
+        sheet, parts, "RBE", Symbol::kResistor, {kBaseResistorColumn, kBaseRow + 450}, 0, false,
         ResistorFootprintOf(check, "RBE"), {"R", SpiceNumber(check.advice.baseEmitterOhms), {}},
-        {5500, kBaseRow + 350}, FieldAlign::kRight);
-    sheet.Route({towardsBase, {5600, kBaseRow}, q2Base});
-    sheet.Route({{5600, kBaseRow}, sheet.Pin(rbe, "1")});
-    sheet.Route({sheet.Pin(rbe, "2"), {5600, kBaseRow + 800}});
-    sheet.Power(Symbol::kGround, {5600, kBaseRow + 800});
+        {kBaseResistorColumn - 100, kBaseRow + 350}, FieldAlign::kRight);
+    sheet.Route({towardsBase, {kBaseResistorColumn, kBaseRow}, q2Base});
+    sheet.Route({{kBaseResistorColumn, kBaseRow}, sheet.Pin(rbe, "1")});
+    sheet.Route({sheet.Pin(rbe, "2"), {kBaseResistorColumn, kBaseRow + 800}});
+    sheet.Power(Symbol::kGround, {kBaseResistorColumn, kBaseRow + 800});
   } else {
     sheet.Route({{kQ2BaseColumn, kBaseRow}, q2Base});
   }
@@ -408,7 +425,7 @@ Sheet MonostableSheet(const DesignResult& result, bool asAdvised, std::string_vi
   // For the simulation only: the supply, with the flags that tell the rules
   // check the rail and ground are driven, and the trigger through a
   // steering diode, as the netlist has them.
-  sheet.Note("For the simulation only: no parts to buy or place", {7600, 1100});
+  sheet.Note("For the simulation only: no parts to buy or place", {1000, kSimulationNoteRow});
   const auto simulationPart = [&](Symbol symbol, std::string reference,
                                   std::string_view programName, SheetPoint at, int angle,
                                   const Spice& spice) {
@@ -421,31 +438,38 @@ Sheet MonostableSheet(const DesignResult& result, bool asAdvised, std::string_vi
     AddFields(placed, nullptr, programName, spice, false);
     return index;
   };
-  const std::size_t supply = simulationPart(Symbol::kVoltageSource, "V1", "VCC", {8000, 2000}, 0,
-                                            {"V", SupplySourceValue(design), {}});
-  sheet.Power(rail, {8000, 1500});
-  sheet.Route({{8400, 1500}, {8000, 1500}, sheet.Pin(supply, "1")});
-  sheet.Power(Symbol::kPowerFlag, {8400, 1500});
-  sheet.Route({sheet.Pin(supply, "2"), {8000, 2500}, {8400, 2500}});
-  sheet.Power(Symbol::kGround, {8000, 2500});
-  sheet.Power(Symbol::kPowerFlag, {8400, 2500}, 180);
+  const std::size_t supply =
+      simulationPart(Symbol::kVoltageSource, "V1", "VCC", {kSupplyColumn, kSourceRow}, 0,
+                     {"V", SupplySourceValue(design), {}});
+  const SheetPoint railAt{kSupplyColumn, kSourceRow - 400};
+  const SheetPoint groundAt{kSupplyColumn, kSourceRow + 500};
+  const SheetPoint railFlag{kSupplyColumn + 400, railAt.y};
+  const SheetPoint groundFlag{kSupplyColumn + 400, groundAt.y};
+  sheet.Power(rail, railAt);
+  sheet.Route({railFlag, railAt, sheet.Pin(supply, "1")});
+  sheet.Power(Symbol::kPowerFlag, railFlag);
+  sheet.Route({sheet.Pin(supply, "2"), groundAt, groundFlag});
+  sheet.Power(Symbol::kGround, groundAt);
+  sheet.Power(Symbol::kPowerFlag, groundFlag, 180);
 
-  sheet.Label("Trigger", {9000, 3100}, 180, LabelShape::kInput);
+  const int triggerRow = kSourceRow - 200;
+  sheet.Label("Trigger", {kTriggerLabelColumn, triggerRow}, 180, LabelShape::kInput);
   // The steering diode's anode at the timing node in the NPN form.
   const std::size_t steering =
-      simulationPart(Symbol::kDiode, "D2", "DT", {9350, 3100}, pnp ? 180 : 0,
-                     {"D", std::string(kDiodeModelName), kDiodeNodes});
+      simulationPart(Symbol::kDiode, "D2", "DT", {kTriggerLabelColumn + 350, triggerRow},
+                     pnp ? 180 : 0, {"D", std::string(kDiodeModelName), kDiodeNodes});
   sheet[steering].value = std::string(kDiodeModelName);
-  sheet[steering].fieldsAt = {9350, 2850};
+  sheet[steering].fieldsAt = {kTriggerLabelColumn + 350, triggerRow - 250};
   sheet[steering].fieldAlign = FieldAlign::kCentre;
-  const std::size_t trigger = simulationPart(Symbol::kVoltageSource, "V2", "VT", {9800, 3300}, 0,
-                                             {"V", TriggerSourceValue(design), {}});
-  sheet.Route({{9000, 3100}, sheet.Pin(steering, pnp ? "1" : "2")});
-  sheet.Route({sheet.Pin(steering, pnp ? "2" : "1"), {9800, 3100}, sheet.Pin(trigger, "1")});
-  sheet.Route({sheet.Pin(trigger, "2"), {9800, 3800}});
-  sheet.Power(Symbol::kGround, {9800, 3800});
+  const std::size_t trigger =
+      simulationPart(Symbol::kVoltageSource, "V2", "VT", {kTriggerSourceColumn, kSourceRow}, 0,
+                     {"V", TriggerSourceValue(design), {}});
+  sheet.Route({{kTriggerLabelColumn, triggerRow}, sheet.Pin(steering, pnp ? "1" : "2")});
+  sheet.Route({sheet.Pin(steering, pnp ? "2" : "1"), sheet.Pin(trigger, "1")});
+  sheet.Route({sheet.Pin(trigger, "2"), {kTriggerSourceColumn, groundAt.y}});
+  sheet.Power(Symbol::kGround, {kTriggerSourceColumn, groundAt.y});
 
-  sheet.Note(ModelCards(transistor, pnp) + PulseAnalysis(design, "Out"), {600, 5000});
+  sheet.Note(ModelCards(transistor, pnp) + PulseAnalysis(design, "Out"), kDirectivesAt);
   return std::move(sheet.sheet());
 }
 
