@@ -255,21 +255,13 @@ class Destination {
     }
     const off_t kept = std::min(oldSize, newSize);
     if (kept > 0 && ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, kept) != 0) {
-      const int error = errno;
-      // A file system that cannot reserve (ext2): its holes, where the file
-      // has any, must fit in the free space.
-      if (error != EOPNOTSUPP && error != ENOSYS) {
+      int error = errno;
+      // A file system that cannot reserve (ext2) gets the blocks of its
+      // holes written with the zeros they read as.
+      if (error == EOPNOTSUPP || error == ENOSYS) error = FillHoles(kept);
+      if (error != 0) {
         Unreserve();
         CannotWrite(file_.path, error);
-      }
-      const off_t held = static_cast<off_t>(status_.st_blocks) * 512;
-      struct statvfs space {};
-      if (held < kept && ::fstatvfs(fd, &space) == 0 &&
-          static_cast<std::uintmax_t>(kept - held) >
-              static_cast<std::uintmax_t>(::geteuid() == 0 ? space.f_bfree : space.f_bavail) *
-                  space.f_frsize) {
-        Unreserve();
-        CannotWrite(file_.path, ENOSPC);
       }
     }
   }
@@ -351,6 +343,60 @@ class Destination {
     if (!fd.Close() || !written) CannotWrite(file_.path, written ? errno : writeError);
     kind_ = Kind::kReplaced;
     return true;
+  }
+
+  // Writes what reads as zeros in the first `length` bytes (holes, and
+  // blocks of zeros) with its zeros again, so that its blocks are taken now
+  // and no byte of the file changes meanwhile; a file that cannot be read
+  // must have free space for all of them. 0, or why not.
+  int FillHoles(off_t length) {
+    const int fd = inPlace_.get();
+    const FileDescriptor reader(::open(file_.path.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC));
+    struct stat opened {};
+    if (reader.get() < 0 || ::fstat(reader.get(), &opened) != 0 || !SameFile(opened, status_)) {
+      struct statvfs space {};
+      if (::fstatvfs(fd, &space) != 0) return errno;
+      const std::uintmax_t free =
+          static_cast<std::uintmax_t>(::geteuid() == 0 ? space.f_bfree : space.f_bavail) *
+          space.f_frsize;
+      return static_cast<std::uintmax_t>(length) > free ? ENOSPC : 0;
+    }
+    // No file system allocates less than this; runs of zeros are written
+    // whole.
+    constexpr off_t kSector = 512;
+    std::string bytes(std::size_t{1} << 16, '\0');
+    bool filled = false;
+    for (off_t at = 0; at < length;) {
+      const ssize_t got = ::pread(
+          reader.get(), bytes.data(),
+          static_cast<std::size_t>(std::min<off_t>(static_cast<off_t>(bytes.size()), length - at)),
+          at);
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) return got < 0 ? errno : EIO;
+      const std::string_view read(bytes.data(), static_cast<std::size_t>(got));
+      // The zeros from `run` to a sector that holds more are written again.
+      std::size_t run = 0;
+      const auto rewrite = [&](std::size_t end) {
+        if (end == run) return true;
+        filled = true;
+        return WriteAllAt(fd, read.substr(run, end - run), at + static_cast<off_t>(run));
+      };
+      for (std::size_t from = 0; from < read.size();) {
+        const off_t sectorEnd = (at + static_cast<off_t>(from)) / kSector * kSector + kSector;
+        const std::size_t end = std::min(read.size(), static_cast<std::size_t>(sectorEnd - at));
+        if (read.substr(from, end - from).find_first_not_of('\0') != std::string_view::npos) {
+          if (!rewrite(from)) return errno;
+          run = end;
+        }
+        from = end;
+      }
+      if (!rewrite(read.size())) return errno;
+      at += got;
+    }
+    // A file system that takes the blocks only as the bytes reach the disk
+    // (NFS) tells of a full disk here.
+    if (filled && ::fdatasync(fd) != 0) return errno;
+    return 0;
   }
 
   // A file grown for its new bytes goes back to its length.

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -114,28 +115,56 @@ TEST(OutputFilesUnderFaults, OutputsThatAreOneFileAreRefused) {
 
 // A file written in place on a full disk whose file system cannot reserve
 // space (ext2): refused while it is whole, and no other file is written.
+// The space it lacks lies past its end, or in a hole of a sparse file whose
+// first block the picture would overwrite.
 TEST(OutputFilesUnderFaults, AFullDiskThatCannotReserveLeavesAFileInPlaceWhole) {
-  TemporaryFolder folder;
-  const fs::path picture = folder.path() / "b.png";
-  WriteBytes(picture, "the old picture");
-  fs::create_hard_link(picture, folder.path() / "b2.png");
-  const char* asan = std::getenv("ASAN_OPTIONS");
-  std::vector<std::string> command{
-      "/usr/bin/env", "LD_PRELOAD=" KELVORAN_FULL_DISK,
-      "KELVORAN_FULL_DISK_FILE=" + picture.string(),
-      // The sanitizers' runtime would have to come first.
-      "ASAN_OPTIONS=" + std::string(asan ? asan : "") + ":verify_asan_link_order=0"};
-  const std::vector<std::string> design =
-      Design({"--png", picture.string(), "--netlist", (folder.path() / "d.cir").string()});
-  command.insert(command.end(), design.begin(), design.end());
-  const ProcessOutput run = RunWithoutTerminal(command);
-  EXPECT_EQ(run.exitCode, 1);
-  EXPECT_EQ(run.err,
-            "kelvoran: cannot write '" + picture.string() + "': No space left on device\n");
-  std::ifstream in(picture, std::ios::binary);
-  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()),
-            "the old picture");
-  EXPECT_EQ(NamesIn(folder.path()), (std::vector<std::string>{"b.png", "b2.png"}));
+  struct Case {
+    std::string name;
+    std::string head;       // the file's first bytes
+    std::uintmax_t length;  // a hole from the first block to here, then a last byte
+  };
+  const std::vector<Case> cases{
+      {"short", "the old picture", 0},
+      {"sparse", std::string(4096, 'o'), 200'000},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    TemporaryFolder folder;
+    const fs::path picture = folder.path() / "b.png";
+    std::string old = test.head;
+    if (test.length > 0) {
+      old.resize(test.length - 1, '\0');
+      old += 'e';
+      WriteBytes(picture, test.head);
+      fs::resize_file(picture, test.length - 1);
+      std::ofstream(picture, std::ios::binary | std::ios::app) << 'e';
+      const int fd = ::open(picture.c_str(), O_RDONLY);
+      const off_t hole = ::lseek(fd, 0, SEEK_HOLE);
+      ::close(fd);
+      ASSERT_EQ(hole, 4096) << "the test's folder keeps no hole after the first 4 KiB";
+    } else {
+      WriteBytes(picture, old);
+    }
+    fs::create_hard_link(picture, folder.path() / "b2.png");
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    std::vector<std::string> command{
+        "/usr/bin/env", "LD_PRELOAD=" KELVORAN_FULL_DISK,
+        "KELVORAN_FULL_DISK_FILE=" + picture.string(),
+        // The sanitizers' runtime would have to come first.
+        "ASAN_OPTIONS=" + std::string(asan ? asan : "") + ":verify_asan_link_order=0"};
+    const std::vector<std::string> design =
+        Design({"--png", picture.string(), "--scale", "2", "--netlist",
+                (folder.path() / "d.cir").string()});
+    command.insert(command.end(), design.begin(), design.end());
+    const ProcessOutput run = RunWithoutTerminal(command);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err,
+              "kelvoran: cannot write '" + picture.string() + "': No space left on device\n");
+    std::ifstream in(picture, std::ios::binary);
+    EXPECT_TRUE(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()) ==
+                old);
+    EXPECT_EQ(NamesIn(folder.path()), (std::vector<std::string>{"b.png", "b2.png"}));
+  }
 }
 
 // Standard output carrying a file fails as a file does, with the reason and

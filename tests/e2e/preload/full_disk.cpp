@@ -1,8 +1,8 @@
 // Preloaded into the program by an end-to-end test: the file named by
 // KELVORAN_FULL_DISK_FILE lies on a full disk whose file system cannot
 // reserve space (as ext2 cannot): fallocate fails with EOPNOTSUPP, and a
-// write gets only the bytes that fit within the file's present length, then
-// ENOSPC.
+// write gets only the bytes that fit in blocks the file already has (within
+// its present length, up to its next hole), then ENOSPC.
 #include <dlfcn.h>
 #include <errno.h>
 #include <sys/stat.h>
@@ -22,11 +22,15 @@ bool OnTheFullDisk(int fd) {
 }
 
 // How much of a write of `count` bytes at `offset` fits; -1, ENOSPC, where
-// none does.
+// none does. The file's position is left where it was.
 ssize_t Fitting(int fd, off_t offset, size_t count) {
   struct stat file {};
   if (fstat(fd, &file) != 0) return -1;
-  const off_t room = file.st_size - offset;
+  const off_t position = lseek(fd, 0, SEEK_CUR);
+  const off_t data = offset < file.st_size ? lseek(fd, offset, SEEK_DATA) : -1;
+  const off_t hole = data == offset ? lseek(fd, offset, SEEK_HOLE) : offset;
+  lseek(fd, position, SEEK_SET);
+  const off_t room = (hole < file.st_size ? hole : file.st_size) - offset;
   if (room <= 0) {
     errno = ENOSPC;
     return -1;
