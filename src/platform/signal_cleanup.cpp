@@ -21,7 +21,9 @@ constexpr std::array kEndingSignals = {
     SIGUSR2, SIGALRM, SIGTERM, SIGSTKFLT, SIGXCPU, SIGVTALRM, SIGPROF, SIGIO,  SIGPWR,  SIGSYS,
 };
 constexpr std::array kErrorSignals = {SIGPIPE, SIGXFSZ};
-constexpr std::size_t kMaxPaths = 8;
+// Each output a design saves may leave two files (its new bytes beside its
+// place, and the file a link to nothing made): seven outputs at most.
+constexpr std::size_t kMaxPaths = 16;
 constexpr std::size_t kMaxTaken = 96;
 
 struct Taken {

@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -193,6 +194,17 @@ TEST(WriteFiles, WritesTheFileEveryNameAndLinkStandsFor) {
   EXPECT_EQ(Failure({{dangling, "netlist"}}), "");
   EXPECT_TRUE(fs::is_symlink(dangling));
   EXPECT_EQ(Contents(folder.path() / "made.cir"), "netlist");
+  // As many as a design saves, each through a link to nothing.
+  std::vector<OutputFile> throughLinks;
+  for (const char* name :
+       {"l.png", "l.csv", "l.svg", "l.cir", "l.kicad_sch", "l.kicad_sym", "sym-lib-table"}) {
+    fs::create_symlink(std::string("made-") + name, folder.path() / ("to-" + std::string(name)));
+    throughLinks.push_back({folder.path() / ("to-" + std::string(name)), name});
+  }
+  EXPECT_EQ(Failure(throughLinks), "");
+  for (const OutputFile& file : throughLinks) {
+    EXPECT_EQ(Contents(file.path), file.bytes);
+  }
   // Made through a link it could not be written: nothing stays of it.
   const FileSizeLimit limit(3);
   EXPECT_EQ(Failure({{folder.path() / "second.cir", "x"}}), "");
@@ -200,9 +212,14 @@ TEST(WriteFiles, WritesTheFileEveryNameAndLinkStandsFor) {
   EXPECT_EQ(Failure({{folder.path() / "to-never.cir", "too long"}}),
             "cannot write '" + (folder.path() / "to-never.cir").string() + "': File too large");
   EXPECT_FALSE(fs::exists(folder.path() / "never.cir"));
-  EXPECT_EQ(NamesIn(folder.path()),
-            (std::vector<std::string>{"also.png", "dangling.cir", "design.png", "made.cir",
-                                      "second.cir", "to-never.cir"}));
+  std::vector<std::string> names{"also.png", "dangling.cir", "design.png",
+                                 "made.cir", "second.cir",   "to-never.cir"};
+  for (const OutputFile& file : throughLinks) {
+    const std::string name = file.path.filename().string().substr(3);
+    names.insert(names.end(), {"made-" + name, "to-" + name});
+  }
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(NamesIn(folder.path()), names);
 }
 
 // A file written in place (one with a second name, one in a folder the
