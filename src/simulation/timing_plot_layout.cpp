@@ -51,6 +51,13 @@ struct Scale {
 
 // No axis has more ticks than this, whatever the values.
 constexpr int kMostTicks = 40;
+// Farther from zero than this a scale's span and its steps would pass a
+// double's range; a value beyond it is drawn at it.
+constexpr double kFarthestValue = 1e300;
+
+double Drawable(double value) {
+  return std::clamp(value, -kFarthestValue, kFarthestValue);
+}
 
 double NiceStep(double span, int steps) {
   const double rough = span / steps;
@@ -62,6 +69,8 @@ double NiceStep(double span, int steps) {
 }
 
 Scale ScaleFor(double low, double high, int steps) {
+  low = Drawable(low);
+  high = Drawable(high);
   // A flat line gets a span around it, at least a millionth of its value,
   // so that far from zero the steps still move the ticks.
   const double least = std::max(1e-3, 1e-6 * std::max(std::abs(low), std::abs(high)));
@@ -87,10 +96,18 @@ std::vector<double> Ticks(const Scale& scale) {
   return ticks;
 }
 
-// A tick's number, with as many decimals as the step needs.
+// A tick's number, with as many decimals as the step needs; far from zero,
+// with a power of ten and the digits the step needs.
 std::string TickNumber(double value, double step) {
-  const int decimals = std::max(0, static_cast<int>(std::ceil(-std::log10(step) - 1e-9)));
+  constexpr double kPowerOfTenFrom = 1e15;
   std::array<char, 32> text{};
+  if (std::abs(value) >= kPowerOfTenFrom) {
+    const int digits =
+        static_cast<int>(std::floor(std::log10(std::abs(value))) - std::floor(std::log10(step)));
+    std::snprintf(text.data(), text.size(), "%.*e", std::clamp(digits, 0, 16), value);
+    return text.data();
+  }
+  const int decimals = std::max(0, static_cast<int>(std::ceil(-std::log10(step) - 1e-9)));
   std::snprintf(text.data(), text.size(), "%.*f", decimals, value);
   const std::string_view number = text.data();
   // "-0.0" is no number a scale shows.
@@ -165,7 +182,7 @@ PlotGroup TraceGroup(const PlottedWave& wave, const Simulation& simulation, cons
   const auto [lowest, highest] = std::ranges::minmax(volts);
   const Scale scale = ScaleFor(lowest, highest, 3);
   const auto yOf = [&](double value) {
-    return bottom - (value - scale.low) / (scale.high - scale.low) * (bottom - top);
+    return bottom - (Drawable(value) - scale.low) / (scale.high - scale.low) * (bottom - top);
   };
 
   PlotGroup group;

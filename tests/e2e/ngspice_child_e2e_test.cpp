@@ -361,7 +361,8 @@ TEST_F(NgspiceChild, RefusesARawFileThatIsNoSimulation) {
 
 // Waveforms far from this circuit's but well formed are drawn, in a bounded
 // time and with numbers that are numbers: voltages near 6e20 that barely
-// move, and times near 6e20.
+// move, times near 6e20, and voltages and times near a double's largest,
+// whose spans pass it.
 TEST_F(NgspiceChild, PlotsAnyWellFormedWaveformsInBoundedTime) {
   std::vector<std::vector<double>> huge;
   huge.reserve(50);
@@ -376,9 +377,15 @@ TEST_F(NgspiceChild, PlotsAnyWellFormedWaveformsInBoundedTime) {
     // Steps of one unit in the last place of a double there.
     late.push_back({6e20 + point * 131072.0, 1, 2, 3, point % 2 * 12.0});
   }
-  for (const auto& data : {huge, late}) {
+  std::vector<std::vector<double>> largest;
+  largest.reserve(18);
+  for (int point = 0; point < 18; ++point) {
+    const double volts = point % 2 == 0 ? 1.7e308 : -1.7e308;
+    largest.push_back({point * 1e307, volts, -volts, point * 1e307, 1.7e308});
+  }
+  for (const auto& data : {huge, late, largest}) {
     FakeNgspice fake("");
-    WriteBytes(fake.root() / "waves", RawFile("50", data));
+    WriteBytes(fake.root() / "waves", RawFile(std::to_string(data.size()), data));
     WriteScript(fake.bin() / "ngspice", Measuring(fake.root() / "waves"));
     for (const std::string plot : {"plot.svg", "plot.png"}) {
       SCOPED_TRACE(plot);
