@@ -62,9 +62,6 @@ RATING_MARGIN = 0.9
 PLAIN_RESISTOR_WATTS = 0.25
 # The circuit as drawn times by ln((2V - 0.75) / (V - 0.65)).
 PLAIN_LAW = (0.75, 0.65)
-# An electrolytic's datasheet leakage, 0.01 x C x V microamperes, is this
-# many ohm-farads across it.
-LEAKAGE_OHM_FARADS = 100
 SIMULATION_SECONDS = 60
 # The band may reach this share of the pulse beyond the simulated corners.
 BAND_SLACK = 0.03
@@ -317,9 +314,11 @@ def check_design(kelvoran, design, folder):
 
     farads = part_value(report, "C1", "farads")
     leakage = next((f for f in findings if f["kind"] == "leakage"), None)
+    working = next((f for f in findings if f["kind"] == "working_voltage"), None)
     if leakage is not None:
-        leaking = simulate(with_leakage(advised, LEAKAGE_OHM_FARADS / farads), folder,
-                           tag + "_leaking")
+        # The leakage the line names, at the voltage C1 works at.
+        leaking = simulate(with_leakage(advised, working["figure"] / leakage["second_figure"]),
+                           folder, tag + "_leaking")
         leak_pulse = leaking.get("pulse_width")
         worst = leakage.get("figure")
         if worst is None or worst == 0:

@@ -77,7 +77,7 @@ DesignCheck CheckDesign(const MonostableDesign& design, const SeriesValues& seri
       check.found.push_back(*shortPulse);
     }
   }
-  Append(check.found, CapacitorFindings(circuit, !verdict));
+  Append(check.found, CapacitorFindings(circuit, check.bandAssumptions, !verdict));
   std::stable_sort(check.found.begin(), check.found.end(),
                    [](const Finding& a, const Finding& b) { return a.kind < b.kind; });
 

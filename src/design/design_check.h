@@ -92,6 +92,9 @@ struct DesignCheck {
   std::vector<Finding> noted;
 
   bool willTime() const { return expectedPulseSeconds.has_value(); }
+  // C1 as the check takes it to be bought, which the band assumes and every
+  // output names.
+  const CapacitorKind& capacitor() const { return bandAssumptions.capacitor; }
   std::span<const Finding> findings() const& { return found; }
   // A span into a temporary check would dangle ("for (f : CheckDesign(d, s).findings())").
   std::span<const Finding> findings() const&& = delete;

@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 
+#include "design/capacitor_kind.h"
 #include "design/design_check_parts.h"
 #include "design/pulse_range.h"
 
@@ -13,14 +14,15 @@ namespace {
 // Common working voltages of capacitors.
 constexpr std::array<float, 8> kCapacitorRatings{6.3f, 10, 16, 25, 35, 50, 63, 100};
 
-// An electrolytic's worst leakage, 0.01 x C x V microamperes, is a resistance
-// of this many ohm-farads across it; the pulse may lose this share to it.
-constexpr double kLeakageOhmFarads = 100;
+// The pulse may lose this share to an electrolytic's leakage.
 constexpr double kLeakageLoss = 0.05;
 constexpr double kLeakageSpread = 0.04;
 
-Finding LeakageFinding(const TimingModel& model, double collectorOhms) {
-  const double leakageOhms = kLeakageOhmFarads / model.timingFarads;
+Finding LeakageFinding(const TimingModel& model, const CapacitorKind& kind, double collectorOhms) {
+  const double workingVolts = model.CapacitorVolts();
+  // The datasheet's worst leakage at the working voltage, as a resistance.
+  const double leakageOhms =
+      workingVolts / WorstLeakageAmperes(kind, model.timingFarads, workingVolts);
   double worstPulse = model.PulseSecondsWithLeakage(leakageOhms, collectorOhms);
   // Where the leak leaves R2 barely enough to reach Q2's threshold, the pulse
   // hangs on where exactly that lies: no number then.
@@ -29,7 +31,6 @@ Finding LeakageFinding(const TimingModel& model, double collectorOhms) {
   const double late =
       model.PulseSecondsWithLeakage(leakageOhms, collectorOhms, TimingModel::kThresholdSpreadVolts);
   if (late == 0 || late / early > 1 + kLeakageSpread) worstPulse = 0;
-  const double workingVolts = model.CapacitorVolts();
   // The least leakage resistance that leaves the pulse kLeakageLoss short.
   const double target = (1 - kLeakageLoss) * model.PulseSeconds();
   double low = leakageOhms;
@@ -46,15 +47,24 @@ Finding LeakageFinding(const TimingModel& model, double collectorOhms) {
 
 }  // namespace
 
-std::vector<Finding> CapacitorFindings(const AdvisedCircuit& circuit, bool willTime) {
+std::vector<Finding> CapacitorFindings(const AdvisedCircuit& circuit,
+                                       const PulseBandAssumptions& assumptions, bool willTime) {
   const TimingModel& model = circuit.model;
-  const bool electrolytic = CapacitorToleranceOf(model.timingFarads).electrolytic;
+  const CapacitorKind& kind = assumptions.capacitor;
   std::vector<Finding> findings;
-  if (willTime && electrolytic) findings.push_back(LeakageFinding(model, circuit.collectorOhms));
+  if (willTime && kind.electrolytic) {
+    findings.push_back(LeakageFinding(model, kind, circuit.collectorOhms));
+  }
+  // At the end of every pulse the timing node reaches Q2's threshold while
+  // Q1's collector still sits at the emitter: C1 is reversed by about that,
+  // the most where the threshold is highest, cold.
+  TimingModel cold = model;
+  cold.celsius = assumptions.coldestCelsius;
   findings.push_back({FindingKind::kCapacitorVoltage,
-                      {static_cast<float>(model.CapacitorVolts()), 0},
+                      {static_cast<float>(model.CapacitorVolts()),
+                       static_cast<float>(cold.CapacitorReverseVolts())},
                       {SufficientRating(kCapacitorRatings, static_cast<float>(circuit.volts)), 0},
-                      electrolytic});
+                      kind.electrolytic});
   return findings;
 }
 

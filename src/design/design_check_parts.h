@@ -85,7 +85,8 @@ void AddTimingNotes(DesignCheck& check, const MonostableDesign& design, const Se
                     const AdvisedCircuit& circuit);
 
 // C1: the leakage of an electrolytic, where the circuit times, and the
-// voltage it works at.
-std::vector<Finding> CapacitorFindings(const AdvisedCircuit& circuit, bool willTime);
+// voltage it works at and is reversed by, of the kind the assumptions take.
+std::vector<Finding> CapacitorFindings(const AdvisedCircuit& circuit,
+                                       const PulseBandAssumptions& assumptions, bool willTime);
 
 }  // namespace kelvoran::design_check

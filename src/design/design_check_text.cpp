@@ -156,10 +156,6 @@ std::string Placeholder(const DesignCheck& check, const Finding& finding, char n
       return check.pnp ? "anode" : "cathode";
     case 'O':
       return ResistorValue(check.advice.baseEmitterOhms);
-    case 'C':
-      // C1's positive end: Q1's collector in the NPN form, the timing node
-      // (R2 and Q2's base) in the PNP form.
-      return check.pnp ? "the R2 side" : "Q1 collector";
     case 'W':
       return WhyNoBandText(check, finding);
     default:

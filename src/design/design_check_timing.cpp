@@ -16,13 +16,10 @@ constexpr double kCloserGain = 0.02;
 // Near the shortest pulse the part times, and below kShortPulseSeconds, the
 // switching sets part of the pulse, and how that moves with temperature is
 // not known well enough for a band; below kBandLowestVolts the law itself
-// lies 1-2 % off, too far for a band a builder can plan with, and an
-// electrolytic's +80 % doubles what the law lies off below
-// kElectrolyticBandLowestVolts; nor is the
+// lies 1-2 % off, too far for a band a builder can plan with; nor is the
 // pulse known where R2 at the top of its tolerance would starve Q2 when cold,
 // its gain down by kColdGainShare.
 constexpr double kBandLowestVolts = 6;
-constexpr double kElectrolyticBandLowestVolts = 9;
 constexpr double kBandShortestMultiple = 4;
 constexpr double kColdGainShare = 0.868;
 
@@ -104,10 +101,7 @@ BandWithheld WhyNoBand(const DesignCheck& check, const MonostableDesign& design,
   TimingModel highest = model;
   highest.timingOhms *= 1 + static_cast<double>(check.bandAssumptions.resistorPercent) / 100;
   if (design.pulseSeconds < check.bandShortestSeconds) return BandWithheld::kSwitching;
-  const double lowestVolts = check.bandAssumptions.capacitor.electrolytic
-                                 ? kElectrolyticBandLowestVolts
-                                 : kBandLowestVolts;
-  if (model.volts < lowestVolts) return BandWithheld::kLowSupply;
+  if (model.volts < kBandLowestVolts) return BandWithheld::kLowSupply;
   if (highest.BaseAmperes() < neededAmperes / kColdGainShare) return BandWithheld::kColdStarved;
   return BandWithheld::kNone;
 }
@@ -126,8 +120,7 @@ void AddPulseRange(DesignCheck& check, const MonostableDesign& design, const Ser
     Note(check,
          {FindingKind::kPulseBand,
           {static_cast<float>(band.lowSeconds), static_cast<float>(band.highSeconds)},
-          {check.bandAssumptions.resistorPercent, check.bandAssumptions.capacitor.lowPercent},
-          check.bandAssumptions.capacitor.electrolytic});
+          {check.bandAssumptions.resistorPercent, check.bandAssumptions.capacitor.lowPercent}});
   }
   check.closerTimingResistor = CloserResistorOf(check, design, series, model, neededAmperes);
   if (check.closerTimingResistor) {

@@ -66,8 +66,7 @@ enum class FigureForm : std::uint8_t {
 // {L0} and {L1} for the limits, {P} for the transistor the computation chose,
 // {T} for the one to build with, {R} for the advised replacement, {D} for
 // the end of the base diode that goes to Q2's base, {O} for the base-emitter
-// resistor, {C} for where C1's positive end goes, {W} for why the pulse has
-// no worst-case band.
+// resistor, {W} for why the pulse has no worst-case band.
 struct FindingFacts {
   FindingKind kind;
   std::string_view part;  // "Q1", "Q2", "R2", "C1"
@@ -178,11 +177,10 @@ inline constexpr std::array<FindingFacts, kFindingKindCount> kFindingFacts{{
      "working_voltage",
      "V",
      "V",
-     {FigureForm::kVolts, FigureForm::kNone},
+     {FigureForm::kVolts, FigureForm::kVolts},
      {FigureForm::kWholeVolts, FigureForm::kNone},
      "C1 works at {F0} V: use a capacitor rated {L0} V or more",
-     "C1 works at {F0} V: electrolytic rated {L0} V or more, + to {C}"},
-    // The electrolytic's tolerance is the last row of kCapacitorTolerances.
+     "C1 works at {F0} V, reversed {F1} V: bipolar electrolytic, {L0} V or more"},
     {FindingKind::kPulseBand,
      "R2",
      "pulse_band",
@@ -191,7 +189,7 @@ inline constexpr std::array<FindingFacts, kFindingKindCount> kFindingFacts{{
      {FigureForm::kSeconds, FigureForm::kSeconds},
      {FigureForm::kPercent, FigureForm::kPercent},
      "Worst case {F0} to {F1}: R2 +/-{L0}%, C1 +/-{L1}%, 0 to 70 C",
-     "Worst case {F0} to {F1}: R2 +/-{L0}%, C1 -20/+80%, 0 to 70 C"},
+     {}},
     {FindingKind::kNoPulseBand,
      "R2",
      "no_pulse_band",

@@ -34,17 +34,8 @@ double Share(float percent) {
 
 }  // namespace
 
-const CapacitorTolerance& CapacitorToleranceOf(double farads) {
-  // The last band that starts at or below the capacitor.
-  const CapacitorTolerance* found = &kCapacitorTolerances.front();
-  for (const CapacitorTolerance& tolerance : kCapacitorTolerances) {
-    if (farads >= tolerance.fromFarads) found = &tolerance;
-  }
-  return *found;
-}
-
 PulseBandAssumptions BandAssumptionsFor(float resistorPercent, double farads) {
-  return {resistorPercent, CapacitorToleranceOf(farads), kColdestCelsius, kHottestCelsius};
+  return {resistorPercent, CapacitorKindOf(farads), kColdestCelsius, kHottestCelsius};
 }
 
 PulseBand PulseBandOf(const TimingModel& model, const PulseBandAssumptions& assumptions) {

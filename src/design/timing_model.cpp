@@ -100,6 +100,10 @@ double LoadedFarads(const TimingModel& model) {
 
 }  // namespace
 
+double TimingModel::CapacitorReverseVolts() const {
+  return OffsetsOf(*this).threshold - kSaturatedVolts;
+}
+
 double TimingModel::PulseSeconds() const {
   const LawOffsets law = OffsetsOf(*this);
   const double leak = LeakageVolts(*this);

@@ -27,8 +27,11 @@ struct TimingModel {
   bool baseRemedy() const { return baseEmitterOhms > 0; }
   // The timing node's voltage while the circuit rests.
   double RestVolts() const;
-  // The voltage C1 works at, rest and pulse alike.
+  // The voltage C1 works at, rest and pulse alike, and how far the other
+  // way it is driven as the pulse ends: the timing node at Q2's threshold,
+  // Q1's collector still saturated.
   double CapacitorVolts() const;
+  double CapacitorReverseVolts() const;
   // The pulse, seconds; with a resistance across C1 (its leakage) the pulse
   // it leaves, 0 where that leaves none.
   double PulseSeconds() const;

@@ -110,7 +110,7 @@ std::string_view Fitting(const std::array<Row, N>& rows, double value, double Ro
 }
 
 std::string CapacitorFootprintOf(const CircuitPart& part, double farads) {
-  if (CapacitorToleranceOf(static_cast<float>(farads)).electrolytic) {
+  if (CapacitorKindOf(farads).electrolytic) {
     return std::string(Fitting(kElectrolyticFootprints, farads, &CapacitorFootprint::uptoFarads));
   }
   if (part.kind.find("ceramic") != std::string_view::npos) return std::string(kCeramicFootprint);
@@ -353,12 +353,12 @@ Sheet MonostableSheet(const DesignResult& result, bool asAdvised, std::string_vi
       std::string(TransistorFootprint(transistor)), {"Q", transistorModel, kTransistorNodes},
       {kQ2Column + 150, kBaseRow - 100}, FieldAlign::kLeft);
 
-  // C1 from Q1's collector to the timing node; an electrolytic's positive
-  // end goes to the collector in the NPN form, to the timing node in PNP.
+  // C1 from Q1's collector to the timing node; a polarized one's positive
+  // end would go to the collector in the NPN form, to the timing node in PNP.
   const CircuitPart& c1 = PartNamed(parts, "C1");
-  const bool electrolytic = CapacitorToleranceOf(design.timingCapacitor).electrolytic;
+  const bool polarized = result.check.capacitor().polarized;
   const std::size_t capacitor =
-      PlacePart(sheet, parts, "C1", electrolytic ? Symbol::kPolarizedCapacitor : Symbol::kCapacitor,
+      PlacePart(sheet, parts, "C1", polarized ? Symbol::kPolarizedCapacitor : Symbol::kCapacitor,
                 {kMiddleColumn, kCapacitorRow}, pnp ? 270 : 90, false,
                 CapacitorFootprintOf(c1, design.timingCapacitor),
                 {"C", SpiceNumber(design.timingCapacitor), {}},

@@ -4,9 +4,9 @@
 #include <array>
 #include <string_view>
 
+#include "design/capacitor_kind.h"
 #include "design/compute_components.h"
 #include "design/design_check.h"
-#include "design/pulse_range.h"
 #include "design/transistor_data.h"
 #include "quantity_text/shortest_text.h"
 #include "quantity_text/si_text.h"
@@ -16,36 +16,14 @@ namespace kelvoran {
 
 namespace {
 
-// What C1 is made of, by its value: C0G ceramic for the smallest, film up to
-// the electrolytic bands, whose tolerance and polarity the design check's
-// capacitor table gives.
-struct Dielectric {
-  float fromFarads;
-  std::string_view name;
-};
-
-constexpr std::array<Dielectric, 2> kDielectrics{{
-    {0, "C0G ceramic"},
-    {1e-8f, "film"},
-}};
-
-std::string_view DielectricOf(float farads) {
-  if (CapacitorToleranceOf(farads).electrolytic) return "electrolytic";
-  std::string_view name = kDielectrics.front().name;
-  for (const Dielectric& dielectric : kDielectrics) {
-    if (farads >= dielectric.fromFarads) name = dielectric.name;
-  }
-  return name;
-}
-
 // "10 %", or "-20/+80 %" where the two sides differ.
-std::string ToleranceText(const CapacitorTolerance& tolerance) {
-  if (tolerance.lowPercent == tolerance.highPercent) {
-    return ShortestText(tolerance.lowPercent) + " %";
+std::string ToleranceText(const CapacitorKind& kind) {
+  if (kind.lowPercent == kind.highPercent) {
+    return ShortestText(kind.lowPercent) + " %";
   }
   std::string text = "-";
-  text.append(ShortestText(tolerance.lowPercent)).append("/+");
-  return text.append(ShortestText(tolerance.highPercent)).append(" %");
+  text.append(ShortestText(kind.lowPercent)).append("/+");
+  return text.append(ShortestText(kind.highPercent)).append(" %");
 }
 
 constexpr std::string_view kBaseDiodeRating = "100 V";
@@ -120,10 +98,10 @@ std::vector<CircuitPart> CircuitParts(const DesignResult& result, bool asAdvised
                                              : ", anode to the timing node, cathode to Q2's base"));
   }
 
-  const CapacitorTolerance& c1Tolerance = CapacitorToleranceOf(design.timingCapacitor);
-  std::string capacitorRating =
-      CapacitorVolts(check) + " " + std::string(DielectricOf(design.timingCapacitor));
-  if (c1Tolerance.electrolytic) {
+  // C1 of the kind the check takes it to be bought as.
+  const CapacitorKind& c1Kind = check.capacitor();
+  std::string capacitorRating = CapacitorVolts(check) + " " + std::string(c1Kind.name);
+  if (c1Kind.polarized) {
     capacitorRating += pnp ? ", + to the timing node" : ", + to Q1's collector";
   }
   // The leakage the check's pulse allows, where it limits the part to buy.
@@ -132,8 +110,8 @@ std::vector<CircuitPart> CircuitParts(const DesignResult& result, bool asAdvised
     capacitorRating += ", leakage under " +
                        SiText(finding.limits[0], "A", {.significant = 3, .trailingZeros = false});
   }
-  Add(rows, "C1", Farads(design.timingCapacitor), ToleranceText(c1Tolerance), capacitorRating,
-      DielectricOf(design.timingCapacitor));
+  Add(rows, "C1", Farads(design.timingCapacitor), ToleranceText(c1Kind), capacitorRating,
+      c1Kind.name);
   return rows;
 }
 

@@ -25,7 +25,7 @@ struct CircuitPart {
   std::string tolerance;
   std::string rating;
   // What the part is made of where the catalogue tells kinds apart: C1's
-  // dielectric ("film", "electrolytic"), empty for the others.
+  // kind ("film", "bipolar electrolytic"), empty for the others.
   std::string_view kind;
 };
 

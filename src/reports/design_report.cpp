@@ -149,7 +149,7 @@ void BandJson(JsonWriter& json, const DesignCheck& check) {
   const PulseBandAssumptions& assumed = check.bandAssumptions;
   json.BeginObject("assumptions");
   json.Number("r2_tolerance_percent", assumed.resistorPercent);
-  json.String("c1_kind", assumed.capacitor.electrolytic ? "electrolytic" : "film or ceramic");
+  json.String("c1_kind", assumed.capacitor.name);
   json.Number("c1_below_percent", assumed.capacitor.lowPercent);
   json.Number("c1_above_percent", assumed.capacitor.highPercent);
   json.Number("coldest_celsius", assumed.coldestCelsius);

@@ -80,14 +80,18 @@ void AddBaseEmitterBreakdown(Netlist& net, std::string_view part, float emitterB
            " IBV=10u)");
 }
 
-// An electrolytic C1 leaks, at worst, 0.01 x C x V microamperes at V volts: a
-// resistance of 100 / C ohms across it. Left as a comment unless asked for,
-// so that whoever runs the netlist can put it in.
-void AddWorstCaseLeakage(Netlist& net, double farads, bool include) {
-  constexpr double kLeakageOhmFarads = 100;
-  net.Line("* C1's worst-case leakage, 0.01 x C x V uA",
+// An electrolytic C1 leaks, at worst, the check's figure at its working
+// voltage: a resistance across it. Left as a comment unless asked for, so
+// that whoever runs the netlist can put it in.
+void AddWorstCaseLeakage(Netlist& net, double ohms, bool include) {
+  net.Line("* C1's worst-case leakage",
            include ? "" : ": remove the '*' of the next line to include it");
-  net.Line(include ? "" : "* ", "RLEAK c1 tn ", kLeakageOhmFarads / farads);
+  net.Line(include ? "" : "* ", "RLEAK c1 tn ", ohms);
+}
+
+const Finding* FindingOf(const DesignCheck& check, FindingKind kind) {
+  const auto found = std::ranges::find(check.findings(), kind, &Finding::kind);
+  return found != check.findings().end() ? &*found : nullptr;
 }
 
 // The collectors' greatest current (negative for PNP, where it flows out of
@@ -107,11 +111,6 @@ void AddCurrentAndPowerMeasures(Netlist& net, bool pnp, double restSeconds,
     net.Line(".meas tran ", resistor, "_rest_power FIND @", resistor, "[p] AT=", restSeconds);
     net.Line(".meas tran ", resistor, "_peak_power MAX @", resistor, "[p]");
   }
-}
-
-bool Gives(const DesignCheck& check, FindingKind kind) {
-  return std::ranges::any_of(check.findings(),
-                             [&](const Finding& finding) { return finding.kind == kind; });
 }
 
 // v(plus) - v(minus) as ngspice writes it; an empty node is ground.
@@ -257,8 +256,10 @@ std::string SpiceNetlist(const DesignResult& result, NetlistOptions options) {
   if (options.junctionBreakdown) {
     AddBaseEmitterBreakdown(net, part, transistor->emitterBaseVolts, pnp, "b1", base2);
   }
-  if (Gives(check, FindingKind::kElectrolyticLeakage)) {
-    AddWorstCaseLeakage(net, farads, options.worstCaseLeakage);
+  const Finding* leakage = FindingOf(check, FindingKind::kElectrolyticLeakage);
+  const Finding* working = FindingOf(check, FindingKind::kCapacitorVoltage);
+  if (leakage != nullptr && working != nullptr) {
+    AddWorstCaseLeakage(net, working->figures[0] / leakage->figures[1], options.worstCaseLeakage);
   }
 
   net.Text(ModelCards(part, pnp));

@@ -100,7 +100,10 @@ class PartsListTest(unittest.TestCase):
         volts = value(c1[3].split(" ", 2)[0] + " V", "V")
         self.assertGreater(volts, abs(design["supply_volts"]), "C1 rated above the supply")
         self.assertEqual(volts, findings["working_voltage"]["limit"], "C1 rated as the check says")
-        self.assertEqual("electrolytic" in c1[3], parts["C1"]["farads"] >= 1e-3)
+        # Film up to a microfarad, from ten a bipolar electrolytic: the circuit
+        # reverses C1 at the end of every pulse, so no end is marked +.
+        self.assertEqual("bipolar electrolytic" in c1[3], parts["C1"]["farads"] >= 1e-5)
+        self.assertNotIn("+ to", c1[3])
         leakage = findings.get("leakage")
         self.assertEqual("leakage under" in c1[3], leakage is not None)
         if leakage is not None:

@@ -70,8 +70,8 @@ const std::vector<CheckedDesign> kCheckedDesigns{
      5,
      {"Expected pulse with these parts: 3160 Sec (+5%)",
       "Q2 base reverse 11.3 V, rated 3 V: 1N4148 cathode to base, 270K B-E",
-      "C1 leaks up to 1.07 mA: no sure pulse then; buy one leaking under 5.45 uA",
-      "C1 works at 10.7 V: electrolytic rated 16 V or more, + to Q1 collector"}},
+      "C1 leaks up to 3.21 mA: no sure pulse then; buy one leaking under 5.45 uA",
+      "C1 works at 10.7 V, reversed 1.2 V: bipolar electrolytic, 16 V or more"}},
     // 13.6 us at 71.43 V: 1.5K cannot be discharged through Q1 as computed.
     {"P",
      -71.43f,
@@ -97,8 +97,8 @@ const std::vector<CheckedDesign> kCheckedDesigns{
      5,
      {"Expected pulse with these parts: 4.88 Sec (-2%)",
       "Q2 base reverse 19.3 V, rated 6 V: 1N4148 cathode to base, 2.2K B-E",
-      "C1 leaks up to 187 uA: 4.24 s then; buy one leaking under 63.2 uA",
-      "C1 works at 18.7 V: electrolytic rated 25 V or more, + to Q1 collector"}},
+      "C1 leaks up to 561 uA: 3.4 s then; buy one leaking under 63.2 uA",
+      "C1 works at 18.7 V, reversed 1.2 V: bipolar electrolytic, 25 V or more"}},
     // 2N5087 at 4 V, 2 us: too fast for the remedy, and the base so little
     // past its rating that the circuit as drawn still times.
     {"P",
@@ -125,7 +125,7 @@ const std::vector<CheckedDesign> kCheckedDesigns{
      2000,
      5,
      {"Will not time: R2 gives Q2 7.83 uA of base current, it needs 35.3 uA",
-      "C1 works at 2.3 V: electrolytic rated 6.3 V or more, + to Q1 collector"}},
+      "C1 works at 2.3 V, reversed 0.6 V: bipolar electrolytic, 6.3 V or more"}},
 };
 
 TEST(DesignCheckTest, LinesOfFinishedDesigns) {
@@ -214,13 +214,13 @@ TEST(DesignCheckTest, LimitsThemselvesPass) {
             (Kinds_{kBaseEmitterReverse, kCapacitorVoltage}));
   EXPECT_EQ(Kinds(Record("2N3904", 36.5f, 1e-3f, 15000, 1e-7f)),
             (Kinds_{kBaseEmitterReverse, kQ1VoltagePeaks, kCapacitorVoltage}));
-  // 10 us itself is no short pulse; 1000 uF itself is electrolytic.
+  // 10 us itself is no short pulse; 10 uF itself is electrolytic.
   EXPECT_EQ(Kinds(Record("2N918", 3, 1e-5f, 15000, 1e-9f)), Kinds_{kCapacitorVoltage});
   EXPECT_EQ(Kinds(Record("2N918", 3, 9.99e-6f, 15000, 1e-9f)),
             (Kinds_{kShortPulse, kCapacitorVoltage}));
-  EXPECT_EQ(Kinds(Record("2N918", 3, 2, 1500, 1e-3f)),
+  EXPECT_EQ(Kinds(Record("2N918", 3, 0.02f, 1500, 1e-5f)),
             (Kinds_{kElectrolyticLeakage, kCapacitorVoltage}));
-  EXPECT_EQ(Kinds(Record("2N918", 3, 2, 1500, 9.99e-4f)), Kinds_{kCapacitorVoltage});
+  EXPECT_EQ(Kinds(Record("2N918", 3, 0.02f, 1500, 9.99e-6f)), Kinds_{kCapacitorVoltage});
   // The shortest pulse the part times, and just under it.
   EXPECT_NE(Kinds(Record("2N918", 3, 5e-7f, 700, 1e-9f)).front(), kSwitchingTooSlow);
   EXPECT_EQ(Kinds(Record("2N918", 3, 4.9e-7f, 700, 1e-9f)).front(), kSwitchingTooSlow);
@@ -240,10 +240,9 @@ TEST(DesignCheckTest, BandSpansTheTolerancesAndTemperatures) {
   const Case kCases[] = {
       // (1 - 5 %)(1 - 10 %) and 70 C; (1 + 5 %)(1 + 10 %) and 0 C.
       {"N", 12, 1e-3f, 5, 0.80, 0.84, 1.17, 1.21},
-      // The 1 % series gives R2 little room.
-      {"P", -40, 0.022f, 1, 0.84, 0.88, 1.12, 1.16},
-      // An electrolytic C1: -20 % / +80 %.
-      {"P", -80, 100, 5, 0.71, 0.76, 1.87, 1.93},
+      // The 1 % series gives R2 little room, a 10 uF electrolytic C1 +/-20 %.
+      {"P", -40, 0.022f, 1, 0.75, 0.79, 1.21, 1.25},
+      {"P", -80, 100, 5, 0.71, 0.76, 1.26, 1.30},
   };
   for (const Case& entry : kCases) {
     SCOPED_TRACE(entry.volts);
@@ -260,9 +259,9 @@ TEST(DesignCheckTest, BandSpansTheTolerancesAndTemperatures) {
   }
   const DesignCheck electrolytic = FinishedResult("P", -80, 100, 5).check;
   EXPECT_EQ(FindingLine(electrolytic, electrolytic.notes().front()),
-            "Worst case 77.9 s to 200 s: R2 +/-5%, C1 -20/+80%, 0 to 70 C");
+            "Worst case 77.9 s to 134 s: R2 +/-5%, C1 +/-20%, 0 to 70 C");
   EXPECT_EQ(ExpectedPulseLineWithBand(electrolytic),
-            "Expected pulse with these parts: 105 Sec (+5%), worst -22..+100%");
+            "Expected pulse with these parts: 105 Sec (+5%), worst -22..+34%");
 }
 
 // Where the law is not known to hold within the band's margin, no band, and

@@ -183,21 +183,24 @@ TEST_F(DesignScreenOnPty, PnpAtEightyVoltsShowsEveryFinding) {
   ASSERT_TRUE(terminal.WaitForText(kTitlePrompt)) << terminal.ScreenDump();
   terminal.Send(kKeys);
   constexpr std::string_view kCapacitorLine =
-      "C1 works at 78.7 V: use a capacitor rated 100 V or more";
+      "C1 works at 78.7 V, reversed 1.2 V: bipolar electrolytic, 100 V or more";
   ASSERT_TRUE(terminal.WaitForText(kCapacitorLine)) << terminal.ScreenDump();
   ASSERT_TRUE(terminal.WaitForText("Do you wish to do another Y/N")) << terminal.ScreenDump();
 
-  // The band and the recovery; 13K or 16K, the neighbours of 15K, would
-  // both come further from the asked pulse, so no closer R2.
-  ExpectCheckLines(terminal,
-                   {"Expected pulse with these parts: 1.05 Sec (+5%)",
-                    "Worst case 878 ms to 1.23 s: R2 +/-5%, C1 +/-10%, 0 to 70 C",
-                    "C1 recharges 47.4 s after a pulse: trigger at most once every 48.6 s",
-                    "Q2 base reverse 79.3 V, rated 5 V: 1N4148 anode to base, 1.2K B-E",
-                    "Q1 C-E 80.0 V, C-B 80.0 V; 2N3906 rated 40, 40 V: use 2N5401 for both",
-                    "Q2 C-E 40.3 V, C-B 41.3 V; 2N3906 rated 40, 40 V: use 2N5401 for both",
-                    "R2 dissipates 0.41 W: use a resistor rated 1/2 W or more", kCapacitorLine},
-                   3);
+  // Seven findings leave two rows for the notes: the band joins the
+  // expected pulse's line, the recovery keeps its own. 13K or 16K, the
+  // neighbours of 15K, would both come further from the asked pulse, so no
+  // closer R2.
+  ExpectCheckLines(
+      terminal,
+      {"Expected pulse with these parts: 1.05 Sec (+5%), worst -22..+34%",
+       "C1 recharges 51.7 s after a pulse: trigger at most once every 53 s",
+       "Q2 base reverse 79.3 V, rated 5 V: 1N4148 anode to base, 1.2K B-E",
+       "Q1 C-E 80.0 V, C-B 80.0 V; 2N3906 rated 40, 40 V: use 2N5401 for both",
+       "Q2 C-E 40.3 V, C-B 41.3 V; 2N3906 rated 40, 40 V: use 2N5401 for both",
+       "R2 dissipates 0.41 W: use a resistor rated 1/2 W or more",
+       "C1 leaks up to 236 uA: 884 ms then; buy one leaking under 66.1 uA", kCapacitorLine},
+      2);
   EXPECT_EQ(terminal.screen().Text(24, 5, 72),
             "Trigger pulse should be no longer then 10% of the output pulse duration.");
   ExpectEveryCellAsInMemory(terminal, kKeys);

@@ -130,18 +130,16 @@ class SchematicNetsTest(unittest.TestCase):
                     found = [f for f in found if not re.match(r"Q\d: .*Vceo", f)]
                 self.assertEqual(found, [])
 
-    def test_an_electrolytic_has_its_positive_end_where_the_parts_list_says(self):
-        for arguments, positive_at in ((["p", "-12", "100", "1"], "tn"), (["n", "12", "10", "5"], "c1")):
+    def test_an_electrolytic_is_the_bipolar_one_the_parts_list_names(self):
+        # The circuit reverses C1 at the end of every pulse: no end is marked +.
+        for arguments in (["p", "-12", "100", "1"], ["n", "12", "10", "5"]):
             with self.subTest(design=" ".join(arguments)):
                 text, _, parts = self.design_files(arguments, WORK / ("polarity-" + arguments[0]))
                 schematic = schematic_nets.Schematic(text)
                 by_name = {part.fields.get("Kelvoran name"): part for part in schematic.parts}
-                self.assertEqual(by_name["C1"].lib_id, "kelvoran:C_Polarized")
-                # Q1's collector is the node C1 shares with R1; the timing node the one with R2.
-                node = {"c1": schematic.net_of[("R1", "2")], "tn": schematic.net_of[("R2", "2")]}
-                self.assertEqual(schematic.net_of[("C1", "1")], node[positive_at])
-                where = "+ to the timing node" if positive_at == "tn" else "+ to Q1's collector"
-                self.assertIn(where, parts)
+                self.assertEqual(by_name["C1"].lib_id, "kelvoran:C")
+                self.assertIn("bipolar electrolytic", parts)
+                self.assertNotIn("+ to", parts)
 
     def test_a_wrong_value_pin_order_or_wire_end_is_caught(self):
         text, netlist, parts = self.design_files(["n", "12", "1ms", "5"], WORK / "faults")

@@ -85,8 +85,9 @@ TEST(SpiceNetlistTest, JunctionsBreakDownAtTheirRatingAndLeakageIsOffered) {
 
   MonostableDesign electrolytic = Design(0, "2N5089", 12);
   electrolytic.timingCapacitor = 1e-3f;
-  EXPECT_TRUE(Has(Netlist(electrolytic), "* RLEAK c1 tn 100000"));
-  EXPECT_TRUE(Has(Netlist(electrolytic, {.worstCaseLeakage = true}), "RLEAK c1 tn 100000"));
+  // A bipolar electrolytic's datasheet leakage, 0.03 x C x V.
+  EXPECT_TRUE(Has(Netlist(electrolytic), "* RLEAK c1 tn 33333.33"));
+  EXPECT_TRUE(Has(Netlist(electrolytic, {.worstCaseLeakage = true}), "RLEAK c1 tn 33333.33"));
 }
 
 TEST(SpiceNetlistTest, UnknownTransistorIsRefused) {
