@@ -26,7 +26,7 @@ LAYERS = [
     ("design screen", r"design_screen/", ["design", "design record", "console", "platform"]),
     ("title", r"title/", ["design record", "console", "platform"]),
     ("entry", r"entry/", ["design record", "console", "platform"]),
-    ("design", r"design/", ["design record", "console", "platform"]),
+    ("design", r"design/", ["design record", "quantity text", "console", "platform"]),
     ("design record", r"design_record/", ["platform"]),
     ("quantity text", r"quantity_text/", []),
     ("console", r"console/", ["platform"]),

@@ -6,24 +6,11 @@
 #include "console/number_text.h"
 #include "design/design_check.h"
 #include "design/resistor_power_ratings.h"
+#include "quantity_text/si_text.h"
 
 namespace kelvoran {
 
 namespace {
-
-// The decimal prefixes a figure of amperes or seconds is written with.
-struct Prefix {
-  double scale;
-  std::string_view text;
-};
-
-constexpr std::array<Prefix, 5> kPrefixes{{
-    {1, ""},
-    {1e-3, "m"},
-    {1e-6, "u"},
-    {1e-9, "n"},
-    {1e-12, "p"},
-}};
 
 constexpr char kOhmSign = static_cast<char>(234);
 
@@ -42,22 +29,14 @@ std::string Decimals(double value, int decimals) {
 }
 
 // Three significant digits and the prefix that leaves one to three digits
-// before the point: "41.2 s", "1.52 A", "35 uA".
-std::string WithPrefix(double value, std::string_view unit) {
-  const Prefix* chosen = &kPrefixes.back();
-  for (const Prefix& prefix : kPrefixes) {
-    if (std::fabs(value) >= prefix.scale * 0.9995) {
-      chosen = &prefix;
-      break;
-    }
-  }
-  const double scaled = value / chosen->scale;
-  // Whole numbers up to a million ("2740 A"), then a power of ten ("1.2e+31 A").
-  const bool whole = std::fabs(scaled) >= 999.5 && std::fabs(scaled) < kLargestInDigits;
-  std::array<char, 32> text{};
-  std::snprintf(text.data(), text.size(), whole ? "%.0f" : "%.3g", scaled);
-  return std::string(text.data()) + " " + std::string(chosen->text) + std::string(unit);
-}
+// before the point, in the screen's ASCII: "41.2 s", "1.52 A", "35 uA",
+// "7749 s".
+constexpr SiStyle kFigureStyle{.significant = 3,
+                               .trailingZeros = false,
+                               .largestExponent = 0,
+                               .micro = "u",
+                               .wholeDigitsPastLargest = true,
+                               .zeroBelowPico = false};
 
 std::string ResistorValue(float ohms);
 
@@ -81,9 +60,9 @@ std::string Written(float value, FigureForm form) {
       }
       return Decimals(value, 2);
     case FigureForm::kAmperes:
-      return WithPrefix(value, "A");
+      return SiText(value, "A", kFigureStyle);
     case FigureForm::kSeconds:
-      return WithPrefix(value, "s");
+      return SiText(value, "s", kFigureStyle);
     case FigureForm::kPercent:
       return Decimals(value, value == std::floor(value) ? 0 : 1);
     case FigureForm::kSignedPercent:

@@ -1,12 +1,15 @@
 #include "reports/resistor_rating.h"
 
+#include "design/resistor_power_ratings.h"
 #include "quantity_text/si_text.h"
 
 namespace kelvoran {
 
 namespace {
 
-constexpr double kPlainResistorWatts = 0.25;
+// Every resistor but R2 is the plain one; R2 where the check finds it
+// dissipates no more.
+constexpr double kPlainResistorWatts = kResistorPowerRatings.front().watts;
 
 }  // namespace
 
@@ -22,7 +25,11 @@ std::optional<double> RatedWatts(const DesignCheck& check, std::string_view resi
 
 std::string RatedWattsText(const DesignCheck& check, std::string_view resistor) {
   const std::optional<double> watts = RatedWatts(check, resistor);
-  return watts ? WattsRatingText(*watts) : "over 50 W";
+  if (!watts) return "over " + std::string(kResistorPowerRatings.back().text) + " W";
+  for (const ResistorPowerRating& rating : kResistorPowerRatings) {
+    if (rating.watts == *watts) return std::string(rating.text) + " W";
+  }
+  return SiText(*watts, "W", {.significant = 3, .trailingZeros = false});
 }
 
 }  // namespace kelvoran
