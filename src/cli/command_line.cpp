@@ -133,14 +133,6 @@ bool SameFile(const std::string& first, const std::string& second) {
   return a == b;
 }
 
-std::string Lower(std::string_view text) {
-  std::string lower(text);
-  for (char& c : lower) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return lower;
-}
-
 std::string_view Trimmed(std::string_view text) {
   while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
   while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
@@ -191,7 +183,7 @@ const OptionSpec& FindShortOption(char name) {
 }
 
 std::string_view ReadDesignType(std::string_view text) {
-  const std::string lower = Lower(text);
+  const std::string lower = platform::ascii::ToLower(text);
   for (const DesignType& type : kDesignTypes) {
     if (type.spelling == lower) return type.designType;
   }

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/ascii.h"
 #include "simulation/ngspice_process.h"
 
 namespace kelvoran {
@@ -93,14 +94,6 @@ class MeasureReader {
   std::map<std::string, Measure> measures_;
 };
 
-std::string Lower(std::string_view text) {
-  std::string lower(text);
-  for (char& c : lower) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return lower;
-}
-
 Waveforms ReadWaveforms(RawVectors vectors) {
   const auto take = [&](std::string_view name) {
     const auto found = vectors.find(std::string(name));
@@ -138,7 +131,7 @@ Simulation ReadSimulation(const std::string& printed, RawVectors vectors) {
     peaks.collectorAmperes = measures.Magnitude(q + "_ic_peak");
   }
   for (std::string_view name : kResistorNames) {
-    const std::string prefix = Lower(name);
+    const std::string prefix = platform::ascii::ToLower(name);
     if (measures.Find(prefix + "_rest_power") == nullptr) continue;
     simulation.resistors.push_back({std::string(name), measures.Magnitude(prefix + "_rest_power"),
                                     measures.Magnitude(prefix + "_peak_power")});

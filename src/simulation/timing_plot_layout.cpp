@@ -6,6 +6,7 @@
 #include <span>
 #include <string_view>
 
+#include "platform/ascii.h"
 #include "quantity_text/si_text.h"
 #include "simulation/timing_plot.h"
 
@@ -334,11 +335,9 @@ TimingPlot LayOutTimingPlot(const DesignResult& result, const Simulation& simula
 }
 
 std::string TimingPlotFile(const std::filesystem::path& path, const TimingPlot& plot) {
-  std::string extension = path.extension().string();
-  for (char& c : extension) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return extension == ".png" ? TimingPlotPng(plot) : TimingPlotSvg(plot);
+  return platform::ascii::EqualIgnoringCase(path.extension().string(), ".png")
+             ? TimingPlotPng(plot)
+             : TimingPlotSvg(plot);
 }
 
 }  // namespace kelvoran

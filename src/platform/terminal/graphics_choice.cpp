@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
+
+#include "platform/ascii.h"
 
 namespace kelvoran::platform::terminal {
 
@@ -23,10 +24,7 @@ constexpr std::array<NamedChoice, 6> kNamedChoices{{
 }};
 
 bool SameLetters(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) ==
-                  std::tolower(static_cast<unsigned char>(y));
-         });
+  return ascii::EqualIgnoringCase(a, b);
 }
 
 }  // namespace
