@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <array>
 
+#include "design/base_emitter_volts.h"
 #include "design/design_check_parts.h"
 #include "design/resistor_power_ratings.h"
 
@@ -16,8 +17,6 @@ constexpr double kBaseSwingDropVolts = 0.72;
 // reach it.
 constexpr double kEmitterBaseSpreadVolts = 0.03;
 constexpr double kRemedyReverseVolts = 1.0;
-// Q1's base as the pulse starts, which R3 and R4 halve into Q2's collector.
-constexpr double kBaseEmitterOnVolts = 0.7;
 
 // Peaks above this share of a rating leave no margin.
 constexpr double kRatingMargin = 0.9;
@@ -46,7 +45,7 @@ struct VoltagePeaks {
 VoltagePeaks PeaksOf(double volts, double pulseSeconds, bool baseRemedy) {
   const double overshoot = pulseSeconds < kShortPulseSeconds ? kShortPulseOvershoot : 1;
   const double q1 = overshoot * volts;
-  const double q2CollectorEmitter = overshoot * (volts + kBaseEmitterOnVolts) / 2;
+  const double q2CollectorEmitter = overshoot * (volts + kEstimateBaseEmitterVolts) / 2;
   const double baseBelowEmitter = baseRemedy ? kRemedyReverseVolts : volts - kBaseSwingDropVolts;
   return {{static_cast<float>(q1), static_cast<float>(q1)},
           {static_cast<float>(q2CollectorEmitter),

@@ -4,13 +4,14 @@
 #include <array>
 #include <cmath>
 
+#include "design/base_emitter_volts.h"
+
 namespace kelvoran {
 
 namespace {
 
-// A conducting base-emitter junction, and the 1N4148 in series with it at
-// the currents of the timing node.
-constexpr double kBaseEmitterOnVolts = 0.65;
+// The 1N4148 in series with a conducting base-emitter junction at the
+// currents of the timing node.
 constexpr double kBaseRemedyRestVolts = 1.3;
 constexpr double kSaturatedVolts = 0.05;
 constexpr double kBaseDiodeFarads = 4e-12;
@@ -49,7 +50,7 @@ constexpr double kLargestBaseEmitterOhms = 22e6;
 }  // namespace
 
 double TimingModel::RestVolts() const {
-  return baseRemedy() ? kBaseRemedyRestVolts : kBaseEmitterOnVolts;
+  return baseRemedy() ? kBaseRemedyRestVolts : kTimingLawBaseEmitterVolts;
 }
 
 double TimingModel::CapacitorVolts() const {
@@ -84,7 +85,7 @@ LawOffsets OffsetsOf(const TimingModel& model) {
   if (!model.baseRemedy()) {
     return {kPlainSwingOffset + swingDrift, kPlainThreshold + kPlainThresholdJunctions * drift};
   }
-  const double share = kBaseEmitterOnVolts * model.timingOhms /
+  const double share = kTimingLawBaseEmitterVolts * model.timingOhms /
                        (model.baseEmitterOhms * (model.volts - kBaseRemedyRestVolts));
   return {kRemedySwingOffset + swingDrift,
           kRemedyThreshold + kRemedyThresholdPerShare * share + kRemedyThresholdJunctions * drift};
@@ -130,7 +131,7 @@ double TimingModel::PulseSecondsWithLeakage(double leakageOhms, double collector
 
 double TimingModel::BaseAmperes() const {
   const double fromTimingResistor = (volts - RestVolts()) / timingOhms;
-  const double intoResistor = baseRemedy() ? kBaseEmitterOnVolts / baseEmitterOhms : 0;
+  const double intoResistor = baseRemedy() ? kTimingLawBaseEmitterVolts / baseEmitterOhms : 0;
   return fromTimingResistor - intoResistor;
 }
 
@@ -149,11 +150,11 @@ double TimingModel::Q1PeakAmperes(double collectorOhms) const {
 
 double TimingModel::Q1AvailableAmperes(double collectorOhms) const {
   // R3 and R4 in series feed Q1's base while Q2 is off.
-  return transistor->forwardBeta * (volts - kBaseEmitterOnVolts) / (2 * collectorOhms);
+  return transistor->forwardBeta * (volts - kTimingLawBaseEmitterVolts) / (2 * collectorOhms);
 }
 
 double AdvisedBaseEmitterOhms(double volts, double timingOhms) {
-  const double ideal = kBaseEmitterOnVolts * timingOhms /
+  const double ideal = kTimingLawBaseEmitterVolts * timingOhms /
                        (TimingModel::kBaseEmitterShare * (volts - kBaseRemedyRestVolts));
   const double decade = std::pow(10.0, std::floor(std::log10(ideal)));
   double nearest = 10 * decade;

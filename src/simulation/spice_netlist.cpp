@@ -8,6 +8,7 @@
 #include <string_view>
 #include <utility>
 
+#include "design/base_emitter_volts.h"
 #include "design/design_check.h"
 #include "design/transistor_data.h"
 
@@ -186,7 +187,7 @@ std::string PulseAnalysis(const MonostableDesign& design, std::string_view outpu
   net.Line(".option warn=1 method=gear abstol=1e-9 vntol=1e-4");
   net.Line(".tran ", edge, " ", SimulatedSeconds(design), " 0 ", kLargestStepShare * pulse);
   // The output rests at the emitter and swings to about half the supply.
-  const double halfSwing = sign * (design.supplyVolts + 0.7) / 4;
+  const double halfSwing = sign * (design.supplyVolts + kEstimateBaseEmitterVolts) / 4;
   const std::string output = "v(" + std::string(outputNode) + ")";
   // The pulse ends at the output's first return once it has settled, even
   // while the trigger still holds: a circuit that does not time shows so.
