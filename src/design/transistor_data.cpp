@@ -54,6 +54,10 @@ const TransistorData* TransistorDataOf(std::string_view part) {
   return data != kTransistors.end() ? data : nullptr;
 }
 
+std::span<const TransistorData> KnownTransistors() {
+  return kTransistors;
+}
+
 const TransistorData& HigherVoltageTransistor(bool pnp) {
   return kTransistors[pnp ? kHigherVoltagePnp : kHigherVoltageNpn];
 }

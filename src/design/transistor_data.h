@@ -1,5 +1,6 @@
 #pragma once
 
+#include <span>
 #include <string_view>
 
 namespace kelvoran {
@@ -21,20 +22,26 @@ struct TransistorData {
   double saturationAmperes;
   double leakageAmperes;
   double leakageEmission;
-  // Both junctions at zero bias; they load the timing node.
+  // Both junctions at zero bias, to three significant digits; they load the
+  // timing node.
   double junctionFarads;
   // Below these the switching of the part, not R2 and C1, sets the pulse
   // (simulated with a trigger of a tenth of the pulse): with Q2's base
   // remedy, and without it.
   float shortestTimedSeconds;
   float shortestPlainSeconds;
-  // The parameters of the model card, as ngspice reads them.
+  // The parameters of the model card, as ngspice reads them; the figures
+  // above are the card's BF, IS, ISE, NE and CJE + CJC (a test holds them
+  // together).
   std::string_view modelParameters;
 };
 
 // The data of a part the transistor table chooses or the check advises;
 // nullptr for any other.
 const TransistorData* TransistorDataOf(std::string_view part);
+
+// Every part there is data of.
+std::span<const TransistorData> KnownTransistors();
 
 // The part of the same form that the check advises where the chosen one
 // would pass a voltage rating.
