@@ -216,12 +216,20 @@ TEST(OptionDocuments, StateTheEntryDialogsLimits) {
   }
 }
 
-// The statuses a table of "| How it ends | Exit status |" rows gives: each
-// row's last cell, a number or, for the signals, "128 + n".
+// The statuses the section's table of "| How it ends | Exit status |" rows
+// gives: each row's last cell, a number or, for the signals, "128 + n". The
+// table ends at its first line that is no row, as a Markdown renderer ends
+// it: a row further down is text.
 std::set<std::string> TableStatuses(const std::string& section) {
   std::set<std::string> statuses;
   std::istringstream lines(section);
+  bool inTable = false;
   for (std::string line; std::getline(lines, line);) {
+    if (!line.starts_with("|")) {
+      if (inTable) break;
+      continue;
+    }
+    inTable = true;
     if (!line.starts_with("| ") || line.starts_with("| How ")) continue;
     const std::size_t end = line.rfind(" |");
     const std::size_t start = line.rfind("| ", end - 1) + 2;
