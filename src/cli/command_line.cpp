@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 #include <vector>
 
@@ -152,25 +153,43 @@ std::string DidYouMean(std::string_view meant) {
   return "; did you mean " + std::string(meant) + "?";
 }
 
-const OptionSpec& FindLongOption(std::string_view name, std::string_view argument) {
+// The long option a word most likely meant, in any case: "--Json" and
+// "--HELP" are near "--json" and "--help".
+std::optional<std::string_view> NearestLongOption(std::string_view word) {
   std::vector<std::string_view> names;
+  for (const OptionSpec& rule : kOptions) names.push_back(rule.name);
+  return NearestName(platform::ascii::ToLower(word), names);
+}
+
+const OptionSpec* OptionNamed(std::string_view name) {
   for (const OptionSpec& rule : kOptions) {
-    if (rule.name == name) return rule;
-    names.push_back(rule.name);
+    if (rule.name == name) return &rule;
   }
+  return nullptr;
+}
+
+const OptionSpec& FindLongOption(std::string_view name, std::string_view argument) {
+  if (const OptionSpec* rule = OptionNamed(name)) return *rule;
   std::string message = "unrecognized option " + Quoted(argument);
-  if (const auto nearest = NearestName(name, names)) {
+  if (const auto nearest = NearestLongOption(name)) {
     message += DidYouMean(Quoted("--" + std::string(*nearest)));
   }
   throw CommandLineError(message, true);
 }
 
-const OptionSpec& FindShortOption(char name) {
+// The letter `name` of the group of short options `group` ("-hV"). A group
+// that spells a long option with one dash ("-json", "-help") was meant as
+// that option; a single letter in the wrong case as the other one (-v for -V).
+const OptionSpec& FindShortOption(char name, std::string_view group) {
   for (const OptionSpec& rule : kOptions) {
     if (rule.shortName != 0 && rule.shortName == name) return rule;
   }
   std::string message = "invalid option -- " + Quoted(std::string(1, name));
-  // The same letter in the other case: -v for -V.
+  const std::string_view word = group.substr(1, group.find('=') - 1);
+  if (const auto nearest = word.size() > 1 ? NearestLongOption(word) : std::nullopt) {
+    message += DidYouMean(Quoted("--" + std::string(*nearest)));
+    throw CommandLineError(message, true);
+  }
   const char otherCase = platform::ascii::IsUpper(name) ? platform::ascii::ToLower(name)
                                                         : platform::ascii::ToUpper(name);
   for (const OptionSpec& rule : kOptions) {
@@ -434,7 +453,7 @@ Command ReadCommandLine(std::span<const std::string_view> arguments) {
       // A group of short options, "-hV"; one that takes a value takes the
       // rest of the group or, where that is empty, the next argument.
       for (std::size_t at = 1; at < argument.size(); ++at) {
-        const OptionSpec& rule = FindShortOption(argument[at]);
+        const OptionSpec& rule = FindShortOption(argument[at], argument);
         if (rule.valueName.empty()) {
           Apply(options, rule, {});
           continue;
@@ -479,6 +498,9 @@ Command ReadCommandLine(std::span<const std::string_view> arguments) {
     std::string message = "unknown command " + Quoted(operands.front());
     if (NearestName(operands.front(), std::span(&kDesignCommand, 1))) {
       message += DidYouMean(Quoted(kDesignCommand));
+    } else if (const OptionSpec* option = OptionNamed(platform::ascii::ToLower(operands.front()))) {
+      // "kelvoran help" meant the option.
+      message += DidYouMean(Quoted("--" + std::string(option->name)));
     }
     throw CommandLineError(message, true);
   }
