@@ -61,7 +61,9 @@ fi
 with_web=false
 case "$set_name" in --test | --ci | --web) with_web=true ;; esac
 # npm comes with Node.js from some sources; Debian's Node.js has it apart.
-if $with_web && ! command -v npm >/dev/null 2>&1; then
+# It is installed where none is on the PATH, and listed always, as a fresh
+# machine gets it.
+if $with_web && { $list || ! command -v npm >/dev/null 2>&1; }; then
   packages+=(npm)
 fi
 if [ "$set_name" = --package ]; then

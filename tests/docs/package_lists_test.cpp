@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "support/process_run.h"
 
 namespace kelvoran::testing {
@@ -17,11 +19,20 @@ namespace {
 
 const std::filesystem::path kSource = KELVORAN_SOURCE_DIR;
 
+// The script's list as a fresh machine has it, where none of the packages
+// is installed yet: its PATH holds only what the script itself runs.
 std::set<std::string> ScriptPackages(const std::string& set) {
-  std::vector<std::string> command{(kSource / "scripts/install-dependencies.sh").string(),
+  const std::filesystem::path tools = std::filesystem::temp_directory_path() /
+                                      ("kelvoran-package-lists-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(tools);
+  std::filesystem::remove(tools / "dirname");
+  std::filesystem::create_symlink("/usr/bin/dirname", tools / "dirname");
+  std::vector<std::string> command{"/usr/bin/env", "PATH=" + tools.string(), "/bin/bash",
+                                   (kSource / "scripts/install-dependencies.sh").string(),
                                    "--list"};
   if (!set.empty()) command.push_back(set);
   const ProcessOutput run = RunWithoutTerminal(command);
+  std::filesystem::remove_all(tools);
   EXPECT_EQ(run.exitCode, 0) << run.err;
   std::set<std::string> packages;
   std::istringstream lines(run.out);
