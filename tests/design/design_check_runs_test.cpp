@@ -1,6 +1,6 @@
 // The design check runs once per design, whatever the design is made for:
-// the full-screen cycle (which the web page runs too) and the command line
-// with every output it writes.
+// the full-screen cycle, the same with the web page's simulator on each
+// design screen, and the command line with every output it writes.
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -11,6 +11,10 @@
 #include "cli/run_command_line.h"
 #include "design/design_check.h"
 #include "driver/program.h"
+#include "reports/simulation_report.h"
+#include "simulation/simulation.h"
+#include "simulation/spice_netlist.h"
+#include "simulation/timing_plot.h"
 #include "support/memory_machine.h"
 #include "support/temporary_folder.h"
 
@@ -31,15 +35,38 @@ DesignCheck CountedCheckDesign(const MonostableDesign& design, const SeriesValue
 namespace {
 
 TEST(DesignCheckRuns, OncePerDesignOfTheFullScreenCycle) {
-  platform::MemoryMachine machine(KELVORAN_DRIVE_DIR);
   // Two designs answered Y, one started over at its last question, and one
   // that will not time, answered N.
-  machine.Type("\rN\r12\r0.001\r5\ry");
-  machine.Type("P\r-80\r100\r10\ry");
-  machine.Type("N\r12\r0.001\rs\r");
-  machine.Type("N\r3\r1e-9\r1\rn");
+  const auto typeDesigns = [](platform::MemoryMachine& machine) {
+    machine.Type("\rN\r12\r0.001\r5\ry");
+    machine.Type("P\r-80\r100\r10\ry");
+    machine.Type("N\r12\r0.001\rs\r");
+    machine.Type("N\r3\r1e-9\r1\rn");
+  };
+  platform::MemoryMachine terminal(KELVORAN_DRIVE_DIR);
+  typeDesigns(terminal);
   checksRun = 0;
-  EXPECT_EQ(RunProgram(machine).exitCode, 0);
+  EXPECT_EQ(RunProgram(terminal).exitCode, 0);
+  EXPECT_EQ(checksRun, 3);
+
+  // The web page's cycle hands each design on screen to its simulator,
+  // which makes the netlist, the simulation's report and its diagram.
+  platform::MemoryMachine page(KELVORAN_DRIVE_DIR);
+  typeDesigns(page);
+  int offered = 0;
+  const DesignScreenWatch simulator{
+      .shown =
+          [&](const DesignResult& result) {
+            ++offered;
+            static_cast<void>(SpiceNetlist(result, kSimulatedCircuit));
+            const Simulation simulation = SimulateDesign(result, kSimulatedCircuit);
+            static_cast<void>(SimulationText(result, simulation));
+            static_cast<void>(LayOutTimingPlot(result, simulation));
+          },
+      .left = [] {}};
+  checksRun = 0;
+  EXPECT_EQ(RunProgramWith(page, simulator).exitCode, 0);
+  EXPECT_EQ(offered, 3);
   EXPECT_EQ(checksRun, 3);
 }
 
@@ -50,7 +77,7 @@ TEST(DesignCheckRuns, OncePerDesignOfTheCommandLineWithEveryOutput) {
       {"design", "n", "12", "1ms", "5"},
       {"design", "n", "12", "1ms", "5", "--json", "--simulate", "--bom=" + in + "parts.csv",
        "--netlist=" + in + "circuit.cir", "--png=" + in + "screen.png",
-       "--plot=" + in + "timing.svg"},
+       "--plot=" + in + "timing.svg", "--kicad=" + in + "circuit.kicad_sch"},
       {"design", "p", "-12", "1ms", "10", "--simulate", "--plot=" + in + "timing.png",
        "--as-computed", "--leakage"},
   };
@@ -64,7 +91,8 @@ TEST(DesignCheckRuns, OncePerDesignOfTheCommandLineWithEveryOutput) {
     EXPECT_EQ(checksRun, 1);
   }
   EXPECT_EQ(NamesIn(folder.path()),
-            (std::vector<std::string>{"circuit.cir", "parts.csv", "screen.png", "timing.png",
+            (std::vector<std::string>{"circuit.cir", "circuit.kicad_sch", "kelvoran.kicad_sym",
+                                      "parts.csv", "screen.png", "sym-lib-table", "timing.png",
                                       "timing.svg"}));
 }
 
