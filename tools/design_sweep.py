@@ -60,6 +60,8 @@ import independent_model
 PULSE_TOLERANCE = 0.05
 RATING_MARGIN = 0.9
 PLAIN_RESISTOR_WATTS = 0.25
+# R2's power findings: at rest, and over the pulse.
+R2_POWER = ("power", "pulse_power")
 # The circuit as drawn times by ln((2V - 0.75) / (V - 0.65)).
 PLAIN_LAW = (0.75, 0.65)
 SIMULATION_SECONDS = 60
@@ -306,7 +308,7 @@ def check_design(kelvoran, design, folder):
         if value is not None and value > limit and (part is None or not has(part, name)):
             failures.append(f"rating: {measure} {value:.3g} above {limit:.3g} without a finding")
     watts = sim.get("r2_rest_power")
-    power = next((f for f in findings if f["part"] == "R2" and f["kind"] == "power"), None)
+    power = next((f for f in findings if f["part"] == "R2" and f["kind"] in R2_POWER), None)
     if watts is not None and watts > PLAIN_RESISTOR_WATTS:
         # A finding with no rating says no common resistor can take it.
         if power is None or 0 < (power.get("limit") or 0) < watts:
@@ -415,10 +417,12 @@ def finding_figures(finding, nominal, drawn):
         pairs = [("Q2 B-E reverse", finding["figure"], drawn["q2_be_reverse"])]
     elif kind == "collector_current":
         pairs = [("Q1 Ic", finding["figure"], nominal["q1_ic"])]
-    elif kind == "power" and part == "R2":
+    elif kind in R2_POWER and part == "R2":
         pairs = [("R2 power", finding["figure"], heating_watts(nominal))]
     elif kind == "working_voltage":
         pairs = [("C1 voltage", finding["figure"], nominal["c1_volts"])]
+        if "revers" in finding["text"]:
+            pairs.append(("C1 reverse", finding["second_figure"], nominal["c1_reverse"]))
     return [(name, stated, simulated, bound) for name, stated, simulated in pairs]
 
 
@@ -441,7 +445,7 @@ def false_finding(finding, nominal, drawn, ratings):
         return drawn["q2_be_reverse"] <= ratings["vebo"]
     if kind == "collector_current":
         return nominal["q1_ic"] <= ratings["ic"]
-    if kind == "power" and part == "R2":
+    if kind in R2_POWER and part == "R2":
         return heating_watts(nominal) <= PLAIN_RESISTOR_WATTS
     return False
 
@@ -486,7 +490,7 @@ def measure_independently(report, sweep_pulse, folder, tag):
     found["ratios"] = ratios
     found["false"] = false
 
-    power = next((f for f in findings if f["part"] == "R2" and f["kind"] == "power"), None)
+    power = next((f for f in findings if f["part"] == "R2" and f["kind"] in R2_POWER), None)
     rating = PLAIN_RESISTOR_WATTS if power is None else (power.get("limit") or math.inf)
     found["r2"] = (heating_watts(nominal), rating)
 

@@ -73,8 +73,12 @@ bool BreaksDownMildly(double volts, const TransistorData& part);
 // The first of the common resistor ratings that takes the watts; 0 where
 // none does.
 float ResistorRatingFor(float watts);
-// What R2 dissipates while the circuit rests.
+// What R2 dissipates while the circuit rests; what heats it over a pulse
+// (its energy over the pulse, or over a resistor's thermal time where the
+// pulse is shorter); and the larger, which its rating must take.
 float TimingResistorWatts(const TimingModel& model);
+float TimingResistorPulseWatts(const TimingModel& model);
+float TimingResistorHeatingWatts(const TimingModel& model);
 
 // Timing: why the circuit will not time, if it will not; the short pulse's
 // finding; and for a circuit that times, the expected pulse and the notes

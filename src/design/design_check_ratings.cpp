@@ -27,6 +27,9 @@ constexpr double kMildBreakdownShare = 1.3;
 
 // R2 sees a little more than the model's rest voltage leaves it.
 constexpr double kResistorRestMarginVolts = 0.1;
+// A resistor heats to its average power over a pulse longer than this; over
+// a shorter one it heats as the pulse's energy spread over this would.
+constexpr double kResistorThermalSeconds = 1;
 
 // Pulses under kShortPulseSeconds ring: the collectors overshoot the supply
 // by up to this.
@@ -107,6 +110,15 @@ float TimingResistorWatts(const TimingModel& model) {
   return static_cast<float>(resistorVolts * resistorVolts / model.timingOhms);
 }
 
+float TimingResistorPulseWatts(const TimingModel& model) {
+  return static_cast<float>(model.TimingResistorPulseJoules() /
+                            std::max(model.PulseSeconds(), kResistorThermalSeconds));
+}
+
+float TimingResistorHeatingWatts(const TimingModel& model) {
+  return std::max(TimingResistorWatts(model), TimingResistorPulseWatts(model));
+}
+
 TransistorAdvice AdviseTransistor(double volts, double pulseSeconds, const TransistorData& chosen) {
   TransistorAdvice advice{&chosen, false, {}};
   const VoltagePeaks peaks =
@@ -178,10 +190,21 @@ std::vector<Finding> RatingFindings(const AdvisedCircuit& circuit) {
                         {static_cast<float>(q1Amperes), 0},
                         {part.collectorAmperes, 0}});
   }
-  const auto watts = TimingResistorWatts(model);
+  // R2's rating takes the heat of its pulse where that is the more.
+  const float restWatts = TimingResistorWatts(model);
+  const float pulseWatts = TimingResistorPulseWatts(model);
+  const float watts = std::max(restWatts, pulseWatts);
   if (watts > kResistorPowerRatings.front().watts) {
     const float rating = ResistorRatingFor(watts);
-    findings.push_back({FindingKind::kTimingResistorPower, {watts, 0}, {rating, 0}, rating == 0});
+    if (pulseWatts > restWatts) {
+      findings.push_back({FindingKind::kTimingResistorPulsePower,
+                          {pulseWatts, restWatts},
+                          {rating, 0},
+                          rating == 0});
+    } else {
+      findings.push_back(
+          {FindingKind::kTimingResistorPower, {restWatts, 0}, {rating, 0}, rating == 0});
+    }
   }
   return findings;
 }

@@ -81,8 +81,8 @@ std::optional<CloserTimingResistor> CloserResistorOf(const DesignCheck& check,
       closer.Q1AvailableAmperes(collectorOhms)) {
     return std::nullopt;
   }
-  const float computedWatts = TimingResistorWatts(model);
-  const float closerWatts = TimingResistorWatts(closer);
+  const float computedWatts = TimingResistorHeatingWatts(model);
+  const float closerWatts = TimingResistorHeatingWatts(closer);
   const float closerRating = ResistorRatingFor(closerWatts);
   if (closerRating == 0 || closerRating > ResistorRatingFor(computedWatts)) {
     return std::nullopt;

@@ -27,8 +27,11 @@ enum class FindingKind : std::uint8_t {
   kQ2VoltagePeaks,
   // C1 discharges through Q1 when the pulse starts.
   kCollectorCurrent,
-  // R2 carries (V - Vrest)^2 / R2 all the time the circuit rests.
+  // R2 carries (V - Vrest)^2 / R2 all the time the circuit rests, and about
+  // twice that on average over a pulse, which heats it more where the pulse
+  // is long.
   kTimingResistorPower,
+  kTimingResistorPulsePower,
   // Below 10 us the switching adds a few percent to the pulse.
   kShortPulse,
   // C1 of 1000 uF and more is electrolytic; its leakage shortens the pulse.
@@ -154,6 +157,15 @@ inline constexpr std::array<FindingFacts, kFindingKindCount> kFindingFacts{{
      {FigureForm::kResistorRating, FigureForm::kNone},
      "R2 dissipates {F0} W: use a resistor rated {L0} W or more",
      "R2 dissipates {F0} W: more than a 50 W resistor can take"},
+    {FindingKind::kTimingResistorPulsePower,
+     "R2",
+     "pulse_power",
+     "W",
+     "W",
+     {FigureForm::kWatts, FigureForm::kWatts},
+     {FigureForm::kResistorRating, FigureForm::kNone},
+     "R2 dissipates {F0} W over the pulse, {F1} W at rest: use {L0} W or more",
+     "R2 dissipates {F0} W over the pulse, {F1} W at rest: more than 50 W"},
     {FindingKind::kShortPulse,
      "Q2",
      "short_pulse",

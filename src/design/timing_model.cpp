@@ -112,6 +112,14 @@ double TimingModel::PulseSeconds() const {
          std::log((2 * volts - law.swing + leak) / (volts - law.threshold + leak));
 }
 
+double TimingModel::TimingResistorPulseJoules() const {
+  const LawOffsets law = OffsetsOf(*this);
+  const double timeConstant = timingOhms * LoadedFarads(*this);
+  const double startVolts = 2 * volts - law.swing;
+  return startVolts * startVolts / timingOhms * timeConstant / 2 *
+         (1 - std::exp(-2 * PulseSeconds() / timeConstant));
+}
+
 double TimingModel::PulseSecondsWithLeakage(double leakageOhms, double collectorOhms,
                                             double thresholdShift) const {
   LawOffsets law = OffsetsOf(*this);

@@ -39,6 +39,10 @@ struct TimingModel {
   static constexpr double kThresholdSpreadVolts = 0.15;
   double PulseSecondsWithLeakage(double leakageOhms, double collectorOhms,
                                  double thresholdShift = 0) const;
+  // The energy R2 takes over a pulse, joules: the timing node starts a - V
+  // below the rail's far side and R2's voltage falls from 2V - a as C1
+  // charges.
+  double TimingResistorPulseJoules() const;
   // The base current R2 leaves Q2 at rest, and what Q2 needs to hold its
   // collector current, amperes.
   double BaseAmperes() const;

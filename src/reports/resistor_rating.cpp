@@ -16,7 +16,10 @@ constexpr double kPlainResistorWatts = kResistorPowerRatings.front().watts;
 std::optional<double> RatedWatts(const DesignCheck& check, std::string_view resistor) {
   if (resistor != "R2") return kPlainResistorWatts;
   for (const Finding& finding : check.findings()) {
-    if (finding.kind != FindingKind::kTimingResistorPower) continue;
+    if (finding.kind != FindingKind::kTimingResistorPower &&
+        finding.kind != FindingKind::kTimingResistorPulsePower) {
+      continue;
+    }
     if (finding.limits[0] <= 0) return std::nullopt;
     return finding.limits[0];
   }

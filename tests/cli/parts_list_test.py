@@ -22,6 +22,7 @@ DESIGNS = [
     ["n", "3", "100us", "10"],
     ["p", "-80", "1", "5"],
     ["p", "-12", "100", "1"],
+    ["p", "-63.59", "26.9", "5"],
     ["n", "40", "1ns"],
     ["p", "-24", "1us", "10"],
 ]
@@ -85,7 +86,8 @@ class PartsListTest(unittest.TestCase):
             self.assertEqual(row[2], tolerance)
         for name in ("R1", "R3", "R4"):
             self.assertEqual(by_reference[name][3], "1/4 W")
-        power = findings.get("power")
+        # R2's rating takes its rest power, or its heating over a long pulse.
+        power = findings.get("power") or findings.get("pulse_power")
         r2_rating = by_reference["R2"][3]
         if power is None:
             self.assertEqual(r2_rating, "1/4 W")
