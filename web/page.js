@@ -481,7 +481,7 @@ const kelvoranPage = (() => {
   function showSimulationFault(serial, fault) {
     if (offer === null || offer.serial !== serial) return;
     setStatus("");
-    setFault(`Not simulated: ngspice's output could not be read (${fault}).`);
+    setFault(`Not simulated: ${fault}.`);
   }
 
   simulateButton.addEventListener("click", () => {

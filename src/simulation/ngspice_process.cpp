@@ -412,6 +412,10 @@ SimulatorMissing::SimulatorMissing()
           "simulating the circuit needs ngspice, the circuit simulator, which is not "
           "installed: install the package 'ngspice' (sudo apt install ngspice)") {}
 
+void RefuseGivenUpRun(std::string_view printed) {
+  if (RunAborted(printed)) Failed(printed, "ngspice gave up the analysis");
+}
+
 std::chrono::milliseconds NgspiceTimeLimit(double simulatedSeconds) {
   const auto scaled = std::chrono::duration<double>(
       std::min(simulatedSeconds * kLimitSecondsPerSimulatedSecond, 1e6));
@@ -455,7 +459,7 @@ NgspiceOutput RunNgspice(std::string_view netlist, std::span<const std::string_v
     Failed(output.printed,
            "ngspice ended with exit status " + std::to_string(WEXITSTATUS(*status)));
   }
-  if (RunAborted(output.printed)) Failed(output.printed, "ngspice gave up the analysis");
+  RefuseGivenUpRun(output.printed);
   output.vectors = ReadWaves(folder);
   return output;
 }

@@ -27,6 +27,11 @@ struct NgspiceOutput {
 // seconds, and more for the longest spans, whose runs take longest.
 std::chrono::milliseconds NgspiceTimeLimit(double simulatedSeconds);
 
+// Throws std::runtime_error "ngspice could not simulate the circuit:
+// REASON", with ngspice's own reason, where what it printed says that it
+// gave the analysis up, though it ran on to its end.
+void RefuseGivenUpRun(std::string_view printed);
+
 // Runs Debian's ngspice, found on PATH as the shell finds it, as a process
 // on the netlist: the analysis the netlist names, then the vectors written
 // to a binary raw file. The netlist and the raw file live in a folder of

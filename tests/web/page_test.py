@@ -135,15 +135,21 @@ def serve(folder):
     return server
 
 
-def ngspice_pulse(arguments):
-    """The pulse ngspice -b measures on the netlist the native kelvoran writes."""
+def ngspice_printed(arguments):
+    """What ngspice -b prints for the netlist the native kelvoran writes."""
     kelvoran = os.path.join(os.path.dirname(SCREEN_TO_PNG), "kelvoran")
     with tempfile.TemporaryDirectory() as folder:
         netlist = os.path.join(folder, "design.cir")
         subprocess.run([kelvoran, "design", *arguments, "--netlist", netlist], check=True,
                        stdout=subprocess.DEVNULL)
-        printed = subprocess.run(["ngspice", "-b", netlist], check=True, capture_output=True,
-                                 text=True, cwd=folder).stdout
+        run = subprocess.run(["ngspice", "-b", netlist], capture_output=True, text=True,
+                             cwd=folder)
+    return run.stdout + run.stderr
+
+
+def ngspice_pulse(arguments):
+    """The pulse ngspice -b measures on the netlist the native kelvoran writes."""
+    printed = ngspice_printed(arguments)
     found = re.search(r"^pulse_width\s*=\s*(\S+)", printed, re.MULTILINE)
     if not found:
         raise AssertionError(f"ngspice -b measured no pulse:\n{printed}")
@@ -441,7 +447,7 @@ class PageTest(unittest.TestCase):
             server.shutdown()
             server.server_close()
 
-    def test_a_design_without_a_pulse_says_so_beside_its_diagram(self):
+    def test_a_design_without_a_pulse_or_that_ngspice_gives_up_says_so(self):
         self.open_page()
         no_pulse = "\rN\r3\r1000\r1\r"
         self.type(no_pulse)
@@ -451,6 +457,17 @@ class PageTest(unittest.TestCase):
         self.assertIn("No pulse", shown["fault"])
         self.assertEqual(shown["pulse"], "none")
         self.assertIn("none", shown["report"])
+        # A design whose analysis ngspice gives up: its own reason, as the
+        # command line gives it.
+        given_up = "P\r-3\r1e-9\r10\r"
+        self.assertIn("Timestep too small", ngspice_printed(["p", "-3", "1e-9", "10"]))
+        self.driver.find_element("id", "canvas").click()
+        self.type("Y" + given_up)
+        self.assert_screen(no_pulse + "Y" + given_up)
+        self.driver.find_element("id", "simulate").click()
+        shown = self.wait_for_simulation()
+        self.assertRegex(shown["fault"], r"^Not simulated: ngspice could not simulate the circuit: "
+                                         r".*Timestep too small")
 
     def page_copy(self, folder, change):
         """A copy of the page, changed by `change(copy)`, served; answers its URL

@@ -61,7 +61,7 @@ std::optional<SimulatorOutput> TakeSimulatorOutput();
 // Shows a run of the offer: the report (UTF-8 text), the timing diagram (an
 // SVG document) and whether the output gave a pulse.
 void ShowSimulation(int serial, std::string_view report, std::string_view diagram, bool pulse);
-// Shows why a run of the offer could not be read.
+// Shows why a run of the offer gave no simulation to show.
 void ShowSimulationFault(int serial, std::string_view fault);
 
 // The notice that the program has ended, over the last screen; `detail` is

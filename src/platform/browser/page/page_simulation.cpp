@@ -41,6 +41,13 @@ void PageSimulation::Withdraw() {
 void PageSimulation::Read(const page::SimulatorOutput& output) const {
   if (!offered_ || offered_->serial != output.serial) return;
   const DesignResult& result = offered_->result;
+  try {
+    // ngspice's own reason where it gave up, as the command line gives it.
+    RefuseGivenUpRun(output.printed);
+  } catch (const std::runtime_error& givenUp) {
+    page::ShowSimulationFault(output.serial, givenUp.what());
+    return;
+  }
   std::string report;
   std::string diagram;
   bool pulse = false;
@@ -53,7 +60,8 @@ void PageSimulation::Read(const page::SimulatorOutput& output) const {
     pulse = simulation.pulseSeconds.has_value();
   } catch (const std::exception& unreadable) {
     // What ngspice's output lacks, said as the command line says it.
-    page::ShowSimulationFault(output.serial, unreadable.what());
+    page::ShowSimulationFault(output.serial, "ngspice's output could not be read (" +
+                                                 std::string(unreadable.what()) + ")");
     return;
   }
   page::ShowSimulation(output.serial, report, diagram, pulse);
