@@ -300,6 +300,10 @@ const kelvoranPage = (() => {
     simulateFault.hidden = text === "";
   }
 
+  function megabytes(bytes) {
+    return (bytes / 1e6).toFixed(1);
+  }
+
   function showLoadProgress(received, total) {
     simulateProgress.hidden = false;
     if (total > 0) {
@@ -307,7 +311,6 @@ const kelvoranPage = (() => {
     } else {
       simulateProgress.removeAttribute("value");
     }
-    const megabytes = (bytes) => (bytes / 1e6).toFixed(1);
     setStatus(total > 0 ? `Loading the simulator: ${megabytes(received)} of ${megabytes(total)} MB`
                         : `Loading the simulator: ${megabytes(received)} MB`);
   }
@@ -317,34 +320,75 @@ const kelvoranPage = (() => {
     simulateButton.disabled = offer === null || offer.fault !== "" || running;
   }
 
+  // How long the simulator's download may go without a byte before it is
+  // given up: a connection that stalls would otherwise leave the progress
+  // bar standing for good.
+  const kDownloadSilenceMs = 20000;
+
   // The WebAssembly, compiled while it downloads, the bytes counted as they
   // come (the length is known where the server sends it uncompressed).
   async function compileSimulator() {
-    let response;
+    const stop = new AbortController();
+    let silence = null;
+    const awaitBytes = () => {
+      clearTimeout(silence);
+      silence = setTimeout(() => stop.abort(), kDownloadSilenceMs);
+    };
+    const why = (error) => (stop.signal.aborted
+        ? `no byte came for ${kDownloadSilenceMs / 1000} s` : error.message);
+    awaitBytes();
     try {
-      response = await fetch("engine/spice.wasm");
-    } catch (error) {
-      throw new SimulatorFault(`engine/spice.wasm is out of reach (${error.message})`);
-    }
-    if (!response.ok) {
-      throw new SimulatorFault(`engine/spice.wasm: ${response.status} ${response.statusText}`);
-    }
-    const total = response.headers.get("Content-Encoding")
-        ? 0 : Number(response.headers.get("Content-Length")) || 0;
-    let received = 0;
-    showLoadProgress(0, total);
-    const counted = response.body.pipeThrough(new TransformStream({
-      transform(chunk, controller) {
-        received += chunk.byteLength;
-        showLoadProgress(received, total);
-        controller.enqueue(chunk);
-      },
-    }));
-    try {
-      return await WebAssembly.compileStreaming(
-          new Response(counted, { headers: { "Content-Type": "application/wasm" } }));
-    } catch (error) {
-      throw new SimulatorFault(`engine/spice.wasm is no simulator (${error.message})`);
+      let response;
+      try {
+        response = await fetch("engine/spice.wasm", { signal: stop.signal });
+      } catch (error) {
+        throw new SimulatorFault(`engine/spice.wasm is out of reach (${why(error)})`);
+      }
+      if (!response.ok) {
+        throw new SimulatorFault(`engine/spice.wasm: ${response.status} ${response.statusText}`);
+      }
+      const total = response.headers.get("Content-Encoding")
+          ? 0 : Number(response.headers.get("Content-Length")) || 0;
+      let received = 0;
+      let lost = null;  // why the download broke off, where it did
+      showLoadProgress(0, total);
+      const download = response.body.getReader();
+      const counted = new ReadableStream({
+        async pull(controller) {
+          let next;
+          try {
+            next = await download.read();
+          } catch (error) {
+            lost = error;
+            throw error;
+          }
+          if (next.done) {
+            clearTimeout(silence);
+            controller.close();
+            return;
+          }
+          awaitBytes();
+          received += next.value.byteLength;
+          showLoadProgress(received, total);
+          controller.enqueue(next.value);
+        },
+        cancel(reason) {
+          return download.cancel(reason);
+        },
+      });
+      try {
+        return await WebAssembly.compileStreaming(
+            new Response(counted, { headers: { "Content-Type": "application/wasm" } }));
+      } catch (error) {
+        if (lost) {
+          const part = total > 0 ? `${megabytes(received)} of ${megabytes(total)} MB`
+                                 : `${megabytes(received)} MB`;
+          throw new SimulatorFault(`engine/spice.wasm stopped coming after ${part} (${why(lost)})`);
+        }
+        throw new SimulatorFault(`engine/spice.wasm is no simulator (${error.message})`);
+      }
+    } finally {
+      clearTimeout(silence);
     }
   }
 

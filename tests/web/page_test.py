@@ -127,10 +127,31 @@ class QuietHandler(http.server.SimpleHTTPRequestHandler):
         pass
 
 
-def serve(folder):
-    handler = functools.partial(QuietHandler, directory=folder)
+class StallingHandler(QuietHandler):
+    """Sends the first megabyte of the simulator's WebAssembly, then nothing
+    more until the server is shut down, as a connection that stalls."""
+
+    def do_GET(self):
+        if self.path != "/engine/spice.wasm":
+            super().do_GET()
+            return
+        self.server.requests.append(self.path)
+        path = os.path.join(self.directory, "engine", "spice.wasm")
+        self.send_response(200)
+        self.send_header("Content-Type", "application/wasm")
+        self.send_header("Content-Length", str(os.path.getsize(path)))
+        self.end_headers()
+        with open(path, "rb") as wasm:
+            self.wfile.write(wasm.read(1_000_000))
+        self.wfile.flush()
+        self.server.shut.wait(120)
+
+
+def serve(folder, handler_class=QuietHandler):
+    handler = functools.partial(handler_class, directory=folder)
     server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
     server.requests = []
+    server.shut = threading.Event()
     threading.Thread(target=server.serve_forever, daemon=True).start()
     return server
 
@@ -469,20 +490,20 @@ class PageTest(unittest.TestCase):
         self.assertRegex(shown["fault"], r"^Not simulated: ngspice could not simulate the circuit: "
                                          r".*Timestep too small")
 
-    def page_copy(self, folder, change):
+    def page_copy(self, folder, change, handler_class):
         """A copy of the page, changed by `change(copy)`, served; answers its URL
         and the server."""
         copy = os.path.join(folder, "page")
         shutil.copytree(PAGE_DIR, copy)
         change(copy)
-        server = serve(copy)
+        server = serve(copy, handler_class)
         return f"http://127.0.0.1:{server.server_address[1]}/index.html", server
 
-    def simulate_fault(self, change):
+    def simulate_fault(self, change, handler_class=QuietHandler):
         """Simulates the worked example on a changed copy of the page and
         answers the fault line it shows, once the control can be used again."""
         with tempfile.TemporaryDirectory() as folder:
-            url, server = self.page_copy(folder, change)
+            url, server = self.page_copy(folder, change, handler_class)
             try:
                 self.open_page(url)
                 self.type(WORKED_EXAMPLE)
@@ -496,6 +517,7 @@ class PageTest(unittest.TestCase):
                     "return document.getElementById('simulate-progress').hidden;"))
                 return shown["fault"]
             finally:
+                server.shut.set()
                 server.shutdown()
                 server.server_close()
 
@@ -517,6 +539,10 @@ class PageTest(unittest.TestCase):
 
         self.assertRegex(self.simulate_fault(run_never_ends),
                          r"the simulator did not finish within [0-9.]+ s and was stopped")
+        # A download that stalls part of the way.
+        self.assertRegex(self.simulate_fault(lambda copy: None, StallingHandler),
+                         r"Not simulated: engine/spice\.wasm stopped coming after 1\.0 of "
+                         r"[0-9.]+ MB \(no byte came for [0-9]+ s\)")
 
     def test_the_docs_serving_command_listens_on_loopback_only(self):
         with open(os.path.join(DOCS, "web-page.md"), encoding="utf-8") as document:
