@@ -63,18 +63,36 @@ constexpr std::array<ResistorFootprint, 9> kResistorFootprints{{
     {50, "Resistor_THT:R_Axial_Power_L75.0mm_W9.0mm_P81.28mm"},
 }};
 
-// An electrolytic's can grows with its value.
+// A film capacitor grows with its value.
 struct CapacitorFootprint {
   double uptoFarads;
   std::string_view footprint;
 };
 
-constexpr std::array<CapacitorFootprint, 4> kElectrolyticFootprints{{
-    {10.5e-6, "Capacitor_THT:CP_Radial_D5.0mm_P2.00mm"},
-    {105e-6, "Capacitor_THT:CP_Radial_D8.0mm_P3.50mm"},
-    {1050e-6, "Capacitor_THT:CP_Radial_D12.5mm_P5.00mm"},
-    {1, "Capacitor_THT:CP_Radial_D18.0mm_P7.50mm"},
+// A bipolar electrolytic's can grows with its charge at its rated voltage,
+// about as a polarized one's of twice that. KiCad's library has non-polar
+// radial footprints up to 18 mm across; larger cans snap in, on footprints
+// that mark a + the part does not need. Beyond 40 mm none holds the can.
+struct ElectrolyticFootprint {
+  double uptoCoulombs;
+  std::string_view footprint;
+};
+
+constexpr std::array<ElectrolyticFootprint, 12> kElectrolyticFootprints{{
+    {200e-6, "Capacitor_THT:C_Radial_D5.0mm_H11.0mm_P2.00mm"},
+    {400e-6, "Capacitor_THT:C_Radial_D6.3mm_H11.0mm_P2.50mm"},
+    {800e-6, "Capacitor_THT:C_Radial_D8.0mm_H11.5mm_P3.50mm"},
+    {3000e-6, "Capacitor_THT:C_Radial_D10.0mm_H20.0mm_P5.00mm"},
+    {8000e-6, "Capacitor_THT:C_Radial_D12.5mm_H25.0mm_P5.00mm"},
+    {17500e-6, "Capacitor_THT:C_Radial_D16.0mm_H31.5mm_P7.50mm"},
+    {31500e-6, "Capacitor_THT:C_Radial_D18.0mm_H35.5mm_P7.50mm"},
+    {55000e-6, "Capacitor_THT:CP_Radial_D22.0mm_P10.00mm_SnapIn"},
+    {80000e-6, "Capacitor_THT:CP_Radial_D25.0mm_P10.00mm_SnapIn"},
+    {125000e-6, "Capacitor_THT:CP_Radial_D30.0mm_P10.00mm_SnapIn"},
+    {175000e-6, "Capacitor_THT:CP_Radial_D35.0mm_P10.00mm_SnapIn"},
+    {315000e-6, "Capacitor_THT:CP_Radial_D40.0mm_P10.00mm_SnapIn"},
 }};
+
 constexpr std::array<CapacitorFootprint, 2> kFilmFootprints{{
     {0.15e-6, "Capacitor_THT:C_Rect_L7.2mm_W2.5mm_P5.00mm_FKS2_FKP2_MKS2_MKP2"},
     {1, "Capacitor_THT:C_Rect_L18.0mm_W6.0mm_P15.00mm_FKS3_FKP3"},
@@ -109,9 +127,16 @@ std::string_view Fitting(const std::array<Row, N>& rows, double value, double Ro
   return rows.back().footprint;
 }
 
-std::string CapacitorFootprintOf(const CircuitPart& part, double farads) {
+// C1's footprint; none for an electrolytic no footprint of the library holds.
+std::string CapacitorFootprintOf(const CircuitPart& part, double farads,
+                                 std::optional<double> ratedVolts) {
   if (CapacitorKindOf(farads).electrolytic) {
-    return std::string(Fitting(kElectrolyticFootprints, farads, &CapacitorFootprint::uptoFarads));
+    if (!ratedVolts) return {};
+    const double coulombs = farads * *ratedVolts;
+    for (const ElectrolyticFootprint& row : kElectrolyticFootprints) {
+      if (coulombs <= row.uptoCoulombs) return std::string(row.footprint);
+    }
+    return {};
   }
   if (part.kind.find("ceramic") != std::string_view::npos) return std::string(kCeramicFootprint);
   return std::string(Fitting(kFilmFootprints, farads, &CapacitorFootprint::uptoFarads));
@@ -360,7 +385,7 @@ Sheet MonostableSheet(const DesignResult& result, bool asAdvised, std::string_vi
   const std::size_t capacitor =
       PlacePart(sheet, parts, "C1", polarized ? Symbol::kPolarizedCapacitor : Symbol::kCapacitor,
                 {kMiddleColumn, kCapacitorRow}, pnp ? 270 : 90, false,
-                CapacitorFootprintOf(c1, design.timingCapacitor),
+                CapacitorFootprintOf(c1, design.timingCapacitor, CapacitorRatedVolts(check)),
                 {"C", SpiceNumber(design.timingCapacitor), {}},
                 {kMiddleColumn, kCapacitorRow + 200}, FieldAlign::kCentre);
   const SheetPoint c1ToCollector = sheet.Pin(capacitor, pnp ? "2" : "1");

@@ -28,13 +28,9 @@ std::string ToleranceText(const CapacitorKind& kind) {
 
 constexpr std::string_view kBaseDiodeRating = "100 V";
 
-// The working voltage the design check advises C1 to be rated for.
 std::string CapacitorVolts(const DesignCheck& check) {
-  for (const Finding& finding : check.findings()) {
-    if (finding.kind != FindingKind::kCapacitorVoltage) continue;
-    return SiText(finding.limits[0], "V", {.significant = 3, .trailingZeros = false});
-  }
-  return "-";
+  const std::optional<double> volts = CapacitorRatedVolts(check);
+  return volts ? SiText(*volts, "V", {.significant = 3, .trailingZeros = false}) : "-";
 }
 
 std::string Ohms(double ohms) {
@@ -64,6 +60,13 @@ std::string CsvField(std::string_view field) {
 }
 
 }  // namespace
+
+std::optional<double> CapacitorRatedVolts(const DesignCheck& check) {
+  for (const Finding& finding : check.findings()) {
+    if (finding.kind == FindingKind::kCapacitorVoltage) return finding.limits[0];
+  }
+  return std::nullopt;
+}
 
 std::vector<CircuitPart> CircuitParts(const DesignResult& result, bool asAdvised) {
   const MonostableDesign& design = result.design;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,6 +36,9 @@ struct CircuitPart {
 // not as advised, the circuit as computed, with the chosen transistor and no
 // remedy.
 std::vector<CircuitPart> CircuitParts(const DesignResult& result, bool asAdvised = true);
+
+// The working voltage the design check advises C1 to be rated for, volts.
+std::optional<double> CapacitorRatedVolts(const DesignCheck& check);
 
 // The parts of the circuit as advised, one row for each kind of part.
 std::vector<PartsListRow> PartsList(const DesignResult& result);

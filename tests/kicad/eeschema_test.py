@@ -11,6 +11,7 @@ no error and no warning, that KiCad's netlist joins the pins as the
 schematic's own reading does, that every footprint is in Debian's library,
 that KiCad's SPICE export is the circuit of --netlist, and that ngspice on
 that export, as KiCad writes it, gives the pulse of --simulate within 1 %.
+C1's footprint is held against the cans bipolar electrolytics are sold in.
 
 usage: eeschema_test.py KELVORAN_BINARY WORK_FOLDER
        eeschema_test.py KELVORAN_BINARY WORK_FOLDER --picture PNG [DESIGN...]
@@ -346,6 +347,41 @@ class EeschemaTest(unittest.TestCase):
                              timeout=300)
         self.assertEqual(ran.returncode, 0, ran.stderr[-2000:])
         self.assertAlmostEqual(pulse_of(ran.stdout), simulated_pulse, delta=0.01 * simulated_pulse)
+
+    def test_c1s_footprint_holds_the_capacitor_as_sold(self):
+        # Bipolar aluminium electrolytics as catalogues sell them, the can's
+        # diameter in mm: a C1 on a footprint too small cannot be fitted, and
+        # one marked + where the library has a non-polar one misleads.
+        sold = [(["n", "5", "100ms", "5"], "10 µF", "6.3 V", 5),
+                (["n", "12", "10", "5"], "1000 µF", "16 V", 16),
+                (["p", "-80", "10", "5"], "1000 µF", "100 V", 25),
+                (["p", "-80", "100", "5"], "10000 µF", "100 V", 50)]
+        # Each radial footprint of the library, by the can it takes.
+        radial = {}
+        for path in (FOOTPRINTS / "Capacitor_THT.pretty").glob("*Radial_D*.kicad_mod"):
+            description = re.search(r'\(descr "([^"]*)"', path.read_text(encoding="utf-8")).group(1)
+            diameter = float(re.search(r"diameter=([\d.]+)mm", description).group(1))
+            radial["Capacitor_THT:" + path.stem] = (diameter, "Non-Polar" in description)
+        folder = WORK / "footprints"
+        folder.mkdir(parents=True, exist_ok=True)
+        for arguments, value, volts, can in sold:
+            with self.subTest(c1=f"{value} {volts}"):
+                schematic = folder / "c1.kicad_sch"
+                kelvoran([*arguments, "--kicad", str(schematic)])
+                c1 = next(part for part in schematic_nets.Schematic(schematic.read_text(encoding="utf-8")).parts
+                          if part.reference == "C1")
+                self.assertEqual((c1.value, c1.fields["Rating"].split(" bipolar")[0]), (value, volts))
+                fitting = {name: held for name, held in radial.items() if held[0] >= can}
+                footprint = c1.fields["Footprint"]
+                if not fitting:
+                    self.assertEqual(footprint, "", "no footprint of the library holds the can")
+                    continue
+                self.assertIn(footprint, radial)
+                diameter, non_polar = radial[footprint]
+                self.assertGreaterEqual(diameter, can, footprint)
+                self.assertLessEqual(diameter, 1.5 * can, footprint)
+                if any(non_polar for _, non_polar in fitting.values()):
+                    self.assertTrue(non_polar, f"{footprint} is marked +; C1 has no + end")
 
 
 def missing():
