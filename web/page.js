@@ -477,6 +477,8 @@ const kelvoranPage = (() => {
       if (offer !== null && offer.serial === serial) setFault(`Not simulated: ${reason}.`);
     } finally {
       running = false;
+      // A design that has left the screen keeps no word of its run.
+      if (offer === null || offer.serial !== serial) setStatus("");
       updateSimulateButton();
     }
   }

@@ -147,6 +147,15 @@ class StallingHandler(QuietHandler):
         self.server.shut.wait(120)
 
 
+class DelayingHandler(QuietHandler):
+    """Serves the simulator's WebAssembly a second late."""
+
+    def do_GET(self):
+        if self.path == "/engine/spice.wasm":
+            time.sleep(1)
+        super().do_GET()
+
+
 def serve(folder, handler_class=QuietHandler):
     handler = functools.partial(handler_class, directory=folder)
     server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
@@ -489,6 +498,23 @@ class PageTest(unittest.TestCase):
         shown = self.wait_for_simulation()
         self.assertRegex(shown["fault"], r"^Not simulated: ngspice could not simulate the circuit: "
                                          r".*Timestep too small")
+
+    def test_a_run_of_a_design_that_left_the_screen_leaves_no_word_behind(self):
+        server = serve(PAGE_DIR, DelayingHandler)
+        try:
+            self.open_page(f"http://127.0.0.1:{server.server_address[1]}/index.html")
+            self.type(WORKED_EXAMPLE)
+            self.assert_screen(WORKED_EXAMPLE)
+            self.driver.find_element("id", "simulate").click()
+            self.driver.find_element("id", "canvas").click()
+            self.type("Y")
+            self.assert_screen(WORKED_EXAMPLE + "Y")
+            self.wait_for(lambda: self.stat("simulations") == 1, "the run to end")
+            shown = self.simulation_shown()
+            self.assertEqual((shown["status"], shown["fault"]), ("", ""), shown)
+        finally:
+            server.shutdown()
+            server.server_close()
 
     def page_copy(self, folder, change, handler_class):
         """A copy of the page, changed by `change(copy)`, served; answers its URL
