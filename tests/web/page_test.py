@@ -219,8 +219,11 @@ def start_chromium(*extra_flags):
         options.add_argument(flag)
     profile = tempfile.mkdtemp(prefix="kelvoran-chromium-")
     options.add_argument(f"--user-data-dir={profile}")
-    if os.geteuid() == 0:
-        options.add_argument("--no-sandbox")  # Chromium's sandbox refuses to run as root
+    # Chromium's sandbox refuses to run as root, and as a user it needs user
+    # namespaces, which a container, a chroot or AppArmor may withhold ("No
+    # usable sandbox!"); the browser loads nothing but this tree's page from
+    # 127.0.0.1, so it runs without one wherever the test runs.
+    options.add_argument("--no-sandbox")
     driver = webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
     return driver, profile
 
