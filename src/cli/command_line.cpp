@@ -157,6 +157,7 @@ std::string DidYouMean(std::string_view meant) {
 // "--HELP" are near "--json" and "--help".
 std::optional<std::string_view> NearestLongOption(std::string_view word) {
   std::vector<std::string_view> names;
+  names.reserve(kOptions.size());
   for (const OptionSpec& rule : kOptions) names.push_back(rule.name);
   return NearestName(platform::ascii::ToLower(word), names);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 
@@ -30,13 +31,10 @@ inline constexpr std::array<CapacitorKind, 3> kCapacitorKinds{{
 }};
 
 // The band's line gives one figure for C1's tolerance.
-consteval bool EveryKindSymmetric() {
-  for (const CapacitorKind& kind : kCapacitorKinds) {
-    if (kind.lowPercent != kind.highPercent) return false;
-  }
-  return true;
-}
-static_assert(EveryKindSymmetric());
+static_assert(std::all_of(kCapacitorKinds.begin(), kCapacitorKinds.end(),
+                          [](const CapacitorKind& kind) {
+                            return kind.lowPercent == kind.highPercent;
+                          }));
 
 const CapacitorKind& CapacitorKindOf(double farads);
 
