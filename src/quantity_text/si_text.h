@@ -22,6 +22,9 @@ struct SiStyle {
   bool zeroBelowPico = true;
 };
 
+// Three significant digits without trailing zeros: "15 kΩ", "2.5 W".
+inline constexpr SiStyle kWithoutTrailingZeros{.trailingZeros = false};
+
 // A quantity with the SI prefix that leaves one to three digits before the
 // point: "1.10 ms", "12.0 V", "829 mV", "100 nF", "4.7 kΩ" (with the unit
 // "Ω"). The figure is rounded to its significant digits first, halves away

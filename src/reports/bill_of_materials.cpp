@@ -30,11 +30,11 @@ constexpr std::string_view kBaseDiodeRating = "100 V";
 
 std::string CapacitorVolts(const DesignCheck& check) {
   const std::optional<double> volts = CapacitorRatedVolts(check);
-  return volts ? SiText(*volts, "V", {.significant = 3, .trailingZeros = false}) : "-";
+  return volts ? SiText(*volts, "V", kWithoutTrailingZeros) : "-";
 }
 
 std::string Ohms(double ohms) {
-  return SiText(ohms, "Ω", {.significant = 3, .trailingZeros = false});
+  return SiText(ohms, "Ω", kWithoutTrailingZeros);
 }
 
 // Microfarads from 1 uF up, as catalogues list electrolytics: "10000 µF".
@@ -79,8 +79,8 @@ std::vector<CircuitPart> CircuitParts(const DesignResult& result, bool asAdvised
       asAdvised ? advised.transistorPart : std::string_view(design.transistorPart);
   std::string transistorRating = pnp ? "PNP" : "NPN";
   if (const TransistorData* ratings = TransistorDataOf(transistor)) {
-    transistorRating += ", Vceo " + SiText(ratings->collectorEmitterVolts, "V",
-                                           {.significant = 3, .trailingZeros = false});
+    transistorRating +=
+        ", Vceo " + SiText(ratings->collectorEmitterVolts, "V", kWithoutTrailingZeros);
   }
   for (std::string_view reference : {"Q1", "Q2"}) {
     Add(rows, reference, std::string(transistor), "", transistorRating);
@@ -110,8 +110,7 @@ std::vector<CircuitPart> CircuitParts(const DesignResult& result, bool asAdvised
   // The leakage the check's pulse allows, where it limits the part to buy.
   for (const Finding& finding : check.findings()) {
     if (finding.kind != FindingKind::kElectrolyticLeakage) continue;
-    capacitorRating += ", leakage under " +
-                       SiText(finding.limits[0], "A", {.significant = 3, .trailingZeros = false});
+    capacitorRating += ", leakage under " + SiText(finding.limits[0], "A", kWithoutTrailingZeros);
   }
   Add(rows, "C1", Farads(design.timingCapacitor), ToleranceText(c1Kind), capacitorRating,
       c1Kind.name);

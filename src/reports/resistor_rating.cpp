@@ -32,7 +32,7 @@ std::string RatedWattsText(const DesignCheck& check, std::string_view resistor) 
   for (const ResistorPowerRating& rating : kResistorPowerRatings) {
     if (rating.watts == *watts) return std::string(rating.text) + " W";
   }
-  return SiText(*watts, "W", {.significant = 3, .trailingZeros = false});
+  return SiText(*watts, "W", kWithoutTrailingZeros);
 }
 
 }  // namespace kelvoran

@@ -84,14 +84,10 @@ std::string SimulationText(const DesignResult& result, const Simulation& simulat
          Volts(peaks.baseEmitterReverseVolts), SiText(peaks.collectorAmperes, "A")});
   }
   if (const TransistorData* ratings = TransistorDataOf(SimulatedPart(result, simulation))) {
-    const auto rated = [](float volts) {
-      return SiText(volts, "V", {.significant = 3, .trailingZeros = false});
-    };
-    text +=
-        Row("rated",
-            {rated(ratings->collectorEmitterVolts), rated(ratings->collectorBaseVolts),
-             rated(ratings->emitterBaseVolts),
-             SiText(ratings->collectorAmperes, "A", {.significant = 3, .trailingZeros = false})});
+    const auto rated = [](float volts) { return SiText(volts, "V", kWithoutTrailingZeros); };
+    text += Row("rated", {rated(ratings->collectorEmitterVolts), rated(ratings->collectorBaseVolts),
+                          rated(ratings->emitterBaseVolts),
+                          SiText(ratings->collectorAmperes, "A", kWithoutTrailingZeros)});
   }
 
   text += Row("", {"at rest", "peak", "rated"});
