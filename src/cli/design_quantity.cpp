@@ -1,6 +1,5 @@
 #include "cli/design_quantity.h"
 
-#include <algorithm>
 #include <array>
 #include <cmath>
 #include <string>
@@ -44,10 +43,7 @@ std::string_view TrimmedEnd(std::string_view text) {
 
 bool EndsWithInAnyCase(std::string_view text, std::string_view suffix) {
   if (text.size() < suffix.size()) return false;
-  const std::string_view end = text.substr(text.size() - suffix.size());
-  return std::ranges::equal(end, suffix, [](char a, char b) {
-    return platform::ascii::ToLower(a) == platform::ascii::ToLower(b);
-  });
+  return platform::ascii::EqualIgnoringCase(text.substr(text.size() - suffix.size()), suffix);
 }
 
 bool TakeSuffix(std::string_view& text, std::string_view suffix, bool inAnyCase) {
