@@ -419,7 +419,22 @@ std::string_view NextValue(std::span<const std::string_view> arguments, std::siz
   }
 }
 
+// "1 ms" or "12 V": a unit typed apart from its number would be read as
+// the next operand, and refused as something it was never meant to be.
+void RefuseUnitsApart(std::span<const std::string_view> operands) {
+  constexpr std::array<const Quantity*, 3> kNumbers{&kSupplyVoltage, &kPulseDuration,
+                                                    &kResistorTolerance};
+  for (std::size_t at = 2; at < operands.size() && at - 2 < kNumbers.size(); ++at) {
+    if (!IsUnitAlone(operands[at], *kNumbers[at - 2])) continue;
+    throw CommandLineError(
+        Quoted(operands[at]) + " stands apart from the number before it: write " +
+            Quoted(std::string(operands[at - 1]).append(operands[at])) + ", without a space",
+        true);
+  }
+}
+
 void ReadDesign(std::span<const std::string_view> operands, DesignRequest& design) {
+  RefuseUnitsApart(operands);
   if (operands.size() < 3) MissingOperands(operands);
   if (operands.size() > 4) {
     throw CommandLineError("too many arguments from " + Quoted(operands[4]), true);

@@ -109,4 +109,8 @@ std::string_view ScalePrefixOf(std::string_view text, const Quantity& quantity) 
   return parts.prefix != nullptr ? parts.prefix->text : std::string_view();
 }
 
+bool IsUnitAlone(std::string_view text, const Quantity& quantity) {
+  return !TrimmedEnd(text).empty() && Split(text, quantity).number.empty();
+}
+
 }  // namespace kelvoran::cli

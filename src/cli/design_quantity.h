@@ -34,4 +34,8 @@ float ReadQuantity(std::string_view text, const Quantity& quantity);
 // The scale prefix the text is written with ("M" for "1Ms"), or empty.
 std::string_view ScalePrefixOf(std::string_view text, const Quantity& quantity);
 
+// Whether the text is a unit or a scale prefix of the quantity with no
+// number before it ("ms", "V", "%"): what the shell makes of "1 ms".
+bool IsUnitAlone(std::string_view text, const Quantity& quantity);
+
 }  // namespace kelvoran::cli

@@ -186,6 +186,19 @@ TEST(RunCommandLine, AnswersEachRefusalOnStandardErrorWithStatusTwo) {
        "design n 12 1ms'",
        true},
       {"design n 12 1ms 5 6", "too many arguments from '6'", true},
+      // A unit apart from its number, as the shell splits "1 ms".
+      {"design n 12 1 ms",
+       "'ms' stands apart from the number before it: write '1ms', without a "
+       "space",
+       true},
+      {"design n 12 V 1ms",
+       "'V' stands apart from the number before it: write '12V', without a "
+       "space",
+       true},
+      {"design n 12 1ms 5 %",
+       "'%' stands apart from the number before it: write '5%', without a "
+       "space",
+       true},
       {"--frobnicate", "unrecognized option '--frobnicate'", true},
       {"-x design n 12 1ms", "invalid option -- 'x'", true},
       {"-Vx", "invalid option -- 'x'", true},
