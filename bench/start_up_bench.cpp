@@ -26,6 +26,8 @@
 #include <string_view>
 #include <vector>
 
+#include "support/process_run.h"
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -67,10 +69,7 @@ Pty OpenPty() {
   close(pty.slave);
   setenv("TERM", "xterm-256color", 1);
   setenv("LC_ALL", "C.UTF-8", 1);
-  std::vector<char*> argv;
-  argv.reserve(command.size() + 1);
-  for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
-  argv.push_back(nullptr);
+  std::vector<char*> argv = kelvoran::testing::ExecArguments(command);
   execv(argv[0], argv.data());
   _exit(127);
 }

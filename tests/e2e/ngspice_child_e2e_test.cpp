@@ -119,10 +119,7 @@ class NgspiceChild : public ::testing::Test {
 
 // The program started with every signal at its default, without a core file.
 pid_t Start(const std::vector<std::string>& command) {
-  std::vector<char*> argv;
-  argv.reserve(command.size() + 1);
-  for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
-  argv.push_back(nullptr);
+  std::vector<char*> argv = ExecArguments(command);
   const pid_t child = ::fork();
   if (child == 0) {
     ::setsid();

@@ -232,15 +232,12 @@ TEST(OutputFilesUnderFaults, MemoryRunningOutIsAClearMessageAndAStatus) {
 // The program started with standard input and output on /dev/null and
 // standard error into the file.
 pid_t Start(const std::vector<std::string>& command, const fs::path& errors) {
+  std::vector<char*> argv = ExecArguments(command);
   const pid_t child = fork();
   if (child == 0) {
     const int nothing = open("/dev/null", O_RDWR);
     for (int stream : {0, 1}) dup2(nothing, stream);
     dup2(open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 2);
-    std::vector<char*> argv;
-    argv.reserve(command.size() + 1);
-    for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
-    argv.push_back(nullptr);
     execv(argv[0], argv.data());
     _exit(127);
   }

@@ -25,16 +25,21 @@ void ReadAvailable(int& descriptor, std::string& into) {
 
 }  // namespace
 
+std::vector<char*> ExecArguments(const std::vector<std::string>& words) {
+  std::vector<char*> pointers;
+  pointers.reserve(words.size() + 1);
+  for (const std::string& word : words) pointers.push_back(const_cast<char*>(word.c_str()));
+  pointers.push_back(nullptr);
+  return pointers;
+}
+
 ProcessOutput RunWithoutTerminal(const std::vector<std::string>& command) {
   int outPipe[2];
   int errPipe[2];
   if (::pipe2(outPipe, O_CLOEXEC) != 0 || ::pipe2(errPipe, O_CLOEXEC) != 0) {
     throw std::runtime_error("pipe failed");
   }
-  std::vector<char*> argv;
-  argv.reserve(command.size() + 1);
-  for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
-  argv.push_back(nullptr);
+  std::vector<char*> argv = ExecArguments(command);
 
   const pid_t child = ::fork();
   if (child < 0) throw std::runtime_error("fork failed");

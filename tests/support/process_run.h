@@ -12,6 +12,10 @@ struct ProcessOutput {
   std::string err;
 };
 
+// The words as exec takes them: pointers into `words`, which must outlive
+// them, and a null pointer last.
+std::vector<char*> ExecArguments(const std::vector<std::string>& words);
+
 // Runs a program with its arguments and no terminal at all: in a session of
 // its own, standard input from /dev/null, standard output and error read
 // through pipes until it ends.

@@ -16,6 +16,8 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "support/process_run.h"
+
 namespace kelvoran::testing {
 
 namespace {
@@ -83,15 +85,10 @@ void EnterPlace(const PtyTerminal::Options& options) {
   for (int signal = 1; signal < NSIG; ++signal) ::signal(signal, SIG_DFL);
   const rlimit noCore{0, 0};
   setrlimit(RLIMIT_CORE, &noCore);
-  std::vector<char*> envp;
-  envp.reserve(environment.size() + 1);
-  for (const std::string& entry : environment) envp.push_back(const_cast<char*>(entry.c_str()));
-  envp.push_back(nullptr);
-  std::vector<char*> argv;
-  argv.reserve(launcher.size() + 2);
-  for (const std::string& argument : launcher) argv.push_back(const_cast<char*>(argument.c_str()));
-  argv.push_back(const_cast<char*>(binary.c_str()));
-  argv.push_back(nullptr);
+  std::vector<std::string> command = launcher;
+  command.push_back(binary);
+  std::vector<char*> argv = ExecArguments(command);
+  std::vector<char*> envp = ExecArguments(environment);
   execve(argv.front(), argv.data(), envp.data());
   _exit(127);
 }
