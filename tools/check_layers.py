@@ -22,7 +22,7 @@ LAYERS = [
                                     "platform"]),
     ("reports", r"reports/", ["simulation", "design screen", "design", "design record", "quantity text", "console",
                               "platform"]),
-    ("simulation", r"simulation/", ["design", "design record", "quantity text", "console", "png", "platform"]),
+    ("simulation", r"simulation/", ["design", "design record", "quantity text", "png", "platform"]),
     ("design screen", r"design_screen/", ["design", "design record", "console", "platform"]),
     ("title", r"title/", ["design record", "console", "platform"]),
     ("entry", r"entry/", ["design record", "console", "platform"]),
