@@ -303,6 +303,10 @@ def check_design(kelvoran, design, folder):
         ("q1_ic_peak", ratings["ic"], "Q1", "collector_current"),
     ]
     for measure, limit, part, name in peaks:
+        # What a trigger drives through a circuit that does not time is the
+        # trigger's: its collector current is held only where a pulse is.
+        if measure == "q1_ic_peak" and stated is None:
+            continue
         value = sim.get(measure)
         value = None if value is None else abs(value)
         if value is not None and value > limit and (part is None or not has(part, name)):

@@ -71,7 +71,7 @@ DesignCheck CheckDesign(const MonostableDesign& design, const SeriesValues& seri
   const std::optional<Finding> verdict = TimingVerdict(circuit);
   if (verdict) check.found.push_back(*verdict);
   Append(check.found, std::move(transistor.findings));
-  Append(check.found, RatingFindings(circuit));
+  Append(check.found, RatingFindings(circuit, !verdict));
   if (!verdict) {
     if (const std::optional<Finding> shortPulse = ShortPulseFinding(circuit)) {
       check.found.push_back(*shortPulse);

@@ -53,9 +53,10 @@ struct CloserTimingResistor {
 // Why a pulse that times has no worst-case band.
 enum class BandWithheld : std::uint8_t {
   kNone,
-  kSwitching,    // too near the part's shortest pulse
-  kLowSupply,    // the law is a little off at low supplies
-  kColdStarved,  // R2 at the top of its tolerance starves a cold Q2
+  kSwitching,      // too near the part's shortest pulse
+  kLowSupply,      // the law is a little off at low supplies
+  kColdStarved,    // R2 at the top of its tolerance starves a cold Q2
+  kColdQ1Starved,  // a cold Q1 cannot take the start of the pulse
 };
 
 struct DesignCheck {

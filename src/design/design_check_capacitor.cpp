@@ -30,7 +30,9 @@ Finding LeakageFinding(const TimingModel& model, const CapacitorKind& kind, doub
                                                      -TimingModel::kThresholdSpreadVolts);
   const double late =
       model.PulseSecondsWithLeakage(leakageOhms, collectorOhms, TimingModel::kThresholdSpreadVolts);
-  if (late == 0 || late / early > 1 + kLeakageSpread) worstPulse = 0;
+  // Nor where Q1 starts the pulse out of saturation: a large leak changes
+  // that start in a way the model does not follow.
+  if (late == 0 || late / early > 1 + kLeakageSpread || model.Q1Limited()) worstPulse = 0;
   // The least leakage resistance that leaves the pulse kLeakageLoss short.
   const double target = (1 - kLeakageLoss) * model.PulseSeconds();
   double low = leakageOhms;
@@ -56,13 +58,10 @@ std::vector<Finding> CapacitorFindings(const AdvisedCircuit& circuit,
     findings.push_back(LeakageFinding(model, kind, circuit.collectorOhms));
   }
   // At the end of every pulse the timing node reaches Q2's threshold while
-  // Q1's collector still sits at the emitter: C1 is reversed by about that,
-  // the most where the threshold is highest, cold.
-  TimingModel cold = model;
-  cold.celsius = assumptions.coldestCelsius;
+  // Q1's collector still sits at the emitter: C1 is reversed by about that.
   findings.push_back({FindingKind::kCapacitorVoltage,
                       {static_cast<float>(model.CapacitorVolts()),
-                       static_cast<float>(cold.CapacitorReverseVolts())},
+                       static_cast<float>(model.CapacitorReverseVolts())},
                       {SufficientRating(kCapacitorRatings, static_cast<float>(circuit.volts)), 0},
                       kind.electrolytic});
   return findings;

@@ -20,8 +20,6 @@ namespace kelvoran::design_check {
 // Below this the switching sets part of the pulse: the collectors ring, a
 // closer R2 gains less than the switching moves, and there is no band.
 inline constexpr float kShortPulseSeconds = 1e-5f;
-// Q1 takes C1's discharge at the start of the pulse with this margin.
-inline constexpr double kCollectorCurrentMargin = 1.5;
 // The diode of the base remedy.
 inline constexpr std::string_view kBaseDiode = "1N4148";
 
@@ -64,7 +62,7 @@ struct AdvisedCircuit {
 // the parts' ratings (Q2's base, Q1's collector current, R2's power).
 TransistorAdvice AdviseTransistor(double volts, double pulseSeconds, const TransistorData& chosen);
 AdvisedCircuit AdviseCircuit(const MonostableDesign& design, const TransistorData& part);
-std::vector<Finding> RatingFindings(const AdvisedCircuit& circuit);
+std::vector<Finding> RatingFindings(const AdvisedCircuit& circuit, bool willTime);
 // Q2's base is thrown past the part's emitter-base rating (give or take the
 // spread of parts); and only so little that the circuit as drawn still
 // times.
@@ -79,6 +77,13 @@ float ResistorRatingFor(float watts);
 float TimingResistorWatts(const TimingModel& model);
 float TimingResistorPulseWatts(const TimingModel& model);
 float TimingResistorHeatingWatts(const TimingModel& model);
+
+// Q1 takes the start of the pulse as the timing model reckons with it: at
+// once, or out of saturation for a while, asked no more than
+// kTrustedQ1Shortfall times what its base allows, the most simulation bears
+// the model's start out for.
+inline constexpr double kTrustedQ1Shortfall = 2;
+bool Q1TakesTheStart(const TimingModel& model);
 
 // Timing: why the circuit will not time, if it will not; the short pulse's
 // finding; and for a circuit that times, the expected pulse and the notes

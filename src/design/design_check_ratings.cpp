@@ -31,9 +31,9 @@ constexpr double kResistorRestMarginVolts = 0.1;
 // a shorter one it heats as the pulse's energy spread over this would.
 constexpr double kResistorThermalSeconds = 1;
 
-// Pulses under kShortPulseSeconds ring: the collectors overshoot the supply
-// by up to this.
-constexpr double kShortPulseOvershoot = 1.12;
+// Under the shortest pulse a part times, the switching rings: the collectors
+// overshoot the supply by up to this. A circuit that times does not.
+constexpr double kSwitchingOvershoot = 1.12;
 
 float RatedShare(float ratedVolts) {
   return static_cast<float>(kRatingMargin * ratedVolts);
@@ -45,8 +45,9 @@ struct VoltagePeaks {
   std::array<float, 2> q2;
 };
 
-VoltagePeaks PeaksOf(double volts, double pulseSeconds, bool baseRemedy) {
-  const double overshoot = pulseSeconds < kShortPulseSeconds ? kShortPulseOvershoot : 1;
+VoltagePeaks PeaksOf(double volts, double pulseSeconds, const TransistorData& part,
+                     bool baseRemedy) {
+  const double overshoot = pulseSeconds < part.shortestTimedSeconds ? kSwitchingOvershoot : 1;
   const double q1 = overshoot * volts;
   const double q2CollectorEmitter = overshoot * (volts + kEstimateBaseEmitterVolts) / 2;
   const double baseBelowEmitter = baseRemedy ? kRemedyReverseVolts : volts - kBaseSwingDropVolts;
@@ -68,27 +69,8 @@ bool ExceedsVoltageRatings(const std::array<float, 2>& peaks, const TransistorDa
 
 bool ExceedsAnyVoltageRating(double volts, double pulseSeconds, const TransistorData& part) {
   const VoltagePeaks peaks =
-      PeaksOf(volts, pulseSeconds, NeedsBaseRemedy(volts, pulseSeconds, part));
+      PeaksOf(volts, pulseSeconds, part, NeedsBaseRemedy(volts, pulseSeconds, part));
   return ExceedsVoltageRatings(peaks.q1, part) || ExceedsVoltageRatings(peaks.q2, part);
-}
-
-// Q1's collector current peaks above the charge balance when the pulse
-// starts, the more the shorter the pulse (as simulated).
-struct PeakFactor {
-  double belowSeconds;
-  double factor;
-};
-constexpr std::array<PeakFactor, 3> kCollectorPeakFactors{{
-    {1e-6, 12},
-    {1e-4, 8},
-    {1e30, 2},
-}};
-
-double CollectorPeakFactor(double pulseSeconds) {
-  for (const PeakFactor& band : kCollectorPeakFactors) {
-    if (pulseSeconds < band.belowSeconds) return band.factor;
-  }
-  return kCollectorPeakFactors.back().factor;
 }
 
 }  // namespace
@@ -122,7 +104,7 @@ float TimingResistorHeatingWatts(const TimingModel& model) {
 TransistorAdvice AdviseTransistor(double volts, double pulseSeconds, const TransistorData& chosen) {
   TransistorAdvice advice{&chosen, false, {}};
   const VoltagePeaks peaks =
-      PeaksOf(volts, pulseSeconds, NeedsBaseRemedy(volts, pulseSeconds, chosen));
+      PeaksOf(volts, pulseSeconds, chosen, NeedsBaseRemedy(volts, pulseSeconds, chosen));
   const bool q1 = ExceedsVoltageRatings(peaks.q1, chosen);
   const bool q2 = ExceedsVoltageRatings(peaks.q2, chosen);
   if (!q1 && !q2) return advice;
@@ -143,8 +125,10 @@ AdvisedCircuit AdviseCircuit(const MonostableDesign& design, const TransistorDat
   const double timingOhms = design.standardTimingResistor;
   const double collectorOhms = design.standardCollectorResistor;
   const double baseEmitterOhms = AdvisedBaseEmitterOhms(volts, timingOhms);
-  const TimingModel plain{volts, timingOhms, design.timingCapacitor, &part, 0};
-  const TimingModel remedied{volts, timingOhms, design.timingCapacitor, &part, baseEmitterOhms};
+  TimingModel plain{volts, timingOhms, design.timingCapacitor, &part, 0};
+  plain.collectorOhms = collectorOhms;
+  TimingModel remedied = plain;
+  remedied.baseEmitterOhms = baseEmitterOhms;
   const double neededAmperes = kBaseCurrentMargin * plain.NeededBaseAmperes(collectorOhms);
   // The remedy's diode and resistor take base current. Where the junction
   // breaks down only a little, a circuit they would starve gets no remedy:
@@ -167,7 +151,7 @@ AdvisedCircuit AdviseCircuit(const MonostableDesign& design, const TransistorDat
           neededAmperes};
 }
 
-std::vector<Finding> RatingFindings(const AdvisedCircuit& circuit) {
+std::vector<Finding> RatingFindings(const AdvisedCircuit& circuit, bool willTime) {
   const TransistorData& part = *circuit.part;
   const TimingModel& model = circuit.model;
   std::vector<Finding> findings;
@@ -177,15 +161,15 @@ std::vector<Finding> RatingFindings(const AdvisedCircuit& circuit) {
                         {part.emitterBaseVolts, 0},
                         !circuit.baseRemedy});
   }
-  // Where Q2's junction breaks down it clamps the timing node, and C1
-  // discharges through it and Q1 as fast as Q1's base lets it.
-  const double chargeBalance =
-      CollectorPeakFactor(circuit.pulseSeconds) * model.Q1PeakAmperes(circuit.collectorOhms);
-  const double q1Amperes =
-      ExceedsEmitterBaseRating(circuit.volts, part) && !circuit.baseRemedy
-          ? std::max(chargeBalance, model.Q1AvailableAmperes(circuit.collectorOhms))
-          : chargeBalance;
-  if (q1Amperes > part.collectorAmperes) {
+  // As the pulse starts Q1 takes R1's current and R2's through C1, as much
+  // of it as its base lets it. Where Q2's junction breaks down a little, C1
+  // also discharges through it, by a few milliamperes in simulation: too
+  // little and too dependent on the part to state. A circuit that does not
+  // time has no such start: what a trigger drives through it is the
+  // trigger's.
+  const double q1Amperes = std::min(
+      model.Q1PeakAmperes(), model.Q1AvailableAmperes() * (1 + circuit.volts / part.earlyVolts));
+  if (willTime && q1Amperes > part.collectorAmperes) {
     findings.push_back({FindingKind::kCollectorCurrent,
                         {static_cast<float>(q1Amperes), 0},
                         {part.collectorAmperes, 0}});

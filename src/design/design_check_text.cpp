@@ -109,6 +109,8 @@ std::string WhyNoBandText(const DesignCheck& check, const Finding& finding) {
       return "at so low a supply the timing law is 1-2% off";
     case BandWithheld::kColdStarved:
       return "a cold Q2 would starve with R2 at its top";
+    case BandWithheld::kColdQ1Starved:
+      return "a cold Q1 could not take the pulse's start";
     case BandWithheld::kNone:
       break;
   }
@@ -137,6 +139,8 @@ std::string Placeholder(const DesignCheck& check, const Finding& finding, char n
       return ResistorValue(check.advice.baseEmitterOhms);
     case 'W':
       return WhyNoBandText(check, finding);
+    case 'K':
+      return Decimals(check.bandAssumptions.coldestCelsius, 0);
     default:
       return {};
   }

@@ -1,6 +1,7 @@
 // The design check's timing: whether the circuit times, the pulse it gives,
 // its worst-case band, a closer R2 and the recovery after a pulse.
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "design/design_check_parts.h"
@@ -16,12 +17,14 @@ constexpr double kCloserGain = 0.02;
 // Near the shortest pulse the part times, and below kShortPulseSeconds, the
 // switching sets part of the pulse, and how that moves with temperature is
 // not known well enough for a band; below kBandLowestVolts the law itself
-// lies 1-2 % off, too far for a band a builder can plan with; nor is the
-// pulse known where R2 at the top of its tolerance would starve Q2 when cold,
-// its gain down by kColdGainShare.
+// lies 1-2 % off, too far for a band a builder can plan with.
 constexpr double kBandLowestVolts = 6;
 constexpr double kBandShortestMultiple = 4;
-constexpr double kColdGainShare = 0.868;
+// The band holds from the coldest of these up. Cold, the transistors' gain
+// falls: R2 at the top of its tolerance may then starve Q2, and Q1 may not
+// take the start of the pulse as the model has it. The band then starts
+// warmer and says so; where even the warmest leaves one of them, no band.
+constexpr std::array<float, 6> kBandColdestCelsius{0, 5, 10, 15, 20, 25};
 
 int DifferencePercent(double seconds, float askedSeconds) {
   return static_cast<int>(std::lround((seconds / askedSeconds - 1) * 100));
@@ -41,8 +44,10 @@ double ShortestTimed(double volts, const TransistorData& part, bool baseRemedy) 
 }
 
 TimingModel AdvisedModel(const MonostableDesign& design, const DesignCheck& check) {
-  return {design.supplyVolts, design.standardTimingResistor, design.timingCapacitor,
-          TransistorDataOf(check.advice.transistorPart), check.advice.baseEmitterOhms};
+  TimingModel model{design.supplyVolts, design.standardTimingResistor, design.timingCapacitor,
+                    TransistorDataOf(check.advice.transistorPart), check.advice.baseEmitterOhms};
+  model.collectorOhms = design.standardCollectorResistor;
+  return model;
 }
 
 // The R2 with which the circuit as advised gives the asked pulse; 0 where
@@ -76,11 +81,7 @@ std::optional<CloserTimingResistor> CloserResistorOf(const DesignCheck& check,
   TimingModel closer = model;
   closer.timingOhms = ohms;
   if (closer.BaseAmperes() < neededAmperes) return std::nullopt;
-  const double collectorOhms = design.standardCollectorResistor;
-  if (kCollectorCurrentMargin * closer.Q1PeakAmperes(collectorOhms) >
-      closer.Q1AvailableAmperes(collectorOhms)) {
-    return std::nullopt;
-  }
+  if (!Q1TakesTheStart(closer)) return std::nullopt;
   const float computedWatts = TimingResistorHeatingWatts(model);
   const float closerWatts = TimingResistorHeatingWatts(closer);
   const float closerRating = ResistorRatingFor(closerWatts);
@@ -96,14 +97,44 @@ std::optional<CloserTimingResistor> CloserResistorOf(const DesignCheck& check,
                               DifferencePercent(seconds, design.pulseSeconds)};
 }
 
-BandWithheld WhyNoBand(const DesignCheck& check, const MonostableDesign& design,
-                       const TimingModel& model, double neededAmperes) {
-  TimingModel highest = model;
-  highest.timingOhms *= 1 + static_cast<double>(check.bandAssumptions.resistorPercent) / 100;
+// Why the band cannot start at the temperature, or kNone where it can.
+BandWithheld ColdAt(const PulseBandAssumptions& assumed, const TimingModel& model,
+                    double neededAmperes, float celsius) {
+  const double resistor = static_cast<double>(assumed.resistorPercent) / 100;
+  const double capacitor = static_cast<double>(assumed.capacitor.lowPercent) / 100;
+  TimingModel cold = model;
+  cold.celsius = celsius;
+  TimingModel highest = cold;
+  highest.timingOhms *= 1 + resistor;
+  if (highest.BaseAmperes() < neededAmperes / cold.GainShare()) return BandWithheld::kColdStarved;
+  for (const double ohms : {1 - resistor, 1 + resistor}) {
+    for (const double farads : {1 - capacitor, 1 + capacitor}) {
+      for (const double degrees :
+           {static_cast<double>(celsius), static_cast<double>(assumed.hottestCelsius)}) {
+        TimingModel corner = model;
+        corner.timingOhms *= ohms;
+        corner.timingFarads *= farads;
+        corner.celsius = degrees;
+        if (!Q1TakesTheStart(corner)) return BandWithheld::kColdQ1Starved;
+      }
+    }
+  }
+  return BandWithheld::kNone;
+}
+
+BandWithheld WhyNoBand(DesignCheck& check, const MonostableDesign& design, const TimingModel& model,
+                       double neededAmperes) {
   if (design.pulseSeconds < check.bandShortestSeconds) return BandWithheld::kSwitching;
   if (model.volts < kBandLowestVolts) return BandWithheld::kLowSupply;
-  if (highest.BaseAmperes() < neededAmperes / kColdGainShare) return BandWithheld::kColdStarved;
-  return BandWithheld::kNone;
+  BandWithheld cold = BandWithheld::kNone;
+  for (const float celsius : kBandColdestCelsius) {
+    cold = ColdAt(check.bandAssumptions, model, neededAmperes, celsius);
+    if (cold == BandWithheld::kNone) {
+      check.bandAssumptions.coldestCelsius = celsius;
+      break;
+    }
+  }
+  return cold;
 }
 
 void AddPulseRange(DesignCheck& check, const MonostableDesign& design, const SeriesValues& series,
@@ -141,6 +172,12 @@ void AddPulseRange(DesignCheck& check, const MonostableDesign& design, const Ser
 
 }  // namespace
 
+bool Q1TakesTheStart(const TimingModel& model) {
+  if (!model.Q1Limited()) return true;
+  return model.PulseSeconds() > 0 &&
+         model.Q1PeakAmperes() <= kTrustedQ1Shortfall * model.Q1AvailableAmperes();
+}
+
 std::optional<Finding> TimingVerdict(const AdvisedCircuit& circuit) {
   const TimingModel& model = circuit.model;
   const auto pulseSeconds = static_cast<float>(circuit.pulseSeconds);
@@ -154,12 +191,10 @@ std::optional<Finding> TimingVerdict(const AdvisedCircuit& circuit) {
                    {static_cast<float>(std::max(circuit.restBaseAmperes, 0.0)), 0},
                    {static_cast<float>(circuit.neededBaseAmperes), 0}};
   }
-  const double q1Needs = kCollectorCurrentMargin * model.Q1PeakAmperes(circuit.collectorOhms);
-  const double q1Available = model.Q1AvailableAmperes(circuit.collectorOhms);
-  if (q1Needs > q1Available) {
+  if (!Q1TakesTheStart(model)) {
     return Finding{FindingKind::kQ1Starved,
-                   {static_cast<float>(q1Needs), 0},
-                   {static_cast<float>(q1Available), 0}};
+                   {static_cast<float>(model.Q1PeakAmperes()), 0},
+                   {static_cast<float>(model.Q1AvailableAmperes()), 0}};
   }
   return std::nullopt;
 }

@@ -25,7 +25,7 @@ enum class FindingKind : std::uint8_t {
   // its rating: both peaks, both ratings.
   kQ1VoltagePeaks,
   kQ2VoltagePeaks,
-  // C1 discharges through Q1 when the pulse starts.
+  // Q1 takes R1's current and R2's through C1 when the pulse starts.
   kCollectorCurrent,
   // R2 carries (V - Vrest)^2 / R2 all the time the circuit rests, and about
   // twice that on average over a pulse, which heats it more where the pulse
@@ -69,7 +69,8 @@ enum class FigureForm : std::uint8_t {
 // {L0} and {L1} for the limits, {P} for the transistor the computation chose,
 // {T} for the one to build with, {R} for the advised replacement, {D} for
 // the end of the base diode that goes to Q2's base, {O} for the base-emitter
-// resistor, {W} for why the pulse has no worst-case band.
+// resistor, {W} for why the pulse has no worst-case band, {K} for the
+// coldest temperature the band holds from.
 struct FindingFacts {
   FindingKind kind;
   std::string_view part;  // "Q1", "Q2", "R2", "C1"
@@ -200,7 +201,7 @@ inline constexpr std::array<FindingFacts, kFindingKindCount> kFindingFacts{{
      "%",
      {FigureForm::kSeconds, FigureForm::kSeconds},
      {FigureForm::kPercent, FigureForm::kPercent},
-     "Worst case {F0} to {F1}: R2 +/-{L0}%, C1 +/-{L1}%, 0 to 70 C",
+     "Worst case {F0} to {F1}: R2 +/-{L0}%, C1 +/-{L1}%, {K} to 70 C",
      {}},
     {FindingKind::kNoPulseBand,
      "R2",

@@ -44,6 +44,10 @@ constexpr double kDiodeEmission = 1.752;
 constexpr double kDiodeTemperatureExponent = 3;
 constexpr double kLeakingDiodes = 2;
 
+// The gain rises with temperature by (T / Tnom) to this power (the cards'
+// XTB).
+constexpr double kGainTemperatureExponent = 1.5;
+
 constexpr std::array<double, 12> kE12{1.0, 1.2, 1.5, 1.8, 2.2, 2.7, 3.3, 3.9, 4.7, 5.6, 6.8, 8.2};
 constexpr double kLargestBaseEmitterOhms = 22e6;
 
@@ -102,14 +106,78 @@ double LoadedFarads(const TimingModel& model) {
 }  // namespace
 
 double TimingModel::CapacitorReverseVolts() const {
-  return OffsetsOf(*this).threshold - kSaturatedVolts;
+  // Q2's junction as it starts to conduct, and the base diode's drop at the
+  // current R2 still carries then: at microamperes a third of a volt, at
+  // milliamperes over half.
+  const double drift = kJunctionVoltsPerKelvin * (celsius - kNominalCelsius);
+  const double junction = kTimingLawBaseEmitterVolts + drift;
+  if (!baseRemedy()) return junction - kSaturatedVolts;
+  const double kelvin = celsius + kCelsiusZeroKelvin;
+  const double amperes = (volts - OffsetsOf(*this).threshold) / timingOhms;
+  const double diode = kDiodeEmission * kThermalVoltsPerKelvin * kelvin *
+                       std::log1p(amperes / DiodeSaturationAmperes(celsius));
+  return junction + diode - kSaturatedVolts;
 }
+
+namespace {
+
+// How the pulse starts where Q1 cannot take all that R1 and R2 ask of it. In
+// C1's voltage x (timing node less Q1's collector) Q1 passes
+// available x (1 + Vce / VAF) while out of saturation, so x relaxes towards
+// kneeVolts through R1 and R2 until Q1 saturates at saturatedAt, or the
+// timing node reaches Q2's threshold first at thresholdAt.
+struct Q1Start {
+  double startAt;      // x as the pulse starts
+  double saturatedAt;  // Q1 saturates
+  double thresholdAt;  // the node reaches Q2's threshold while Q1 is not saturated
+  double kneeVolts;
+  double timeConstant;
+};
+
+Q1Start Q1StartOf(const TimingModel& model, const LawOffsets& law) {
+  const double volts = model.volts;
+  const double available = model.Q1AvailableAmperes();
+  const double conductance = available / model.transistor->earlyVolts + 1 / model.collectorOhms;
+  const double amperes = available * (1 + volts / model.transistor->earlyVolts);
+  const double loaded = 1 + conductance * model.timingOhms;
+  return {law.swing - volts - kSaturatedVolts,
+          (volts - kSaturatedVolts) * loaded - model.timingOhms * amperes,
+          (amperes - (volts - law.threshold) * loaded / model.timingOhms) / conductance,
+          amperes / conductance, LoadedFarads(model) * loaded / conductance};
+}
+
+}  // namespace
 
 double TimingModel::PulseSeconds() const {
   const LawOffsets law = OffsetsOf(*this);
   const double leak = LeakageVolts(*this);
-  return timingOhms * LoadedFarads(*this) *
-         std::log((2 * volts - law.swing + leak) / (volts - law.threshold + leak));
+  const double timeConstant = timingOhms * LoadedFarads(*this);
+  const double saturatedSeconds =
+      timeConstant * std::log((2 * volts - law.swing + leak) / (volts - law.threshold + leak));
+  if (!Q1Limited()) return saturatedSeconds;
+  const Q1Start start = Q1StartOf(*this, law);
+  if (start.thresholdAt <= start.startAt) return 0;
+  const auto limitedUntil = [&](double reached) {
+    return start.timeConstant *
+           std::log((start.kneeVolts - start.startAt) / (start.kneeVolts - reached));
+  };
+  if (start.thresholdAt <= start.saturatedAt) return limitedUntil(start.thresholdAt);
+  // Then saturated: the node at x above Q1's collector charges towards the
+  // rail through R2 alone.
+  return limitedUntil(start.saturatedAt) +
+         timeConstant * std::log((volts + leak - kSaturatedVolts - start.saturatedAt) /
+                                 (volts - law.threshold + leak));
+}
+
+double TimingModel::GainShare() const {
+  return std::pow((celsius + kCelsiusZeroKelvin) / (kNominalCelsius + kCelsiusZeroKelvin),
+                  kGainTemperatureExponent);
+}
+
+bool TimingModel::Q1Limited() const {
+  if (!(collectorOhms > 0)) return false;
+  const Q1Start start = Q1StartOf(*this, OffsetsOf(*this));
+  return start.saturatedAt > start.startAt;
 }
 
 double TimingModel::TimingResistorPulseJoules() const {
@@ -133,8 +201,14 @@ double TimingModel::PulseSecondsWithLeakage(double leakageOhms, double collector
   const double theveninVolts = volts * leakageOhms / (leakageOhms + timingOhms);
   const double theveninOhms = timingOhms * leakageOhms / (leakageOhms + timingOhms);
   if (theveninVolts <= law.threshold * 1.02) return 0;
-  return theveninOhms * LoadedFarads(*this) *
-         std::log((theveninVolts - start) / (theveninVolts - law.threshold));
+  const double seconds = theveninOhms * LoadedFarads(*this) *
+                         std::log((theveninVolts - start) / (theveninVolts - law.threshold));
+  if (!Q1Limited()) return seconds;
+  // A start out of saturation lengthens the leaking pulse as it does the
+  // whole one.
+  TimingModel saturated = *this;
+  saturated.collectorOhms = 0;
+  return seconds * PulseSeconds() / saturated.PulseSeconds();
 }
 
 double TimingModel::BaseAmperes() const {
@@ -151,14 +225,31 @@ double TimingModel::NeededBaseAmperes(double collectorOhms) const {
              std::pow(collectorAmperes / part.saturationAmperes, 1 / part.leakageEmission);
 }
 
-double TimingModel::Q1PeakAmperes(double collectorOhms) const {
+double TimingModel::Q1PeakAmperes() const {
   const LawOffsets law = OffsetsOf(*this);
   return volts / collectorOhms + (2 * volts - law.swing) / timingOhms;
 }
 
-double TimingModel::Q1AvailableAmperes(double collectorOhms) const {
-  // R3 and R4 in series feed Q1's base while Q2 is off.
-  return transistor->forwardBeta * (volts - kTimingLawBaseEmitterVolts) / (2 * collectorOhms);
+double TimingModel::Q1AvailableAmperes() const {
+  // R3 and R4 in series feed Q1's base while Q2 is off. The model's base
+  // current is Is' / gain plus the recombination current, Is' the current
+  // the junction injects, of which the collector gets Is' / qb: qb rises past
+  // the knee current.
+  const TransistorData& part = *transistor;
+  const double base = (volts - kTimingLawBaseEmitterVolts) / (2 * collectorOhms);
+  const double gain = part.forwardBeta * GainShare();
+  const auto baseFor = [&](double injected) {
+    return injected / gain + part.leakageAmperes * std::pow(injected / part.saturationAmperes,
+                                                            1 / part.leakageEmission);
+  };
+  double low = 0;
+  double high = gain * base;
+  for (int step = 0; step < 60; ++step) {
+    const double middle = (low + high) / 2;
+    (baseFor(middle) < base ? low : high) = middle;
+  }
+  const double qb = (1 + std::sqrt(1 + 4 * low / part.kneeAmperes)) / 2;
+  return low / qb;
 }
 
 double AdvisedBaseEmitterOhms(double volts, double timingOhms) {

@@ -21,6 +21,9 @@ struct TimingModel {
   double baseEmitterOhms;  // 0 without the remedy
   // The parts' temperature; the law's offsets were fitted at kNominalCelsius.
   double celsius = kNominalCelsius;
+  // R1, R3 and R4: Q1's load and, through R3 and R4, its base drive. 0
+  // leaves Q1's drive out of the pulse.
+  double collectorOhms = 0;
 
   static constexpr double kNominalCelsius = 27;
 
@@ -33,7 +36,10 @@ struct TimingModel {
   double CapacitorVolts() const;
   double CapacitorReverseVolts() const;
   // The pulse, seconds; with a resistance across C1 (its leakage) the pulse
-  // it leaves, 0 where that leaves none.
+  // it leaves, 0 where that leaves none. Where Q1 cannot take what the start
+  // of the pulse asks of it, it starts out of saturation: the timing node
+  // then rises with R1 as well as R2, the pulse comes out longer, and it is
+  // 0 where the node never gets below Q2's threshold at all.
   double PulseSeconds() const;
   // The threshold may lie this far either side of the law's b.
   static constexpr double kThresholdSpreadVolts = 0.15;
@@ -47,10 +53,18 @@ struct TimingModel {
   // collector current, amperes.
   double BaseAmperes() const;
   double NeededBaseAmperes(double collectorOhms) const;
-  // Q1's collector current as the pulse starts, C1's discharge included,
-  // and the most its base current lets it take.
-  double Q1PeakAmperes(double collectorOhms) const;
-  double Q1AvailableAmperes(double collectorOhms) const;
+  // Q1's collector current as the pulse starts: what the circuit asks of it
+  // (R1's current and R2's through C1), and what its base current through
+  // R3 and R4 lets it take with its collector saturated, the model's gain at
+  // that current and temperature (its collector's voltage adds to that by
+  // the Early effect). Both need collectorOhms.
+  double Q1PeakAmperes() const;
+  double Q1AvailableAmperes() const;
+  // The pulse starts with Q1 out of saturation.
+  bool Q1Limited() const;
+  // The transistors' gain at the model's temperature against their gain at
+  // kNominalCelsius.
+  double GainShare() const;
 
   // The share of R2's current the base-emitter resistor takes at the
   // threshold: the advised resistor is chosen for it.

@@ -22,6 +22,10 @@ struct TransistorData {
   double saturationAmperes;
   double leakageAmperes;
   double leakageEmission;
+  // Where the gain falls at high current (IKF), and how the collector
+  // current grows with the collector's voltage (the Early voltage VAF).
+  double kneeAmperes;
+  double earlyVolts;
   // Both junctions at zero bias, to three significant digits; they load the
   // timing node.
   double junctionFarads;
@@ -31,8 +35,8 @@ struct TransistorData {
   float shortestTimedSeconds;
   float shortestPlainSeconds;
   // The parameters of the model card, as ngspice reads them; the figures
-  // above are the card's BF, IS, ISE, NE and CJE + CJC (a test holds them
-  // together).
+  // above are the card's BF, IS, ISE, NE, IKF, VAF and CJE + CJC (a test
+  // holds them together).
   std::string_view modelParameters;
 };
 

@@ -59,7 +59,6 @@ const std::vector<CheckedDesign> kCheckedDesigns{
      1e-9f,
      5,
      {"Will not time: under 500 ns the 2N918's own switching sets the pulse",
-      "Q1 collector current peaks up to 4.24 A, over the 2N918's 50 mA rating",
       "R2 dissipates 0.40 W: use a resistor rated 1/2 W or more",
       "C1 works at 2.3 V: use a capacitor rated 6.3 V or more"}},
     // 3000 s: the base resistor scaled to R2 (the fixed 22K stopped Q2); the
@@ -71,13 +70,14 @@ const std::vector<CheckedDesign> kCheckedDesigns{
      {"Expected pulse with these parts: 3160 Sec (+5%)",
       "Q2 base reverse 11.3 V, rated 3 V: 1N4148 cathode to base, 270K B-E",
       "C1 leaks up to 3.21 mA: no sure pulse then; buy one leaking under 5.45 uA",
-      "C1 works at 10.7 V, reversed 1.2 V: bipolar electrolytic, 16 V or more"}},
-    // 13.6 us at 71.43 V: 1.5K cannot be discharged through Q1 as computed.
+      "C1 works at 10.7 V, reversed 1.0 V: bipolar electrolytic, 16 V or more"}},
+    // 13.6 us at 71.43 V: Q1 cannot take all of R2's current through C1 at
+    // first, so the pulse starts out of saturation and comes out longer.
     {"P",
      -71.43f,
      13.6e-6f,
      5,
-     {"Will not time as computed: Q1 must take 108 mA, its base allows 68.8 mA",
+     {"Expected pulse with these parts: .0000146 Sec (+7%)",
       "Q2 base reverse 70.7 V, rated 5 V: 1N4148 anode to base, 180\xEA B-E",
       "Q1 C-E 71.4 V, C-B 71.4 V; 2N3906 rated 40, 40 V: use 2N5401 for both",
       "Q2 C-E 36.1 V, C-B 37.1 V; 2N3906 rated 40, 40 V: use 2N5401 for both",
@@ -107,7 +107,6 @@ const std::vector<CheckedDesign> kCheckedDesigns{
      1,
      {"Expected pulse with these parts: 2.25E-06 Sec (+12%)",
       "Q2 base reverse 3.3 V, rated 3 V: it breaks down, no remedy suits it",
-      "Q1 collector current peaks up to 106 mA, over the 2N5087's 50 mA rating",
       "Pulse under 10 us: the transistors' switching adds a little to it",
       "C1 works at 3.3 V: use a capacitor rated 6.3 V or more"}},
     // At 12 V it breaks down hard: no number.
@@ -117,7 +116,6 @@ const std::vector<CheckedDesign> kCheckedDesigns{
      1,
      {"Will not time: under 3 us the 2N5087's own switching sets the pulse",
       "Q2 base reverse 11.3 V, rated 3 V: it breaks down, no remedy suits it",
-      "Q1 collector current peaks up to 119 mA, over the 2N5087's 50 mA rating",
       "C1 works at 11.4 V: use a capacitor rated 16 V or more"}},
     // 2N918 at 3 V, 2000 s: R2 leaves Q2 too little current to rest.
     {"N",
@@ -277,7 +275,6 @@ TEST(DesignCheckTest, NoBandWhereTheLawIsTooRough) {
       {12, 5e-6f, "No worst case to plan with: under 10 us the switching moves the pulse too"},
       {5.5f, 1e-3f, "No worst case to plan with: at so low a supply the timing law is 1-2% off"},
       {3, 20, "No worst case to plan with: at so low a supply the timing law is 1-2% off"},
-      {13.5f, 53600, "No worst case to plan with: a cold Q2 would starve with R2 at its top"},
   };
   for (const Case& entry : kCases) {
     const DesignCheck check = FinishedResult("N", entry.volts, entry.seconds, 5).check;
@@ -288,6 +285,13 @@ TEST(DesignCheckTest, NoBandWhereTheLawIsTooRough) {
     EXPECT_EQ(ExpectedPulseLineWithBand(check), ExpectedPulseLine(check) + ", no worst case");
     EXPECT_TRUE(check.recoverySeconds) << entry.volts;
   }
+  // Where R2 at the top of its tolerance would starve a cold Q2, the band
+  // starts where it no longer does.
+  const DesignCheck warmer = FinishedResult("N", 13.5f, 53600, 5).check;
+  ASSERT_TRUE(warmer.band);
+  EXPECT_EQ(warmer.bandAssumptions.coldestCelsius, 20);
+  EXPECT_EQ(FindingLine(warmer, warmer.notes().front()),
+            "Worst case 38142 s to 70012 s: R2 +/-5%, C1 +/-20%, 20 to 70 C");
   // The 2N5401 times from 7 us: four times that.
   const DesignCheck near = FinishedResult("P", -56, 2e-5f, 1).check;
   ASSERT_FALSE(near.notes().empty());

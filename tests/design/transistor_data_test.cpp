@@ -24,7 +24,7 @@ std::string CardCircuit(const TransistorData& part) {
          "V1 c 0 1\nQ1 c c 0 QX\n.model QX " + (part.pnp ? "PNP" : "NPN") + "(\n+ " +
          std::string(part.modelParameters) + ")\n" +
          ".control\nop\n"
-         "print @qx[bf] @qx[is] @qx[ise] @qx[ne] @qx[cje] @qx[cjc]\n"
+         "print @qx[bf] @qx[is] @qx[ise] @qx[ne] @qx[ikf] @qx[vaf] @qx[cje] @qx[cjc]\n"
          ".endc\n.end\n";
 }
 
@@ -56,6 +56,8 @@ TEST(TransistorData, FiguresAreTheModelCardsAsNgspiceReadsThem) {
     expectSame(read("is"), part.saturationAmperes, "IS");
     expectSame(read("ise"), part.leakageAmperes, "ISE");
     expectSame(read("ne"), part.leakageEmission, "NE");
+    expectSame(read("ikf"), part.kneeAmperes, "IKF");
+    expectSame(read("vaf"), part.earlyVolts, "VAF");
     // The junctions' sum to three significant digits.
     const double junctions = read("cje") + read("cjc");
     const double digit = std::pow(10.0, std::floor(std::log10(junctions)) - 2);

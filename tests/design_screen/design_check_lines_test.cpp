@@ -103,7 +103,7 @@ TEST_F(DesignCheckLines, ExpectedPulseThenEveryFinding) {
         "Q2 C-E 40.3 V, C-B 41.3 V; 2N3906 rated 40, 40 V: use 2N5401 for both",
         "R2 dissipates 0.90 W over the pulse, 0.41 W at rest: use 1 W or more",
         "C1 leaks up to 23.6 mA: no sure pulse then; buy one leaking under 66.1 uA",
-        "C1 works at 78.7 V, reversed 1.2 V: bipolar electrolytic, 100 V or more"},
+        "C1 works at 78.7 V, reversed 1.3 V: bipolar electrolytic, 100 V or more"},
        2},
       // No pulse to state: the reason stands in its row, in light red.
       {"N",
@@ -111,7 +111,6 @@ TEST_F(DesignCheckLines, ExpectedPulseThenEveryFinding) {
        1e-9f,
        5,
        {"Will not time: under 500 ns the 2N918's own switching sets the pulse",
-        "Q1 collector current peaks up to 4.24 A, over the 2N918's 50 mA rating",
         "R2 dissipates 0.40 W: use a resistor rated 1/2 W or more",
         "C1 works at 2.3 V: use a capacitor rated 6.3 V or more"},
        0},

@@ -89,7 +89,6 @@ TEST(CommandLineWithoutTerminal, PrintsWhyADesignWillNotTimeInPlaceOfAPulse) {
             "Q2 base reverse 79.3 V, rated 5 V: it breaks down, no remedy suits it\n"
             "Q1 C-E 89.6 V, C-B 89.6 V; 2N3906 rated 40, 40 V: use 2N5401 for both\n"
             "Q2 C-E 45.2 V, C-B 124.5 V; 2N3906 rated 40, 40 V: use 2N5401 for both\n"
-            "Q1 collector current peaks up to 1.35 A, over the 2N5401's 600 mA rating\n"
             "R2 dissipates 4.41 W: use a resistor rated 5 W or more\n"
             "C1 works at 79.3 V: use a capacitor rated 100 V or more\n");
 }

@@ -183,7 +183,7 @@ TEST_F(DesignScreenOnPty, PnpAtEightyVoltsShowsEveryFinding) {
   ASSERT_TRUE(terminal.WaitForText(kTitlePrompt)) << terminal.ScreenDump();
   terminal.Send(kKeys);
   constexpr std::string_view kCapacitorLine =
-      "C1 works at 78.7 V, reversed 1.2 V: bipolar electrolytic, 100 V or more";
+      "C1 works at 78.7 V, reversed 1.3 V: bipolar electrolytic, 100 V or more";
   ASSERT_TRUE(terminal.WaitForText(kCapacitorLine)) << terminal.ScreenDump();
   ASSERT_TRUE(terminal.WaitForText("Do you wish to do another Y/N")) << terminal.ScreenDump();
 
