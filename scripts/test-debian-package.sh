@@ -52,11 +52,15 @@ mapfile -t recipe_lines <<<"$recipe"
 
 root=$(mktemp -d /var/tmp/kelvoran-package-test.XXXXXX)
 chmod 0755 "$root" # the system's users, apt's own included, must reach into it
+passed=false
+# The time it took counts the removal of the fresh root too, which can take
+# a good part of it.
 cleanup() {
   for mount in var/cache/apt/archives proc dev/pts dev; do
     mountpoint -q "$root/$mount" && umount -l "$root/$mount"
   done
   rm -rf --one-file-system "$root"
+  if $passed; then say "passed in $((SECONDS - started)) s, the fresh root removed"; fi
 }
 trap cleanup EXIT
 
@@ -220,4 +224,4 @@ found=$(login_as root 'command -v kelvoran; man -w kelvoran; kelvoran design n 1
 Q1      2N5089" ] || fail "after $home_install and $path_line root's next login finds:
 $found"
 say "as root, the README's PATH line makes the program and its manual page found"
-say "passed in $((SECONDS - started)) s"
+passed=true
