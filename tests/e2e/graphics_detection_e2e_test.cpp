@@ -15,7 +15,7 @@ namespace {
 using std::chrono::milliseconds;
 using Clock = std::chrono::steady_clock;
 
-constexpr std::string_view kSixelStart = "\x1bP0;1;0q";
+constexpr std::string_view kSixelStart = "\x1bP0;1q";
 constexpr std::string_view kKittyTransmit = "\x1b_Ga=T";
 constexpr std::string_view kBrailleBlock = "\xe2\xa0";  // U+2800-U+283F
 

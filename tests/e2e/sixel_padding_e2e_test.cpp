@@ -25,16 +25,16 @@ struct GroundCase {
   const char* backgroundReply;  // OSC 11's answer
   platform::Rgb background;
   int rows;
-  std::string_view sixelStart;  // P2 = 1 paints every pixel, 0 leaves black to the fill
+  std::string_view sixelStart;  // P2 = 1 paints every pixel; none (0) leaves black to the fill
   int paddingColumns;           // the picture stands 10 columns in on the top row
 };
 
 constexpr GroundCase kGrounds[] = {
-    {"light, 30 rows", "rgb:ffff/ffff/dddd", {0xff, 0xff, 0xdd}, 30, "\x1bP0;1;0q", 10},
-    {"light, 31 rows", "rgb:ffff/ffff/dddd", {0xff, 0xff, 0xdd}, 31, "\x1bP0;1;0q", 10},
-    {"black, 30 rows", "rgb:0000/0000/0000", {0, 0, 0}, 30, "\x1bP0;0;0q", 10},
-    {"black, 40 rows", "rgb:0000/0000/0000", {0, 0, 0}, 40, "\x1bP0;0;0q", 0},
-    {"nearly black, 40 rows", "rgb:0000/0000/0808", {0, 0, 8}, 40, "\x1bP0;1;0q", 0},
+    {"light, 30 rows", "rgb:ffff/ffff/dddd", {0xff, 0xff, 0xdd}, 30, "\x1bP0;1q", 10},
+    {"light, 31 rows", "rgb:ffff/ffff/dddd", {0xff, 0xff, 0xdd}, 31, "\x1bP0;1q", 10},
+    {"black, 30 rows", "rgb:0000/0000/0000", {0, 0, 0}, 30, "\x1bPq", 10},
+    {"black, 40 rows", "rgb:0000/0000/0000", {0, 0, 0}, 40, "\x1bPq", 0},
+    {"nearly black, 40 rows", "rgb:0000/0000/0808", {0, 0, 8}, 40, "\x1bP0;1q", 0},
 };
 
 TEST(SixelOnTerminalBackgrounds, PaddingTakesTheBackgroundAndThePictureIsExact) {

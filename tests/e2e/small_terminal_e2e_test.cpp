@@ -27,7 +27,7 @@ struct CellSize {
   int height;
 };
 
-constexpr std::string_view kSixelStart = "\x1bP0;1;0q";
+constexpr std::string_view kSixelStart = "\x1bP0;1q";
 constexpr std::string_view kKittyShow = "\x1b_Ga=T";
 constexpr std::string_view kBraille = "\xe2\xa0";  // U+2800-U+283F
 constexpr std::string_view kUpperHalfBlock = "\xe2\x96\x80";

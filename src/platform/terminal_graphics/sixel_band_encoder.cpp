@@ -23,50 +23,112 @@ BandEncoder::BandEncoder(int width, std::optional<int> unpainted)
       changes_(static_cast<std::size_t>(width)),
       masks_(static_cast<std::size_t>(kColours) * static_cast<std::size_t>(width)) {}
 
-void BandEncoder::Encode(const IndexedImage& image, int top, SixelWriter& writer,
-                         std::string& out) {
+const std::vector<BandString>& BandEncoder::Encode(const IndexedImage& image, int top,
+                                                   const SixelWriter& registers) {
   const int rows = std::min(kBandRows, image.height - top);
-  // A band that repeats the one before it, met in the same register state,
-  // is written the same way.
+  // A band that repeats the one before it is written the same ways.
   const std::uint8_t* pixels =
       image.pixels.data() + static_cast<std::size_t>(top) * static_cast<std::size_t>(width_);
   const auto bandBytes = static_cast<std::size_t>(rows) * static_cast<std::size_t>(width_);
-  if (top > 0 && rows == previousRows_ && writer.SameState(writerBefore_) &&
+  if (top > 0 && rows == previousRows_ &&
       std::equal(pixels, pixels + bandBytes, pixels - bandBytes)) {
-    out.append(best_);
-    writer = writerAfter_;
-    writer.Redirect(out);
-    return;
+    return found_;
   }
   previousRows_ = rows;
-  writerBefore_ = writer;
+  found_.clear();
   Gather(pixels, rows);
   whole_ = static_cast<std::uint8_t>((1 << rows) - 1);
 
   std::fill(base_.begin(), base_.end(), static_cast<std::uint8_t>(MostCommonColour()));
-  SixelWriter bestWriter = writer;
-  Write(bestWriter, best_);
+  Try(registers);
   if (present_.size() > 1) {
-    const auto tryBase = [&] {
-      SixelWriter trialWriter = writer;
-      Write(trialWriter, trial_);
-      if (trial_.size() < best_.size()) {
-        best_.swap(trial_);
-        bestWriter = trialWriter;
+    ColumnBase(rows);
+    Try(registers);
+    ClassifySteps();
+    const auto search = [&](const auto& weightings) {
+      for (const BaseWeights& weights : weightings) {
+        SearchBase(weights);
+        Try(registers);
       }
     };
-    ColumnBase(rows);
-    tryBase();
-    ClassifySteps();
-    for (const BaseWeights weights : kWeights) {
-      SearchBase(weights);
-      tryBase();
+    if (unpainted_ >= 0) {
+      search(kUnpaintedWeights);
+    } else {
+      search(kPaintedWeights);
     }
   }
-  out.append(best_);
-  writer = bestWriter;
-  writer.Redirect(out);
-  writerAfter_ = writer;
+  return found_;
+}
+
+// The lines after the base line paint pixels no other line paints, so they
+// may go in any order: the orders tried give the band other last colours,
+// and a line that starts in the colour the one before it ends in selects it
+// no more.
+void BandEncoder::Try(const SixelWriter& registers) {
+  Write(registers);
+  const bool baseLine = !lines_[0].text.empty();
+  order_.clear();
+  for (std::size_t line = 1; line < lineCount_; ++line) order_.push_back(line);
+  int reach = 0;
+  for (std::size_t line = 0; line < lineCount_; ++line) reach = std::max(reach, lines_[line].end);
+  constexpr std::size_t kOrderedLines = 4;  // more are kept in the order they were packed
+  const bool reorder = order_.size() > 1 && order_.size() <= kOrderedLines;
+  if (reorder) std::sort(order_.begin(), order_.end());
+  do {
+    std::size_t bytes = 0;
+    const SixelLine* before = nullptr;
+    const auto add = [&](const SixelLine& line) {
+      bytes += line.text.size();
+      if (before != nullptr) {
+        ++bytes;
+        if (line.first == before->last) bytes -= line.firstBytes;
+      }
+      before = &line;
+    };
+    if (baseLine) add(lines_[0]);
+    for (const std::size_t line : order_) add(lines_[line]);
+    const SixelLine* first = nullptr;
+    if (baseLine) {
+      first = &lines_.front();
+    } else if (!order_.empty()) {
+      first = &lines_[order_.front()];
+    }
+    const int firstColour = first != nullptr ? first->first : -1;
+    const int lastColour = before != nullptr ? before->last : -1;
+    auto kept = std::find_if(found_.begin(), found_.end(), [&](const BandString& way) {
+      return way.first == firstColour && way.last == lastColour;
+    });
+    if (kept == found_.end()) {
+      kept = found_.insert(found_.end(), BandString{});
+    } else if (kept->text.size() <= bytes) {
+      continue;
+    }
+    BandString& way = *kept;
+    way.text.clear();
+    way.first = firstColour;
+    way.firstAt = first != nullptr ? first->firstAt : 0;
+    way.firstBytes = first != nullptr ? first->firstBytes : 0;
+    way.last = lastColour;
+    way.endColumn = before != nullptr ? before->end : 0;
+    way.reach = reach;
+    before = nullptr;
+    const auto append = [&](const SixelLine& line) {
+      if (before == nullptr) {
+        way.text = line.text;
+      } else {
+        way.text.push_back('$');
+        if (line.first == before->last) {
+          way.text.append(line.text, 0, line.firstAt);
+          way.text.append(line.text, line.firstAt + line.firstBytes);
+        } else {
+          way.text.append(line.text);
+        }
+      }
+      before = &line;
+    };
+    if (baseLine) append(lines_[0]);
+    for (const std::size_t line : order_) append(lines_[line]);
+  } while (reorder && std::next_permutation(order_.begin(), order_.end()));
 }
 
 void BandEncoder::Gather(const std::uint8_t* pixels, int rows) {
@@ -147,10 +209,10 @@ void BandEncoder::ClassifySteps() {
 
 // Chooses every span's base colour for the fewest estimated bytes: a sixel
 // laid over the base costs nothing when it repeats the one before it (the
-// repeat grows), a byte when it changes, a run's start when the colour was
-// not laid over just before; a change of base costs a switch. The base
-// changes only where the columns do, as a change inside a span of equal
-// columns cannot save anything.
+// repeat grows), a byte (or its repeat's bytes) when it changes, a run's
+// start when the colour was not laid over just before; a change of base
+// costs a switch. The base changes only where the columns do, as a change
+// inside a span of equal columns cannot save anything.
 void BandEncoder::SearchBase(const BaseWeights& weights) {
   // Measured on the design screens: 3 fits best of 0 to 8.
   constexpr int kBareSwitchSaving = 3;
@@ -159,15 +221,18 @@ void BandEncoder::SearchBase(const BaseWeights& weights) {
   const std::array<int, 4> starting{0, weights.runStart, weights.runStart, weights.runStart};
   std::array<int, kColours> cost{}, next{}, over{}, leaving{};
   for (std::size_t s = 0; s < SpanCount(); ++s) {
+    // A new sixel over the span: one byte, or all its repeat's bytes.
+    const int sixelBytes = weights.repeatBytes ? RunBytes(spans_[s].length()) : 1;
     int total = 0, starts = 0;
     for (std::size_t i = 0; i < count; ++i) {
       const std::uint8_t step = steps_[i * SpanCount() + s];
+      const int newSixel = step == kChange || step == kStart ? sixelBytes - 1 : 0;
       starts += step == kStart;
-      over[i] = goingOn[step];
+      over[i] = goingOn[step] + newSixel;
       total += over[i];
       // From base i in the span before to another base: colour i's sixel
       // here starts a run.
-      leaving[i] = cost[i] + weights.baseSwitch + starting[step] - over[i];
+      leaving[i] = cost[i] + weights.baseSwitch + starting[step] + newSixel - over[i];
     }
     if (s == 0) {
       for (std::size_t b = 0; b < count; ++b) cost[b] = weights.baseSwitch + total - over[b];
@@ -185,16 +250,17 @@ void BandEncoder::SearchBase(const BaseWeights& weights) {
       }
     }
     // Where black is left unpainted, a base's sixel changes with black's
-    // pixels, a byte each time; the unpainted base goes on for nothing.
-    const int paintChange = unpainted_ >= 0 && Mask(unpainted_, s) != Mask(unpainted_, s - 1);
+    // pixels, a new sixel each time; the unpainted base goes on for nothing.
+    const int paintChange =
+        unpainted_ >= 0 && Mask(unpainted_, s) != Mask(unpainted_, s - 1) ? sixelBytes : 0;
     std::uint8_t* choice = choice_.data() + s * kColours;
     for (std::size_t b = 0; b < count; ++b) {
       const std::size_t other = b == first ? second : first;
-      const int staying = cost[b] + (present_[b] == unpainted_ ? 0 : paintChange);
+      const bool bare = present_[b] == unpainted_;
+      const int staying = cost[b] + (bare ? 0 : paintChange);
       // No base at all: the step over the columns costs less than a switch
       // of register and a run, and a run laid over them starts on the
       // base line, where no carriage return and no step lead to it.
-      const bool bare = present_[b] == unpainted_;
       const int switching = leaving[other] - (bare ? kBareSwitchSaving : 0);
       const bool stay = staying <= switching;
       next[b] = (stay ? staying : switching) + total - over[b] - (bare ? starts : 0);
@@ -215,11 +281,12 @@ void BandEncoder::SearchBase(const BaseWeights& weights) {
 // columns left unpainted as steps over them, none at the line's end. Runs
 // laid over columns without a base fit into those steps on the same line;
 // the other runs go on the lines after it.
-void BandEncoder::Write(SixelWriter& writer, std::string& out) {
-  out.clear();
-  writer.Redirect(out);
+void BandEncoder::Write(const SixelWriter& registers) {
   CollectRuns();
   done_.assign(runs_.size(), 0);
+  lineCount_ = 0;
+  SixelWriter writer = StartLine(registers);
+  std::string& out = lines_[0].text;
   int cursor = 0;
   std::size_t next = 0;  // the first run that may still fit a step
   const auto fillStep = [&](int until) {
@@ -248,7 +315,27 @@ void BandEncoder::Write(SixelWriter& writer, std::string& out) {
     s = end;
   }
   if (unpainted_ >= 0) fillStep(width_);
-  PackRuns(writer, out);
+  EndLine(writer, cursor);
+  PackRuns(registers);
+}
+
+SixelWriter BandEncoder::StartLine(const SixelWriter& registers) {
+  if (lines_.size() <= lineCount_) lines_.resize(lineCount_ + 1);
+  SixelLine& line = lines_[lineCount_];
+  line.text.clear();
+  SixelWriter writer = registers;
+  writer.Redirect(line.text);
+  writer.ForgetCurrent();
+  return writer;
+}
+
+void BandEncoder::EndLine(const SixelWriter& writer, int cursor) {
+  SixelLine& line = lines_[lineCount_++];
+  line.first = writer.first();
+  line.firstAt = writer.firstAt();
+  line.firstBytes = line.first < 0 ? 0 : writer.SelectionBytes(line.first);
+  line.last = writer.current();
+  line.end = cursor;
 }
 
 void BandEncoder::CollectRuns() {
@@ -285,11 +372,11 @@ int BandEncoder::WriteRun(const PaintRun& run, int cursor, SixelWriter& writer,
 
 // Fills sixel lines left to right, each time with the leftmost run that
 // starts after the line's last one ends.
-void BandEncoder::PackRuns(SixelWriter& writer, std::string& out) {
+void BandEncoder::PackRuns(const SixelWriter& registers) {
   std::size_t left = static_cast<std::size_t>(std::count(done_.begin(), done_.end(), 0));
   while (left > 0) {
-    // A band whose base line painted nothing starts its first line at once.
-    if (!out.empty()) out.push_back('$');
+    SixelWriter writer = StartLine(registers);
+    std::string& out = lines_[lineCount_].text;
     int cursor = 0;
     for (std::size_t i = 0; i < runs_.size(); ++i) {
       if (done_[i] != 0 || runs_[i].begin < cursor) continue;
@@ -297,6 +384,7 @@ void BandEncoder::PackRuns(SixelWriter& writer, std::string& out) {
       done_[i] = 1;
       --left;
     }
+    EndLine(writer, cursor);
   }
 }
 

@@ -11,10 +11,26 @@
 
 namespace kelvoran::platform::terminal_graphics::sixel {
 
-// Weights of the search for a band's base colours, in estimated bytes.
+// One weighting of the search for a band's base colours, in estimated bytes.
 struct BaseWeights {
   int baseSwitch;  // starting a new base run: a register switch and a repeat
   int runStart;    // starting a run laid over the base: a switch and a skip
+  // Whether a sixel that changes costs the bytes of its repeat over its
+  // columns, or one byte.
+  bool repeatBytes;
+};
+
+// One way to write a band, for a register of any colour before it: the
+// string selects its first colour itself, which a band after one that left
+// that colour current may leave out.
+struct BandString {
+  std::string text;
+  int first = -1;           // the colour selected first, or -1 where it paints nothing
+  std::size_t firstAt = 0;  // where that selection starts in the text
+  std::size_t firstBytes = 0;
+  int last = -1;      // the colour current at its end
+  int endColumn = 0;  // the column after the last sixel of its last line
+  int reach = 0;      // the column after the rightmost sixel it places
 };
 
 // Writes the bands of six pixel rows of one image, top to bottom.
@@ -26,9 +42,10 @@ struct BaseWeights {
 // base: the band's most common colour in every column; each column's own most
 // common colour; and bases found by a shortest-path search over the columns
 // that weighs base switches against the sixels laid over them (a black text
-// patch on blue then gets a black base with only the glyphs over it). The
-// shortest encoding wins. A band is handled as spans of equal columns, so the
-// work grows with its detail, not its width.
+// patch on blue then gets a black base with only the glyphs over it), under a
+// few weightings. The lines after the base line go in every order, for the
+// colours a band may begin and end in. A band is handled as spans of equal
+// columns, so the work grows with its detail, not its width.
 //
 // A band encoder may be given a colour to leave unpainted, for a string whose
 // unpainted pixels the terminal fills with that colour: its pixels are then
@@ -38,8 +55,11 @@ class BandEncoder {
  public:
   explicit BandEncoder(int width, std::optional<int> unpainted = std::nullopt);
 
-  // Appends the band whose top row is `top`.
-  void Encode(const IndexedImage& image, int top, SixelWriter& writer, std::string& out);
+  // The shortest ways found to write the band whose top row is `top`, each
+  // the shortest of those that begin and end in their colours. The writer
+  // holds the registers, with every colour of the band defined.
+  const std::vector<BandString>& Encode(const IndexedImage& image, int top,
+                                        const SixelWriter& registers);
 
  private:
   // Columns of a band whose six pixels are the same in each.
@@ -58,10 +78,13 @@ class BandEncoder {
   // How a colour's sixel in a span goes on from the span before, for the search.
   enum Step : std::uint8_t { kEmpty, kRepeat, kChange, kStart };
 
-  // Ten weightings, each a search of its own: over black, three more than
-  // the first three took 2 % off (about 1 ms more for the design screen).
-  static constexpr BaseWeights kWeights[] = {{3, 2}, {6, 3}, {4, 4},  {2, 2}, {8, 3},
-                                             {5, 5}, {3, 4}, {10, 6}, {2, 3}, {4, 2}};
+  // The weightings tried, each a search of its own, measured on the design
+  // screens as the few that find nearly all a search of every weighting from
+  // 1 to 12 finds.
+  static constexpr BaseWeights kPaintedWeights[] = {
+      {3, 2, false}, {5, 5, false}, {3, 3, true}, {1, 2, true}, {5, 3, false}};
+  static constexpr BaseWeights kUnpaintedWeights[] = {
+      {5, 1, true}, {2, 1, true}, {2, 3, false}, {3, 1, true}};
 
   std::size_t SpanCount() const { return spans_.size(); }
   // Colour c's sixel in span s.
@@ -84,11 +107,17 @@ class BandEncoder {
   void ColumnBase(int rows);
   void ClassifySteps();
   void SearchBase(const BaseWeights& weights);
-  void Write(SixelWriter& writer, std::string& out);
+  // Writes the band with the bases chosen and keeps each order of its lines
+  // that is the shortest way yet of its first and last colours.
+  void Try(const SixelWriter& registers);
+  // Writes the band with the bases chosen as lines of sixels, the base line first.
+  void Write(const SixelWriter& registers);
+  SixelWriter StartLine(const SixelWriter& registers);
+  void EndLine(const SixelWriter& writer, int cursor);
   void CollectRuns();
   // Writes the run from the cursor on; returns the column after it.
   int WriteRun(const PaintRun& run, int cursor, SixelWriter& writer, std::string& out) const;
-  void PackRuns(SixelWriter& writer, std::string& out);
+  void PackRuns(const SixelWriter& registers);
   int RunEnd(const PaintRun& run) const {
     return spans_[static_cast<std::size_t>(run.last) - 1].end;
   }
@@ -106,9 +135,20 @@ class BandEncoder {
   std::vector<std::uint8_t> steps_;   // by present colour, then span
   std::vector<PaintRun> runs_;
   std::vector<std::uint8_t> done_;
-  std::string best_, trial_;
+  // One line of sixels, which selects its first colour itself.
+  struct SixelLine {
+    std::string text;
+    int first = -1;
+    std::size_t firstAt = 0;
+    std::size_t firstBytes = 0;
+    int last = -1;
+    int end = 0;  // the column after its last sixel
+  };
+  std::vector<SixelLine> lines_;
+  std::size_t lineCount_ = 0;
+  std::vector<std::size_t> order_;  // of the lines after the base line
+  std::vector<BandString> found_;
   int previousRows_ = 0;
-  SixelWriter writerBefore_, writerAfter_;
 };
 
 }  // namespace kelvoran::platform::terminal_graphics::sixel

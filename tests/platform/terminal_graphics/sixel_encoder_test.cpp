@@ -98,18 +98,22 @@ INSTANTIATE_TEST_SUITE_P(DesignScreens, SixelDecodedElsewhere,
                          });
 
 // Sizes that leave a partial last band or a single column, in all 16 colours,
-// and black pictures with a few pixels, whose corner is unpainted.
+// and black pictures with a few pixels, whose corner is unpainted; one with
+// a black middle band, which over black paints nothing and leaves the
+// register as the band before left it.
 TEST(SixelEncoder, OddSizedNoiseDecodesExactly) {
   const Libsixel libsixel;
   ASSERT_TRUE(libsixel.installed()) << kNoSixelDecoder;
   std::mt19937 random(6);
   for (const Ground ground : kGrounds) {
     for (const int colours : {16, 3}) {
-      for (auto [width, height] : {std::pair{13, 7}, {1, 11}, {37, 1}, {5, 6}, {64, 17}}) {
+      for (auto [width, height] :
+           {std::pair{13, 7}, {1, 11}, {37, 1}, {5, 6}, {64, 17}, {40, 18}}) {
         IndexedImage image{width, height, {}};
         for (int i = 0; i < width * height; ++i) {
           const auto colour = static_cast<std::uint8_t>(random() % 16);
-          image.pixels.push_back(colours == 16 || colour < colours ? colour : 0);
+          const bool middleBand = height == 18 && i / width >= 6 && i / width < 12;
+          image.pixels.push_back(!middleBand && (colours == 16 || colour < colours) ? colour : 0);
         }
         const std::optional<DecodedPicture> decoded = libsixel.Decode(EncodeSixel(
             image, platform::terminal_graphics::sixel::kStandardPalette, ground.unpainted));
@@ -126,21 +130,22 @@ TEST(SixelEncoder, BandIsOneRunOfItsCommonColourWithTheOthersPaintedOver) {
   IndexedImage image{10, 6, std::vector<std::uint8_t>(60, 1)};
   image.pixels[2 * 10 + 5] = 15;
   EXPECT_EQ(EncodeSixel(image),
-            "\x1bP0;1;0q\"1;1;10;6"
-            "#0;2;0;0;67#0!10~"
-            "$!5?#1;2;100;100;100#1C"
+            "\x1bP0;1q\"1;1;10;6"
+            "#0;2;0;0;67#1;2;100;100;100"
+            "#0!10~$!5?#1C"
             "\x1b\\");
 }
 
-TEST(SixelEncoder, RegistersAreNumberedByFirstUseAndKeptAcrossBands) {
+TEST(SixelEncoder, RegistersAreNumberedAsColoursAppearAndKeptAcrossBands) {
   // The first band's red column and black rest are its base; the second band,
-  // all black, needs no register switch and no red. Each definition is
-  // followed by a selection, as xterm does not select a register it defines.
+  // all black, needs no register switch and no red. The first band selects
+  // its register, as xterm does not select a register it defines.
   IndexedImage image{4, 12, std::vector<std::uint8_t>(48, 0)};
   for (int y = 0; y < 6; ++y) image.pixels[static_cast<std::size_t>(y * 4)] = 4;
   EXPECT_EQ(EncodeSixel(image),
-            "\x1bP0;1;0q\"1;1;4;12"
-            "#0;2;67;0;0#0~#1;2;0;0;0#1~~~"
+            "\x1bP0;1q\"1;1;4;12"
+            "#0;2;67;0;0#1;2;0;0;0"
+            "#0~#1~~~"
             "-!4~"
             "\x1b\\");
 }
@@ -151,9 +156,10 @@ TEST(SixelEncoder, RepeatedBandSelectsItsBaseAgain) {
   image.pixels[8 * 10 + 5] = 15;
   image.pixels[14 * 10 + 5] = 15;
   EXPECT_EQ(EncodeSixel(image),
-            "\x1bP0;1;0q\"1;1;10;18"
-            "#0;2;0;0;67#0!10~"
-            "-!10~$!5?#1;2;100;100;100#1C"
+            "\x1bP0;1q\"1;1;10;18"
+            "#0;2;0;0;67#1;2;100;100;100"
+            "#0!10~"
+            "-!10~$!5?#1C"
             "-#0!10~$!5?#1C"
             "\x1b\\");
 }
@@ -162,9 +168,10 @@ TEST(SixelEncoder, PartialLastBandPaintsOnlyTheRowsItHas) {
   IndexedImage image{5, 8, std::vector<std::uint8_t>(40, 2)};
   image.pixels[7 * 5 + 4] = 15;
   EXPECT_EQ(EncodeSixel(image),
-            "\x1bP0;1;0q\"1;1;5;8"
-            "#0;2;0;67;0#0!5~"
-            "-!5B$!4?#1;2;100;100;100#1A"
+            "\x1bP0;1q\"1;1;5;8"
+            "#0;2;0;67;0#1;2;100;100;100"
+            "#0!5~"
+            "-!5B$!4?#1A"
             "\x1b\\");
 }
 

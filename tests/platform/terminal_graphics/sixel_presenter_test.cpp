@@ -18,7 +18,7 @@ using SixelPresenterTest = PicturePresenterTest;
 TEST_F(SixelPresenterTest, SixelIsSentOnlyWhenAPixelChanged) {
   SixelPresenter presenter(CellSize{8, 16}, std::nullopt);
   const std::string first = Draw(presenter, {5, 10});
-  EXPECT_NE(first.find("\x1bP0;1;0q"), std::string::npos);
+  EXPECT_NE(first.find("\x1bP0;1q"), std::string::npos);
   EXPECT_EQ(first.find("\x1b[?80h"), std::string::npos);  // below the top row it may scroll
   EXPECT_EQ(Draw(presenter, {5, 10}), "");
   screen.SetPixel(3, 3, 15);
