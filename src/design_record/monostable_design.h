@@ -28,4 +28,13 @@ inline bool StartOverRequested(const MonostableDesign& design) {
   return design.startOver == "TRUE";
 }
 
+inline bool IsPnp(const MonostableDesign& design) {
+  return design.isPnp == 1;
+}
+
+// The supply as a PNP design's is entered, negative, or an NPN design's.
+inline float SignedSupplyVolts(const MonostableDesign& design) {
+  return IsPnp(design) ? -design.supplyVolts : design.supplyVolts;
+}
+
 }  // namespace kelvoran

@@ -125,7 +125,7 @@ void DrawResultsPanel(console::Console& console, const DesignResult& result) {
   console.PrintNumber(Scaled(design.timingCapacitor, unit));
   console.PrintLine(unit.suffix);
 
-  const bool pnp = design.isPnp == 1;
+  const bool pnp = IsPnp(design);
   PrintLabel(console, 10, pnp ? "-Vcc" : "Vcc");
   console.Locate(10, 10);
   if (pnp) console.PrintText("-");

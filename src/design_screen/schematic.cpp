@@ -189,7 +189,7 @@ void DrawSchematic(console::Console& console, const MonostableDesign& design) {
   console.SetScreenMode(console::kGraphicsScreen);
   console.SetColor(console::colour::kWhite);
 
-  const SchematicForm& form = design.isPnp == 1 ? kPnpForm : kNpnForm;
+  const SchematicForm& form = IsPnp(design) ? kPnpForm : kNpnForm;
   using Steps = std::span<const DrawStep>;
   const Steps program[] = {
       kFrameAndPanel, kBaseSide,  kCollectorSideAndRail, kTimingNetwork, kQ2EmitterAndGround,

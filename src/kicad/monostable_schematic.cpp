@@ -270,11 +270,10 @@ std::string ResistorFootprintOf(const DesignCheck& check, std::string_view liste
 
 // "NPN, supply 12 V, pulse 1 ms, 5 % resistors (E24)"
 std::string InputsLine(const MonostableDesign& design) {
-  const bool pnp = design.isPnp == 1;
+  const bool pnp = IsPnp(design);
   const ToleranceSeries& series = SeriesFor(design.tolerancePercent);
   return std::string(pnp ? "PNP" : "NPN") + ", supply " +
-         SiText(pnp ? -design.supplyVolts : design.supplyVolts, "V",
-                {.significant = 4, .trailingZeros = false}) +
+         SiText(SignedSupplyVolts(design), "V", {.significant = 4, .trailingZeros = false}) +
          ", pulse " + SiText(design.pulseSeconds, "s", {.significant = 4, .trailingZeros = false}) +
          ", " + ShortestText(series.tolerancePercent) + " % resistors (" +
          std::string(series.name) + ")";
@@ -283,7 +282,7 @@ std::string InputsLine(const MonostableDesign& design) {
 TitleBlock TitleOf(const MonostableDesign& design, const DesignCheck& check, bool asAdvised,
                    std::string_view generator) {
   TitleBlock title;
-  title.title = std::string(design.isPnp == 1 ? "PNP" : "NPN") + " monostable multivibrator";
+  title.title = std::string(IsPnp(design) ? "PNP" : "NPN") + " monostable multivibrator";
   // The lines the title block shows, top first.
   std::vector<std::string> shown{InputsLine(design)};
   if (asAdvised) {
@@ -342,7 +341,7 @@ Sheet MonostableSheet(const DesignResult& result, bool asAdvised, std::string_vi
   const MonostableDesign& design = result.design;
   const DesignCheck& check = result.check;
   const std::vector<CircuitPart> parts = CircuitParts(result, asAdvised);
-  const bool pnp = design.isPnp == 1;
+  const bool pnp = IsPnp(design);
   const bool remedy = asAdvised && check.advice.baseRemedy();
   const std::string_view transistor =
       asAdvised ? check.advice.transistorPart : std::string_view(design.transistorPart);

@@ -72,7 +72,7 @@ std::vector<CircuitPart> CircuitParts(const DesignResult& result, bool asAdvised
   const MonostableDesign& design = result.design;
   const DesignCheck& check = result.check;
   const DesignAdvice& advised = check.advice;
-  const bool pnp = design.isPnp == 1;
+  const bool pnp = IsPnp(design);
   std::vector<CircuitPart> rows;
 
   const std::string_view transistor =

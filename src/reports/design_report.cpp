@@ -42,10 +42,6 @@ constexpr std::array<PanelRow, 9> kPanelRows{{
 constexpr std::size_t kNumberOffset = 7;
 constexpr std::size_t kPartOffset = 8;
 
-bool IsPnp(const MonostableDesign& design) {
-  return design.isPnp == 1;
-}
-
 std::string PanelLine(const MonostableDesign& design, const PanelRow& row) {
   std::string label(row.label);
   std::string value;
@@ -202,7 +198,7 @@ std::string DesignJson(const GivenAnswers& answers, const DesignResult& result,
                        const Simulation* simulation) {
   const MonostableDesign& design = result.design;
   const DesignCheck& check = result.check;
-  const float signedSupply = IsPnp(design) ? -design.supplyVolts : design.supplyVolts;
+  const float signedSupply = SignedSupplyVolts(design);
   JsonWriter json;
   json.BeginObject();
   json.BeginObject("inputs");

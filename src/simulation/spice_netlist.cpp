@@ -133,13 +133,13 @@ std::string SpiceNumber(double value) {
 }
 
 std::string SupplySourceValue(const MonostableDesign& design) {
-  const double sign = design.isPnp == 1 ? -1 : 1;
+  const double sign = IsPnp(design) ? -1 : 1;
   std::string value = "DC ";
   return value.append(Number(sign * design.supplyVolts));
 }
 
 std::string TriggerSourceValue(const MonostableDesign& design) {
-  const double sign = design.isPnp == 1 ? -1 : 1;
+  const double sign = IsPnp(design) ? -1 : 1;
   const double pulse = design.pulseSeconds;
   const double width = kTriggerShare * pulse;
   const double edge = kEdgeShare * pulse;
@@ -173,7 +173,7 @@ std::string ModelCards(std::string_view transistorPart, bool pnp) {
 }
 
 std::string PulseAnalysis(const MonostableDesign& design, std::string_view outputNode) {
-  const bool pnp = design.isPnp == 1;
+  const bool pnp = IsPnp(design);
   const double sign = pnp ? -1 : 1;
   const double pulse = design.pulseSeconds;
   const double width = kTriggerShare * pulse;
@@ -210,7 +210,7 @@ std::string SpiceNetlist(const DesignResult& result, NetlistOptions options) {
   if (transistor == nullptr) {
     throw std::invalid_argument("no model card for transistor " + design.transistorPart);
   }
-  const bool pnp = design.isPnp == 1;
+  const bool pnp = IsPnp(design);
   const double sign = pnp ? -1 : 1;
   const bool remedy = options.asAdvised && check.advice.baseRemedy();
 

@@ -292,9 +292,9 @@ PlotGroup PulseGroup(const Simulation& simulation, const TimingPlot& plot, doubl
 // "NPN 12 V, 1 ms, 2N5089, simulated by ngspice as advised"
 std::string Title(const MonostableDesign& design, const Simulation& simulation) {
   constexpr SiStyle kPlain{.significant = 4, .trailingZeros = false};
-  const bool pnp = design.isPnp == 1;
+  const bool pnp = IsPnp(design);
   std::string title = pnp ? "PNP " : "NPN ";
-  title += SiText(pnp ? -design.supplyVolts : design.supplyVolts, "V", kPlain) + ", " +
+  title += SiText(SignedSupplyVolts(design), "V", kPlain) + ", " +
            SiText(design.pulseSeconds, "s", kPlain) + ", " + design.transistorPart +
            ", simulated by ngspice " +
            (simulation.netlist.asAdvised ? "as advised" : "as computed");
