@@ -280,6 +280,10 @@ def check_design(kelvoran, design, folder):
     result["sim"] = sim
     stated = report["expected_pulse"]["seconds"]
     pulse = sim.get("pulse_width")
+    uncertain = report["expected_pulse"].get("uncertain")
+    if uncertain is not None and pulse is not None and pulse > uncertain["high_seconds"]:
+        failures.append(f"uncertain: at most {uncertain['high_seconds']:g} s stated, "
+                        f"simulated {pulse:g} s")
     if stated is not None:
         if pulse is None or abs(pulse / stated - 1) > PULSE_TOLERANCE:
             failures.append(f"pulse: stated {stated:g} s, simulated {pulse}")
@@ -333,6 +337,9 @@ def check_design(kelvoran, design, folder):
             failures.append(f"leakage: stated {worst:g} s, simulated {leak_pulse}")
 
     result["ind"] = measure_independently(report, pulse, folder, tag)
+    if result["ind"].get("uncertain") is False:
+        failures.append(f"uncertain: the independent model gives "
+                        f"{result['ind']['nominal']['pulse']:g} s, past the stated range")
     buy_ohms = result["ind"].get("buy_ohms")
     if buy_ohms is not None and pulse is not None:
         buy = simulate(with_leakage(advised, buy_ohms), folder, tag + "_buy").get("pulse_width")
@@ -470,6 +477,10 @@ def measure_independently(report, sweep_pulse, folder, tag):
         return pulse is not None and abs(pulse / law - 1) <= PULSE_TOLERANCE
 
     found["times"] = (times(sweep_pulse), times(nominal["pulse"]))
+    uncertain = report["expected_pulse"].get("uncertain")
+    if uncertain is not None:
+        found["uncertain"] = all(p is None or p <= uncertain["high_seconds"]
+                                 for p in (sweep_pulse, nominal["pulse"]))
     if stated is not None:
         found["stated_spread"] = (None if nominal["pulse"] is None
                                   else nominal["pulse"] / stated - 1)
@@ -565,21 +576,25 @@ def print_claims_table(results):
     """What the second model shows of the check's claims, per decade."""
     print("\nThe independent model (tools/independent_model.py): designs with no number that "
           "time within 5 % of the check's own law in the sweep's model, in the independent "
-          "one and in both; stated pulses against the independent model; stated pulses with "
+          "one and in both; pulses stated as uncertain whose simulations, both, give none or "
+          "one within the stated range; stated pulses against the independent model; stated pulses with "
           "no band; R2 heating past its advised rating (at rest, or over the pulse); an "
           "electrolytic C1 reversed by more than 0.3 V with nothing said; the pulse with C1 "
           "leaking as much as the check says to buy, against the pulse without (sweep, "
           "independent):\n")
-    print("| pulse | no number | ... times: sweep, independent, both | independent vs stated | "
-          "stated, no band | R2 past its rating | C1 reversed, unnamed | leaking as bought |")
-    print("|---|---|---|---|---|---|---|---|")
+    print("| pulse | no number | ... times: sweep, independent, both | uncertain, within its range "
+          "| independent vs stated | stated, no band | R2 past its rating | C1 reversed, unnamed | "
+          "leaking as bought |")
+    print("|---|---|---|---|---|---|---|---|---|")
     for exponent in range(-9, 5):
         rows = [r for r in results if decade_of(r["design"][2]) == exponent]
         if not rows:
             continue
         ind = [r["ind"] for r in rows if r["ind"].get("nominal") is not None]
         none = [i for r, i in zip(rows, [r["ind"] for r in rows])
-                if r["report"]["expected_pulse"]["seconds"] is None and "times" in i]
+                if r["report"]["expected_pulse"]["seconds"] is None and "times" in i
+                and "uncertain" not in i]
+        uncertain = [i["uncertain"] for i in ind if "uncertain" in i]
         sweep_times = sum(1 for i in none if i["times"][0])
         ind_times = sum(1 for i in none if i["times"][1])
         both = sum(1 for i in none if all(i["times"]))
@@ -608,6 +623,7 @@ def print_claims_table(results):
                 parts.append(text + (f" ({never} no end)" if never else ""))
             buy_text = f"{len(buys)}: " + "; ".join(parts)
         print(f"| {decade_name(exponent)} | {len(none)} | {sweep_times}, {ind_times}, {both} | "
+              f"{sum(uncertain)} of {len(uncertain)} | "
               f"{spread} | {unbanded} of {len(stated)} | {over_text} | {reverse_text} | "
               f"{buy_text} |")
 

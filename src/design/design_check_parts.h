@@ -53,7 +53,7 @@ struct AdvisedCircuit {
   double baseEmitterOhms;  // what the remedy fits, 0 without it
   TimingModel model;
   // The base current R2 leaves Q2 at rest (with the remedy where it
-  // starves), and what Q2 needs with its margin.
+  // starves), and what Q2 needs to hold its collector current.
   double restBaseAmperes;
   double neededBaseAmperes;
 };
@@ -83,6 +83,10 @@ float TimingResistorHeatingWatts(const TimingModel& model);
 // kTrustedQ1Shortfall times what its base allows, the most simulation bears
 // the model's start out for.
 inline constexpr double kTrustedQ1Shortfall = 2;
+// Where R2 leaves Q2 less base current than it needs but at least this
+// share of it, Q2 rests barely out of saturation: whether the circuit times
+// then hangs on the trigger and the parts, and the pulse is uncertain.
+inline constexpr double kUncertainBaseShare = 0.65;
 bool Q1TakesTheStart(const TimingModel& model);
 
 // Timing: why the circuit will not time, if it will not; the short pulse's

@@ -20,9 +20,9 @@ constexpr double kRemedyReverseVolts = 1.0;
 
 // Peaks above this share of a rating leave no margin.
 constexpr double kRatingMargin = 0.9;
-// Q2 holds the circuit at rest with this share of the base current the
-// model says it needs.
-constexpr double kBaseCurrentMargin = 1.1;
+// The remedy is left out where it would leave Q2 less than this share of
+// the base current the model says it needs.
+constexpr double kRemedyBaseCurrentMargin = 1.1;
 constexpr double kMildBreakdownShare = 1.3;
 
 // R2 sees a little more than the model's rest voltage leaves it.
@@ -129,14 +129,14 @@ AdvisedCircuit AdviseCircuit(const MonostableDesign& design, const TransistorDat
   plain.collectorOhms = collectorOhms;
   TimingModel remedied = plain;
   remedied.baseEmitterOhms = baseEmitterOhms;
-  const double neededAmperes = kBaseCurrentMargin * plain.NeededBaseAmperes(collectorOhms);
+  const double neededAmperes = plain.NeededBaseAmperes(collectorOhms);
   // The remedy's diode and resistor take base current. Where the junction
   // breaks down only a little, a circuit they would starve gets no remedy:
   // it times neither way, but as drawn its junction at least breaks down
   // little.
   const bool remedyStarves = NeedsBaseRemedy(volts, pulseSeconds, part) &&
                              BreaksDownMildly(volts, part) &&
-                             remedied.BaseAmperes() < neededAmperes;
+                             remedied.BaseAmperes() < kRemedyBaseCurrentMargin * neededAmperes;
   const bool baseRemedy = NeedsBaseRemedy(volts, pulseSeconds, part) && !remedyStarves;
   const TimingModel& model = baseRemedy ? remedied : plain;
   return {volts,

@@ -13,6 +13,8 @@ namespace {
 
 // A closer R2 is named only where it brings the pulse this much nearer.
 constexpr double kCloserGain = 0.02;
+// An uncertain pulse comes out at most this much longer than the law's.
+constexpr double kUncertainMargin = 1.02;
 
 // Near the shortest pulse the part times, and below kShortPulseSeconds, the
 // switching sets part of the pulse, and how that moves with temperature is
@@ -186,7 +188,18 @@ std::optional<Finding> TimingVerdict(const AdvisedCircuit& circuit) {
   if (pulseSeconds < shortest) {
     return Finding{FindingKind::kSwitchingTooSlow, {pulseSeconds, 0}, {shortest, 0}};
   }
-  if (circuit.restBaseAmperes < circuit.neededBaseAmperes) {
+  // Where the remedy would starve Q2 the circuit goes without it and its
+  // junction breaks down a little, which shortens the pulse by what the part
+  // decides: uncertain too.
+  if (circuit.remedyStarves || circuit.restBaseAmperes < circuit.neededBaseAmperes) {
+    const double seconds = model.PulseSeconds();
+    if (seconds > 0 && circuit.restBaseAmperes >= kUncertainBaseShare * circuit.neededBaseAmperes) {
+      // None, or at most the pulse the law gives, with its margin.
+      return Finding{FindingKind::kPulseUncertain,
+                     {static_cast<float>(RoundedUpAsShown(kUncertainMargin * seconds)),
+                      static_cast<float>(circuit.restBaseAmperes)},
+                     {static_cast<float>(circuit.neededBaseAmperes), 0}};
+    }
     return Finding{FindingKind::kBaseStarved,
                    {static_cast<float>(std::max(circuit.restBaseAmperes, 0.0)), 0},
                    {static_cast<float>(circuit.neededBaseAmperes), 0}};

@@ -18,6 +18,9 @@ enum class FindingKind : std::uint8_t {
   // Q1 cannot take C1's discharge as the pulse starts: the timing law no
   // longer holds.
   kQ1Starved,
+  // R2 leaves Q2 a little less base current than it needs: the circuit may
+  // time, or give a short pulse or none.
+  kPulseUncertain,
   // Q2's base is thrown about V - 0.72 V below its emitter when the pulse
   // starts, past the part's emitter-base rating.
   kBaseEmitterReverse,
@@ -112,6 +115,15 @@ inline constexpr std::array<FindingFacts, kFindingKindCount> kFindingFacts{{
      {FigureForm::kAmperes, FigureForm::kNone},
      {FigureForm::kAmperes, FigureForm::kNone},
      "Will not time as computed: Q1 must take {F0}, its base allows {L0}",
+     {}},
+    {FindingKind::kPulseUncertain,
+     "Q2",
+     "pulse_uncertain",
+     "s",
+     "A",
+     {FigureForm::kSeconds, FigureForm::kAmperes},
+     {FigureForm::kAmperes, FigureForm::kNone},
+     "Pulse uncertain, none to {F0}: R2 gives Q2 {F1}, it needs {L0}",
      {}},
     {FindingKind::kBaseEmitterReverse,
      "Q2",

@@ -34,6 +34,10 @@ double Share(float percent) {
 
 }  // namespace
 
+double RoundedUpAsShown(double seconds) {
+  return AsShown(seconds, std::ceil);
+}
+
 PulseBandAssumptions BandAssumptionsFor(float resistorPercent, double farads) {
   return {resistorPercent, CapacitorKindOf(farads), kColdestCelsius, kHottestCelsius};
 }

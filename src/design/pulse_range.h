@@ -26,6 +26,10 @@ struct PulseBand {
 // widened by how far the timing law may lie from the circuit.
 PulseBand PulseBandOf(const TimingModel& model, const PulseBandAssumptions& assumptions);
 
+// Seconds as the check's lines show them, three significant digits and
+// whole seconds from 1000 s up, rounded up.
+double RoundedUpAsShown(double seconds);
+
 // How long after a pulse C1 needs, recharging through R1, before a trigger
 // gives a full pulse again, with R1 and C1 at the top of their tolerance.
 double RecoverySeconds(const TimingModel& model, double collectorOhms,

@@ -1,5 +1,6 @@
 #include "reports/design_report.h"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <string_view>
@@ -246,6 +247,17 @@ std::string DesignJson(const GivenAnswers& answers, const DesignResult& result,
     json.Null("difference_percent");
   }
   json.String("text", platform::Cp437ToUtf8(ExpectedPulseLine(check)));
+  // Where the pulse is uncertain: from none to the most it may be.
+  const auto uncertain =
+      std::ranges::find(check.findings(), FindingKind::kPulseUncertain, &Finding::kind);
+  if (uncertain != check.findings().end()) {
+    json.BeginObject("uncertain");
+    json.Number("low_seconds", 0);
+    json.Number("high_seconds", ShownFigure(uncertain->figures[0], FigureForm::kSeconds));
+    json.EndObject();
+  } else {
+    json.Null("uncertain");
+  }
   BandJson(json, check);
   json.EndObject();
   CloserResistorJson(json, check);

@@ -122,8 +122,29 @@ const std::vector<CheckedDesign> kCheckedDesigns{
      3,
      2000,
      5,
-     {"Will not time: R2 gives Q2 7.83 uA of base current, it needs 35.3 uA",
+     {"Will not time: R2 gives Q2 7.83 uA of base current, it needs 32.1 uA",
       "C1 works at 2.3 V, reversed 0.6 V: bipolar electrolytic, 6.3 V or more"}},
+    // P -37.87 V 32600 s: R2 leaves Q2 a little less than it needs; the
+    // circuit may time or not.
+    {"P",
+     -37.87f,
+     32600,
+     5,
+     {"Pulse uncertain, none to 33823 s: R2 gives Q2 6.99 uA, it needs 8.55 uA",
+      "Q2 base reverse 37.1 V, rated 5 V: 1N4148 anode to base, 820K B-E",
+      "Q1 C-E 37.9 V, C-B 37.9 V; 2N3906 rated 40, 40 V: use 2N5401 for both",
+      "C1 works at 36.6 V, reversed 1.0 V: bipolar electrolytic, 50 V or more"}},
+    // P -78.93 V 1.02 ms: the start asks more than twice what Q1's base allows.
+    {"P",
+     -78.93f,
+     1.02e-3f,
+     1,
+     {"Will not time as computed: Q1 must take 107 mA, its base allows 49.3 mA",
+      "Q2 base reverse 78.2 V, rated 5 V: 1N4148 anode to base, 120\xEA B-E",
+      "Q1 C-E 78.9 V, C-B 78.9 V; 2N3906 rated 40, 40 V: use 2N5401 for both",
+      "Q2 C-E 39.8 V, C-B 40.8 V; 2N3906 rated 40, 40 V: use 2N5401 for both",
+      "R2 dissipates 4.11 W: use a resistor rated 5 W or more",
+      "C1 works at 77.6 V: use a capacitor rated 100 V or more"}},
 };
 
 TEST(DesignCheckTest, LinesOfFinishedDesigns) {
@@ -289,9 +310,9 @@ TEST(DesignCheckTest, NoBandWhereTheLawIsTooRough) {
   // starts where it no longer does.
   const DesignCheck warmer = FinishedResult("N", 13.5f, 53600, 5).check;
   ASSERT_TRUE(warmer.band);
-  EXPECT_EQ(warmer.bandAssumptions.coldestCelsius, 20);
+  EXPECT_EQ(warmer.bandAssumptions.coldestCelsius, 5);
   EXPECT_EQ(FindingLine(warmer, warmer.notes().front()),
-            "Worst case 38142 s to 70012 s: R2 +/-5%, C1 +/-20%, 20 to 70 C");
+            "Worst case 38142 s to 70380 s: R2 +/-5%, C1 +/-20%, 5 to 70 C");
   // The 2N5401 times from 7 us: four times that.
   const DesignCheck near = FinishedResult("P", -56, 2e-5f, 1).check;
   ASSERT_FALSE(near.notes().empty());
