@@ -31,6 +31,7 @@ namespace {
 namespace fs = std::filesystem;
 using platform::FileDescriptor;
 using platform::SignalCleanup;
+using platform::WriteAll;
 using namespace std::chrono_literals;
 
 // How long a pipe may go without a reader before the write is refused.
@@ -55,19 +56,6 @@ bool WriteAllAt(int descriptor, std::string_view bytes, off_t offset) {
     }
     bytes.remove_prefix(static_cast<std::size_t>(written));
     offset += written;
-  }
-  return true;
-}
-
-// False, with errno set, when the bytes could not all be written.
-bool WriteAll(int descriptor, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t written = ::write(descriptor, bytes.data(), bytes.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(written));
   }
   return true;
 }

@@ -141,16 +141,10 @@ class ScratchFolder {
 
 void WriteText(const ScratchFolder& folder, std::string_view name, std::string_view text) {
   const fs::path file = folder.path() / name;
-  const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  bool written = fd >= 0;
-  while (written && !text.empty()) {
-    const ssize_t count = ::write(fd, text.data(), text.size());
-    if (count < 0 && errno == EINTR) continue;
-    written = count > 0;
-    if (written) text.remove_prefix(static_cast<std::size_t>(count));
-  }
+  FileDescriptor fd(::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
+  bool written = fd.get() >= 0 && platform::WriteAll(fd.get(), text);
   int error = errno;
-  if (fd >= 0 && ::close(fd) != 0 && written) {
+  if (!fd.Close() && written) {
     written = false;
     error = errno;
   }
