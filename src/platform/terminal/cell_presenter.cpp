@@ -57,8 +57,12 @@ void CellPresenter::Draw(const ScreenMemory& screen, const ScreenLayout& layout,
       const TextCell wanted = CellAt(screen, row, column);
       TextCell& shown = shown_[Index(row, column)];
       if (known_ && shown == wanted && forgotten_ != Index(row, column)) continue;
-      BridgeGap(screen, row, column, origin, writer);
-      writer.MoveTo({origin.row + row, origin.column + column});
+      const TerminalCell cell{origin.row + row, origin.column + column};
+      // Mostly the cursor stands there already, after the cell before.
+      if (writer.position() != cell) {
+        BridgeGap(screen, row, column, origin, writer);
+        writer.MoveTo(cell);
+      }
       writer.SetPen(PenOf(wanted));
       writer.PutCharacter(kCp437ToUnicode[wanted.code]);
       shown = wanted;

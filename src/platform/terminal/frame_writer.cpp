@@ -62,21 +62,25 @@ std::size_t FrameWriter::MoveCost(TerminalCell cell) const {
   return Motion(cell).size();
 }
 
-void FrameWriter::MoveTo(TerminalCell cell) {
+void FrameWriter::Move(TerminalCell cell) {
   out_->append(Motion(cell));
   at_ = cell;
 }
 
-void FrameWriter::SetPen(const Pen& pen) {
+void FrameWriter::ChangePen(const Pen& pen) {
   AppendPenChange(*out_, pen_, pen, mode_);
   pen_ = pen;
 }
 
-void FrameWriter::PutCharacter(char32_t character) {
+void FrameWriter::PutAnyCharacter(char32_t character) {
   for (const Substitution& substitute : substitutes_) {
     if (substitute.character == character) character = substitute.replacement;
   }
-  encoding_.Append(*out_, character);
+  if (character < 0x80) {
+    out_->push_back(static_cast<char>(character));
+  } else {
+    encoding_.Append(*out_, character);
+  }
   if (!at_) return;
   // In the last column the cursor stays put without auto-wrap, but terminals
   // differ there: its position is then taken as unknown.

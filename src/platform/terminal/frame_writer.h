@@ -23,12 +23,25 @@ class FrameWriter {
   // The bytes of the next frame are appended to `out`, for a terminal of `size`.
   void Begin(std::string& out, TerminalSize size);
 
-  void MoveTo(TerminalCell cell);
+  // These three run for every cell of a frame: what is already so costs
+  // nothing, and ASCII is itself in every encoding.
+  void MoveTo(TerminalCell cell) {
+    if (at_ != cell) Move(cell);
+  }
   // How many bytes MoveTo(cell) would write.
   std::size_t MoveCost(TerminalCell cell) const;
-  void SetPen(const Pen& pen);
+  void SetPen(const Pen& pen) {
+    if (pen_ != pen) ChangePen(pen);
+  }
   // Writes one character at the cursor, which then moves one cell right.
-  void PutCharacter(char32_t character);
+  void PutCharacter(char32_t character) {
+    if (character < 0x80 && substitutes_.empty() && at_ && at_->column + 1 < size_.columns) {
+      out_->push_back(static_cast<char>(character));
+      ++at_->column;
+    } else {
+      PutAnyCharacter(character);
+    }
+  }
   // From now on `character` is written as `replacement`, for a terminal
   // whose font lacks it.
   void Substitute(char32_t character, char32_t replacement) {
@@ -48,6 +61,9 @@ class FrameWriter {
 
  private:
   std::string Motion(TerminalCell cell) const;
+  void Move(TerminalCell cell);
+  void ChangePen(const Pen& pen);
+  void PutAnyCharacter(char32_t character);
 
   ColourMode mode_;
   std::string* out_ = nullptr;
