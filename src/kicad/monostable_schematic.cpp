@@ -367,14 +367,16 @@ Sheet MonostableSheet(const DesignResult& result, bool asAdvised, std::string_vi
   const std::size_t r3 = resistor("R3", kQ2Column, design.standardCollectorResistor);
 
   // Q1, its base towards the middle, and Q2.
-  const std::string transistorModel = TransistorModelName(transistor);
+  // Each transistor simulates with its junctions breaking down, as in the
+  // netlist, through a subcircuit the directives hold.
+  const std::string transistorModel = TransistorWithBreakdownName(transistor);
   const std::size_t q1 = PlacePart(
       sheet, parts, "Q1", transistorSymbol, {kQ1Column + 100, kBaseRow}, 0, true,
-      std::string(TransistorFootprint(transistor)), {"Q", transistorModel, kTransistorNodes},
+      std::string(TransistorFootprint(transistor)), {"X", transistorModel, kTransistorNodes},
       {kQ1Column - 150, kBaseRow - 100}, FieldAlign::kRight);
   const std::size_t q2 = PlacePart(
       sheet, parts, "Q2", transistorSymbol, {kQ2Column - 100, kBaseRow}, 0, false,
-      std::string(TransistorFootprint(transistor)), {"Q", transistorModel, kTransistorNodes},
+      std::string(TransistorFootprint(transistor)), {"X", transistorModel, kTransistorNodes},
       {kQ2Column + 150, kBaseRow - 100}, FieldAlign::kLeft);
 
   // C1 from Q1's collector to the timing node; a polarized one's positive
@@ -493,7 +495,9 @@ Sheet MonostableSheet(const DesignResult& result, bool asAdvised, std::string_vi
   sheet.Route({sheet.Pin(trigger, "2"), {kTriggerSourceColumn, groundAt.y}});
   sheet.Power(Symbol::kGround, {kTriggerSourceColumn, groundAt.y});
 
-  sheet.Note(ModelCards(transistor, pnp) + PulseAnalysis(design, "Out"), kDirectivesAt);
+  sheet.Note(TransistorWithBreakdown(transistor, pnp) + ModelCards(transistor, pnp) +
+                 PulseAnalysis(design, "Out"),
+             kDirectivesAt);
   return std::move(sheet.sheet());
 }
 

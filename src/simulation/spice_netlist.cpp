@@ -66,19 +66,35 @@ class Netlist {
 // Real junctions break down in reverse past their rated Vebo, where the
 // datasheet's breakdown current is 10 uA. The diode's saturation current is
 // far below the junction's, so forward it takes none of the base current.
+void AddBreakdownDiode(Netlist& net, std::string_view name, std::string_view base,
+                       std::string_view emitter, std::string_view part, bool pnp) {
+  // NPN: anode at the base, cathode at the emitter.
+  if (pnp) {
+    net.Line(name, emitter, " ", base, " DBE", part);
+  } else {
+    net.Line(name, base, " ", emitter, " DBE", part);
+  }
+}
+
+void AddBreakdownModel(Netlist& net, std::string_view part, float emitterBaseVolts) {
+  net.Line(".model DBE", part, " D(IS=1e-20 BV=", static_cast<double>(emitterBaseVolts),
+           " IBV=10u)");
+}
+
 void AddBaseEmitterBreakdown(Netlist& net, std::string_view part, float emitterBaseVolts, bool pnp,
                              std::string_view base1, std::string_view base2) {
   net.Line("* the emitter-base junctions break down in reverse at the rated Vebo");
-  for (const auto& [name, base] : {std::pair{"DZ1 ", base1}, std::pair{"DZ2 ", base2}}) {
-    // NPN: anode at the base, cathode at the emitter (ground).
-    if (pnp) {
-      net.Line(name, "0 ", base, " DBE", part);
-    } else {
-      net.Line(name, base, " 0 DBE", part);
-    }
+  AddBreakdownDiode(net, "DZ1 ", base1, "0", part, pnp);
+  AddBreakdownDiode(net, "DZ2 ", base2, "0", part, pnp);
+  AddBreakdownModel(net, part, emitterBaseVolts);
+}
+
+const TransistorData& ModelledTransistor(std::string_view part) {
+  const TransistorData* transistor = TransistorDataOf(part);
+  if (transistor == nullptr) {
+    throw std::invalid_argument("no model card for transistor " + std::string(part));
   }
-  net.Line(".model DBE", part, " D(IS=1e-20 BV=", static_cast<double>(emitterBaseVolts),
-           " IBV=10u)");
+  return *transistor;
 }
 
 // An electrolytic C1 leaks, at worst, the check's figure at its working
@@ -156,18 +172,30 @@ std::string TransistorModelName(std::string_view part) {
   return name.append(part);
 }
 
-std::string ModelCards(std::string_view transistorPart, bool pnp) {
-  const TransistorData* transistor = TransistorDataOf(transistorPart);
-  if (transistor == nullptr) {
-    throw std::invalid_argument("no model card for transistor " + std::string(transistorPart));
-  }
+std::string TransistorWithBreakdownName(std::string_view part) {
+  return TransistorModelName(part) + "_BV";
+}
+
+std::string TransistorWithBreakdown(std::string_view part, bool pnp) {
+  const TransistorData& transistor = ModelledTransistor(part);
   Netlist net;
-  net.Line(".model ", TransistorModelName(transistor->part), " ", pnp ? "PNP" : "NPN", "(");
-  net.Line("+ ", transistor->modelParameters);
-  net.Line("+ vce_max=", static_cast<double>(transistor->collectorEmitterVolts),
-           " vbc_max=", static_cast<double>(transistor->collectorBaseVolts),
-           " vbe_max=", static_cast<double>(transistor->emitterBaseVolts),
-           " ic_max=", static_cast<double>(transistor->collectorAmperes), ")");
+  net.Line(".subckt ", TransistorWithBreakdownName(transistor.part), " c b e");
+  net.Line("Q1 c b e ", TransistorModelName(transistor.part));
+  AddBreakdownDiode(net, "DZ ", "b", "e", transistor.part, pnp);
+  net.Line(".ends");
+  AddBreakdownModel(net, transistor.part, transistor.emitterBaseVolts);
+  return net.Take();
+}
+
+std::string ModelCards(std::string_view transistorPart, bool pnp) {
+  const TransistorData& transistor = ModelledTransistor(transistorPart);
+  Netlist net;
+  net.Line(".model ", TransistorModelName(transistor.part), " ", pnp ? "PNP" : "NPN", "(");
+  net.Line("+ ", transistor.modelParameters);
+  net.Line("+ vce_max=", static_cast<double>(transistor.collectorEmitterVolts),
+           " vbc_max=", static_cast<double>(transistor.collectorBaseVolts),
+           " vbe_max=", static_cast<double>(transistor.emitterBaseVolts),
+           " ic_max=", static_cast<double>(transistor.collectorAmperes), ")");
   net.Line(kDiodeModel);
   return net.Take();
 }

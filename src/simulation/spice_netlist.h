@@ -43,6 +43,11 @@ inline constexpr std::string_view kDiodeModelName = "D1N4148";
 // the model cards of the transistor and the diodes, one ".model" each with
 // its "+" lines; throws std::invalid_argument for a part with no card;
 std::string ModelCards(std::string_view transistorPart, bool pnp);
+// the transistor whose emitter-base junction breaks down as the netlist's
+// do: a subcircuit "Q2N5089_BV" (collector, base, emitter) around the model
+// card's transistor, with its breakdown diode's card; throws as ModelCards;
+std::string TransistorWithBreakdownName(std::string_view part);
+std::string TransistorWithBreakdown(std::string_view part, bool pnp);
 // and the solver's options, the transient analysis and the measure of the
 // pulse ("pulse_width") at the output node of that name.
 std::string PulseAnalysis(const MonostableDesign& design, std::string_view outputNode);

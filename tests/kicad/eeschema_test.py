@@ -5,8 +5,9 @@ KiCad 6.0 has no command line for schematics, so eeschema runs under Xvfb
 with a configuration folder of its own (no first-run dialog, two hotkeys)
 and xdotool works it as a user would: it exports KiCad's netlist and its
 SPICE netlist and runs the electrical rules check. For an NPN and a PNP
-design without the base remedy and two with it (one written to standard
-output), the test requires that the file loads, that the rules check finds
+design without the base remedy, two with it (one written to standard
+output) and one exactly as computed, whose junction breaks down, the test
+requires that the file loads, that the rules check finds
 no error and no warning, that KiCad's netlist joins the pins as the
 schematic's own reading does, that every footprint is in Debian's library,
 that KiCad's SPICE export is the circuit of --netlist, and that ngspice on
@@ -58,12 +59,15 @@ KICAD_TAB = (44, 23)
 SPICE_TAB = (300, 23)
 SAVE_REPORT = (687, 325)
 
-# NPN and PNP without the base remedy, and with it, film and electrolytic C1.
+# NPN and PNP without the base remedy, and with it, film and electrolytic C1;
+# and as computed, where Q2's emitter-base junction breaks down and cuts the
+# pulse to less than half.
 DESIGNS = {
     "npn": ["n", "3.5", "1ms", "5"],
     "pnp": ["p", "-3.5", "10ms", "5"],
     "npn-remedy": ["n", "12", "1ms", "5"],
     "pnp-remedy": ["p", "-24", "10", "5"],
+    "npn-computed": ["n", "12", "1ms", "5", "--as-computed"],
 }
 # This one goes through standard output into the folder of another.
 THROUGH_STANDARD_OUTPUT = "pnp"
@@ -271,7 +275,8 @@ def pulse_of(ngspice_output):
 
 class EeschemaTest(unittest.TestCase):
     def export(self, name, arguments):
-        """The design's schematic, its netlist, parts list and simulated pulse."""
+        """The design's schematic, its netlist, parts list and simulated pulse,
+        and whether it is as computed."""
         folder = WORK / name
         folder.mkdir(parents=True, exist_ok=True)
         schematic = folder / f"{name}.kicad_sch"
@@ -283,9 +288,10 @@ class EeschemaTest(unittest.TestCase):
         else:
             kelvoran([*arguments, "--kicad", str(schematic)])
         netlist = kelvoran([*arguments, "--netlist", "-"]).decode()
-        parts = kelvoran([*arguments, "--bom", "-"]).decode()
+        parts = schematic_nets_test.parts_list(arguments)
         simulated = json.loads(kelvoran([*arguments, "--simulate", "--json"]))
-        return schematic, netlist, parts, simulated["simulation"]["pulse_seconds"]
+        return (schematic, netlist, parts, simulated["simulation"]["pulse_seconds"],
+                "--as-computed" in arguments)
 
     def test_kicad_opens_checks_and_simulates_each_design(self):
         WORK.mkdir(parents=True, exist_ok=True)
@@ -297,9 +303,9 @@ class EeschemaTest(unittest.TestCase):
             with self.subTest(design=" ".join(DESIGNS[name])):
                 run.result()
 
-    def check(self, schematic, netlist, parts, simulated_pulse):
+    def check(self, schematic, netlist, parts, simulated_pulse, as_computed):
         text = schematic.read_text(encoding="utf-8")
-        self.assertEqual(schematic_nets_test.problems(text, netlist, parts), [])
+        self.assertEqual(schematic_nets_test.problems(text, netlist, parts, as_computed), [])
         with tempfile.TemporaryDirectory(prefix="kelvoran-kicad-") as scratch:
             display = Display(pathlib.Path(scratch))
             try:
@@ -340,7 +346,7 @@ class EeschemaTest(unittest.TestCase):
         # KiCad's SPICE export is the netlist's circuit, and simulates to its pulse.
         differs = schematic_nets.same_circuit(
             schematic_nets.spice_elements(spice),
-            schematic_nets.spice_elements(netlist, leave_out=schematic_nets_test.breakdown_or_leakage))
+            schematic_nets.spice_elements(netlist, leave_out=schematic_nets_test.leakage))
         self.assertIsNone(differs)
         ran = subprocess.run(["ngspice", "-b", schematic.with_suffix(".cir").name], cwd=schematic.parent,
                              capture_output=True, text=True, stdin=subprocess.DEVNULL, check=False,
@@ -409,6 +415,7 @@ def save_picture(path, design):
 def main():
     global BINARY, WORK
     BINARY, WORK = sys.argv[1], pathlib.Path(sys.argv[2]).resolve()
+    schematic_nets_test.BINARY = BINARY
     absent = missing()
     if absent:
         message = "the KiCad test needs " + ", ".join(absent) + ": run scripts/install-dependencies.sh --test"

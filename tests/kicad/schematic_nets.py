@@ -208,7 +208,9 @@ class Schematic:
         return {frozenset(group) for group in groups.values()}
 
     def spice_elements(self):
-        """The parts KiCad's simulator gets, with their nodes in SPICE's order."""
+        """The parts KiCad's simulator gets, with their nodes in SPICE's order,
+        a subcircuit's parts in its place."""
+        definitions = subcircuits("\n".join(self.texts))
         elements = []
         names = {}
         for part in self.parts:
@@ -220,8 +222,11 @@ class Schematic:
             for number in order.split():
                 net = self.net_of[(part.reference, number)]
                 nodes.append("0" if net == self.ground else names.setdefault(net, f"n{len(names) + 1}"))
-            elements.append(Element(kind.upper(), part.reference,
-                                    value_key(kind, part.fields.get("Spice_Model", part.value)), nodes))
+            model = part.fields.get("Spice_Model", part.value)
+            if kind.upper() == "X":
+                elements.extend(instance(part.reference, nodes, model, definitions))
+                continue
+            elements.append(Element(kind.upper(), part.reference, value_key(kind, model), nodes))
         return elements
 
 
@@ -261,26 +266,79 @@ def same_value(a, b):
 NODE_COUNTS = {"R": 2, "C": 2, "L": 2, "D": 2, "V": 2, "I": 2, "Q": 3}
 
 
-def spice_elements(text, leave_out=lambda element: False):
-    """The elements of a SPICE netlist, continuation lines joined; the
-    ground node is "0" however it is named."""
+def logical_lines(text):
+    """A netlist's lines, each with its "+" continuation lines joined."""
     lines = []
     for line in text.splitlines():
         if line.startswith("+") and lines:
             lines[-1] += " " + line[1:]
         else:
             lines.append(line)
+    return lines
+
+
+def subcircuits(text):
+    """The .subckt definitions of a netlist: name -> (its nodes, its lines)."""
+    found = {}
+    body = None
+    for line in logical_lines(text):
+        words = line.lower().split()
+        if words and words[0] == ".subckt":
+            body = found.setdefault(words[1], (words[2:], []))[1]
+        elif words and words[0] == ".ends":
+            body = None
+        elif body is not None and words and words[0][0] not in "*.":
+            body.append(line)
+    return found
+
+
+def ground(node):
+    return "0" if node.lower() in ("0", "gnd") else node.lower()
+
+
+def instance(name, nodes, model, definitions):
+    """The elements of a subcircuit put in at the nodes: its own nodes the
+    instance's, its inner ones named after it; ground stays ground."""
+    if model.lower() not in definitions:
+        raise ValueError(f"{name}: no subcircuit {model}")
+    outer, body = definitions[model.lower()]
+    if len(outer) != len(nodes):
+        raise ValueError(f"{name}: {len(nodes)} nodes for subcircuit {model} of {len(outer)}")
+    joined = dict(zip(outer, nodes))
     elements = []
-    for line in lines:
-        words = line.split()
-        if not words or words[0][0] in "*.":
+    for line in body:
+        for element in line_elements(line, definitions):
+            inner = [node if node == "0" else joined.get(node, f"{name}.{node}") for node in element.nodes]
+            elements.append(element._replace(name=f"{name}.{element.name}", nodes=inner))
+    return elements
+
+
+def line_elements(line, definitions):
+    """The elements of one element line; a subcircuit's in its place."""
+    words = line.split()
+    kind = words[0][0].upper()
+    if kind == "X":
+        return instance(words[0], [ground(node) for node in words[1:-1]], words[-1], definitions)
+    count = NODE_COUNTS[kind]
+    nodes = [ground(node) for node in words[1:1 + count]]
+    return [Element(kind, words[0], value_key(kind, " ".join(words[1 + count:])), nodes)]
+
+
+def spice_elements(text, leave_out=lambda element: False):
+    """The elements of a SPICE netlist, continuation lines joined and
+    subcircuits put in where they are used; the ground node is "0" however
+    it is named."""
+    definitions = subcircuits(text)
+    elements = []
+    inside = False
+    for line in logical_lines(text):
+        words = line.lower().split()
+        if words and words[0] in (".subckt", ".ends"):
+            inside = words[0] == ".subckt"
             continue
-        kind = words[0][0].upper()
-        count = NODE_COUNTS[kind]
-        nodes = ["0" if node.lower() in ("0", "gnd") else node.lower() for node in words[1:1 + count]]
-        element = Element(kind, words[0], value_key(kind, " ".join(words[1 + count:])), nodes)
-        if not leave_out(element):
-            elements.append(element)
+        if inside or not words or words[0][0] in "*.":
+            continue
+        elements.extend(element for element in line_elements(line, definitions) if not leave_out(element))
     return elements
 
 

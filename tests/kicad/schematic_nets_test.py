@@ -45,18 +45,43 @@ def run(arguments, cwd=None, check=True):
     return result
 
 
-def breakdown_or_leakage(element):
-    """What the netlist adds to model the parts, and no schematic holds."""
-    return str(element.value).startswith("dbe") or element.name.upper() == "RLEAK"
+def leakage(element):
+    """What the netlist adds to model an electrolytic, and no schematic holds."""
+    return element.name.upper() == "RLEAK"
 
 
-def problems(schematic_text, netlist_text, parts_list_csv):
-    """What is wrong with the schematic against the netlist and the parts list."""
+def parts_list(arguments):
+    """The parts list of the circuit the arguments draw."""
+    advised = [a for a in arguments if a != "--as-computed"]
+    parts = run([*advised, "--bom", "-"]).stdout.decode()
+    if advised == arguments:
+        return parts
+    # The parts list is of the circuit as advised: as computed, the
+    # transistor is the chosen one and there is no remedy.
+    chosen = re.search(r"^Q1 +(\S+)", run(advised).stdout.decode(), re.M).group(1)
+    rows = list(csv.reader(io.StringIO(parts, newline="")))
+    kept = [rows[0]]
+    for row in rows[1:]:
+        if row[0] in ("RBE", "DB"):
+            continue
+        if row[0] == "Q1 Q2":
+            row[1] = chosen
+            row[3] = re.sub(r"Vceo \d+ V", "", row[3])
+        kept.append(row)
+    out = io.StringIO()
+    csv.writer(out, lineterminator="\r\n").writerows(kept)
+    return out.getvalue()
+
+
+def problems(schematic_text, netlist_text, parts_list_csv, as_computed=False):
+    """What is wrong with the schematic against the netlist and the parts list
+    (as computed, the parts list of parts_list, which cannot name the chosen
+    transistor's Vceo)."""
     found = []
     schematic = schematic_nets.Schematic(schematic_text)
     differs = schematic_nets.same_circuit(
         schematic.spice_elements(),
-        schematic_nets.spice_elements(netlist_text, leave_out=breakdown_or_leakage))
+        schematic_nets.spice_elements(netlist_text, leave_out=leakage))
     if differs:
         found.append("not the netlist's circuit: " + differs)
     rows = list(csv.reader(io.StringIO(parts_list_csv, newline="")))[1:]
@@ -93,6 +118,8 @@ def problems(schematic_text, netlist_text, parts_list_csv):
             found.append(f"{part.reference} is not annotated")
     if bought != set(listed):
         found.append(f"parts list {sorted(listed)} against the sheet's {sorted(bought)}")
+    if as_computed:
+        found = [f for f in found if not re.match(r"Q\d: .*Vceo", f)]
     return found
 
 
@@ -101,39 +128,14 @@ class SchematicNetsTest(unittest.TestCase):
         folder.mkdir(parents=True, exist_ok=True)
         schematic = folder / "design.kicad_sch"
         netlist = folder / "design.cir"
-        computed = ["--as-computed"] if "--as-computed" in arguments else []
         run([*arguments, "--kicad", str(schematic), "--netlist", str(netlist)])
-        parts = run([*[a for a in arguments if a != "--as-computed"], "--bom", "-"]).stdout.decode()
-        if computed:
-            # The parts list is of the circuit as advised: as computed, the
-            # transistor is the chosen one and there is no remedy.
-            parts = self.computed_parts(arguments, parts)
-        return schematic.read_text(encoding="utf-8"), netlist.read_text(), parts
-
-    def computed_parts(self, arguments, parts):
-        chosen = re.search(r"^Q1 +(\S+)", run(arguments[:-1]).stdout.decode(), re.M).group(1)
-        rows = list(csv.reader(io.StringIO(parts, newline="")))
-        kept = [rows[0]]
-        for row in rows[1:]:
-            if row[0] in ("RBE", "DB"):
-                continue
-            if row[0] == "Q1 Q2":
-                row[1] = chosen
-                row[3] = re.sub(r"Vceo \d+ V", "", row[3])
-            kept.append(row)
-        out = io.StringIO()
-        csv.writer(out, lineterminator="\r\n").writerows(kept)
-        return out.getvalue()
+        return schematic.read_text(encoding="utf-8"), netlist.read_text(), parts_list(arguments)
 
     def test_every_design_is_the_netlists_circuit_with_the_parts_lists_fields(self):
         for arguments in DESIGNS:
             with self.subTest(design=" ".join(arguments)):
                 text, netlist, parts = self.design_files(arguments, WORK / "-".join(arguments))
-                found = problems(text, netlist, parts)
-                if "--as-computed" in arguments:
-                    # The transistor's rating names the chosen part's Vceo.
-                    found = [f for f in found if not re.match(r"Q\d: .*Vceo", f)]
-                self.assertEqual(found, [])
+                self.assertEqual(problems(text, netlist, parts, "--as-computed" in arguments), [])
 
     def test_an_electrolytic_is_the_bipolar_one_the_parts_list_names(self):
         # The circuit reverses C1 at the end of every pulse: no end is marked +.
