@@ -191,15 +191,23 @@ class Eeschema:
             for title in titles:
                 # A file that does not load answers with a window titled Error,
                 # one open in another eeschema with File Open Error; one not
-                # fully annotated asks to annotate it.
-                if title in ("Error", "File Open Error") or title.startswith("Annotate"):
-                    raise AssertionError(f"eeschema shows the window {title!r} for {self.schematic}")
+                # fully annotated asks to annotate it; a logged warning stops
+                # eeschema too.
+                if (title in ("Error", "File Open Error") or title.startswith("Annotate")
+                        or title.endswith("Warning")):
+                    self.stuck(f"eeschema shows the window {title!r} for {self.schematic}")
             for title, window in titles.items():
                 if re.search(pattern, title):
                     time.sleep(0.5)  # until it takes keys
                     return window
             time.sleep(0.2)
-        raise AssertionError(f"no window {pattern!r} came; there are {sorted(self.windows())}")
+        self.stuck(f"no window {pattern!r} came; there are {sorted(self.windows())}")
+
+    def stuck(self, message):
+        """Fails, with the screen saved beside the schematic to show why."""
+        shot = self.schematic.with_name(self.schematic.stem + "-screen.png")
+        self.display.picture(shot, (0, 0, *SCREEN))
+        raise AssertionError(f"{message}; the screen is in {shot}")
 
     def click(self, window, spot):
         # No window manager gives the keyboard to a window: a click does.
