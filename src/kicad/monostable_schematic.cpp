@@ -268,13 +268,16 @@ std::string ResistorFootprintOf(const DesignCheck& check, std::string_view liste
                            : kResistorFootprints.back().footprint);
 }
 
-// "NPN, supply 12 V, pulse 1 ms, 5 % resistors (E24)"
+// "NPN, supply 12 V, pulse 1 ms, 5 % resistors (E24)"; a long pulse in
+// seconds, as the screen and the band's line give it, not in ks.
 std::string InputsLine(const MonostableDesign& design) {
   const bool pnp = IsPnp(design);
   const ToleranceSeries& series = SeriesFor(design.tolerancePercent);
   return std::string(pnp ? "PNP" : "NPN") + ", supply " +
          SiText(SignedSupplyVolts(design), "V", {.significant = 4, .trailingZeros = false}) +
-         ", pulse " + SiText(design.pulseSeconds, "s", {.significant = 4, .trailingZeros = false}) +
+         ", pulse " +
+         SiText(design.pulseSeconds, "s",
+                {.significant = 4, .trailingZeros = false, .largestExponent = 0}) +
          ", " + ShortestText(series.tolerancePercent) + " % resistors (" +
          std::string(series.name) + ")";
 }

@@ -148,6 +148,32 @@ class SchematicNetsTest(unittest.TestCase):
                 self.assertIn("bipolar electrolytic", parts)
                 self.assertNotIn("+ to", parts)
 
+    def test_the_title_block_holds_the_inputs_and_the_checks_pulse_as_the_text_does(self):
+        # A band, none below 10 us, an uncertain pulse, and the longest pulse.
+        for arguments in (["n", "12", "1ms", "5"], ["n", "3", "10us", "5"],
+                          ["n", "33.95", "27000", "5"], ["p", "-80", "10000", "5"]):
+            with self.subTest(design=" ".join(arguments)):
+                shown = run(arguments).stdout.decode().splitlines()
+                pulse_line = shown[shown.index("") + 1]
+                band = [line for line in shown if re.match(r"(No w|W)orst case", line)]
+                text, _, _ = self.design_files(arguments, WORK / ("title-" + "-".join(arguments)))
+                title_block = schematic_nets.Schematic(text).title_block
+                comments = {int(c[1]): c[2] for c in schematic_nets.children(title_block, "comment")}
+                # KiCad's page shows comments 4 to 1 downwards.
+                lines = [comments[n] for n in (4, 3, 2, 1) if comments.get(n)]
+                self.assertEqual(lines[1:-1], [pulse_line, *band])
+                self.assertRegex(lines[-1], r"^Built as the design check advises")
+                # The inputs as asked; the pulse in seconds or parts of one,
+                # as the text's Time and band lines write it.
+                time = re.search(r"^Time +(\S+) Sec", "\n".join(shown), re.M).group(1)
+                inputs = re.fullmatch(r"(NPN|PNP), supply (\S+) V, pulse ([\d.]+) ?([mµ]?)s, "
+                                      r"5 % resistors \(E24\)", lines[0])
+                self.assertIsNotNone(inputs, lines[0])
+                seconds = float(inputs.group(3)) * {"": 1, "m": 1e-3, "µ": 1e-6}[inputs.group(4)]
+                self.assertEqual(inputs.group(1), {"n": "NPN", "p": "PNP"}[arguments[0]])
+                self.assertEqual(float(inputs.group(2)), float(arguments[1]))
+                self.assertAlmostEqual(seconds, float(time), delta=1e-9 * float(time))
+
     def test_a_wrong_value_pin_order_or_wire_end_is_caught(self):
         text, netlist, parts = self.design_files(["n", "12", "1ms", "5"], WORK / "faults")
         self.assertEqual(problems(text, netlist, parts), [])
