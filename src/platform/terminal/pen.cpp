@@ -1,6 +1,7 @@
 #include "platform/terminal/pen.h"
 
 #include <array>
+#include <charconv>
 
 #include "platform/palette.h"
 #include "platform/terminal/nearest_256.h"
@@ -17,7 +18,8 @@ enum class Layer { kForeground, kBackground };
 
 void AppendParameter(std::string& out, int value) {
   if (out.back() != '[') out += ';';
-  out += std::to_string(value);
+  char digits[12];
+  out.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
 }
 
 void AppendColour(std::string& out, Layer layer, int colour, ColourMode mode) {

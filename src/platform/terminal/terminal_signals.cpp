@@ -275,7 +275,14 @@ TerminalSignals::TerminalSignals(const Terminal& terminal) {
   if (!gClaimed.compare_exchange_strong(unclaimed, true)) {
     throw std::logic_error("the terminal's signal handlers already have an owner");
   }
-  gState = State{};
+  // Field by field: the dispositions found before are read only below
+  // `installed`, and a whole new State would be 10 KB built and copied on
+  // the stack at every start.
+  gState.installed = 0;
+  gState.stackInstalled = false;
+  gState.keyboardIgnored = false;
+  gState.wakeRead = -1;
+  gState.wakeWrite = -1;
   gState.inputFd = terminal.inputFd;
   gState.outputFd = terminal.outputFd;
   gState.saved = terminal.saved;
