@@ -44,6 +44,7 @@ void FallbackPresenter::Draw(const ScreenMemory& screen, const terminal::ScreenL
                              terminal::FrameWriter& writer) {
   FallbackFrame wanted = form_.frameOf(screen);
   ShowArrowheads(screen, wanted, arrowheads_);
+  if (!shown_) shown_ = std::make_unique<FallbackFrame>();
   const terminal::TerminalCell origin = layout.origin;
   const auto at = [&](int row, int column) -> FallbackCell& {
     return wanted[static_cast<std::size_t>(row * ScreenMemory::kColumns + column)];
@@ -61,7 +62,7 @@ void FallbackPresenter::Draw(const ScreenMemory& screen, const terminal::ScreenL
     for (int column = 0; column < ScreenMemory::kColumns; ++column) {
       const auto index = static_cast<std::size_t>(row * ScreenMemory::kColumns + column);
       const FallbackCell& cell = wanted[index];
-      if (known_ && shown_[index] == cell) continue;
+      if (known_ && (*shown_)[index] == cell) continue;
       writer.MoveTo({terminalRow, origin.column + column});
       // A blank shows only its background, so any pen with that background will do.
       const auto& pen = writer.pen();
@@ -69,7 +70,7 @@ void FallbackPresenter::Draw(const ScreenMemory& screen, const terminal::ScreenL
                            !pen->reverse && pen->background == cell.background;
       if (!penFits) writer.SetPen({cell.foreground, cell.background, false});
       writer.PutCharacter(cell.character);
-      shown_[index] = cell;
+      (*shown_)[index] = cell;
     }
   }
   known_ = true;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include "platform/terminal/screen_presenter.h"
 #include "platform/terminal_graphics/block_frame.h"
 #include "platform/terminal_graphics/braille_frame.h"
@@ -54,7 +56,9 @@ class FallbackPresenter final : public terminal::ScreenPresenter {
   CellForm form_;
   Arrowheads arrowheads_;
   bool known_ = false;
-  FallbackFrame shown_{};  // what the terminal shows
+  // What the terminal shows, made at the first Draw: not at start-up, where
+  // the title screen and the dialog, which come first, are text.
+  std::unique_ptr<FallbackFrame> shown_;
 };
 
 }  // namespace kelvoran::platform::terminal_graphics
