@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "design/capacitor_kind.h"
 #include "design/compute_components.h"
 #include "design/design_check.h"
 #include "design/finding_kind.h"
@@ -127,10 +128,11 @@ std::string_view Fitting(const std::array<Row, N>& rows, double value, double Ro
   return rows.back().footprint;
 }
 
-// C1's footprint; none for an electrolytic no footprint of the library holds.
-std::string CapacitorFootprintOf(const CircuitPart& part, double farads,
+// C1's footprint, for the kind the parts list names; none for an
+// electrolytic no footprint of the library holds.
+std::string CapacitorFootprintOf(const CapacitorKind& kind, double farads,
                                  std::optional<double> ratedVolts) {
-  if (CapacitorKindOf(farads).electrolytic) {
+  if (kind.electrolytic) {
     if (!ratedVolts) return {};
     const double coulombs = farads * *ratedVolts;
     for (const ElectrolyticFootprint& row : kElectrolyticFootprints) {
@@ -138,7 +140,7 @@ std::string CapacitorFootprintOf(const CircuitPart& part, double farads,
     }
     return {};
   }
-  if (part.kind.find("ceramic") != std::string_view::npos) return std::string(kCeramicFootprint);
+  if (kind.name.find("ceramic") != std::string_view::npos) return std::string(kCeramicFootprint);
   return std::string(Fitting(kFilmFootprints, farads, &CapacitorFootprint::uptoFarads));
 }
 
@@ -384,12 +386,12 @@ Sheet MonostableSheet(const DesignResult& result, bool asAdvised, std::string_vi
 
   // C1 from Q1's collector to the timing node; a polarized one's positive
   // end would go to the collector in the NPN form, to the timing node in PNP.
-  const CircuitPart& c1 = PartNamed(parts, "C1");
-  const bool polarized = result.check.capacitor().polarized;
+  const CapacitorKind& c1Kind = check.capacitor();
+  const bool polarized = c1Kind.polarized;
   const std::size_t capacitor =
       PlacePart(sheet, parts, "C1", polarized ? Symbol::kPolarizedCapacitor : Symbol::kCapacitor,
                 {kMiddleColumn, kCapacitorRow}, pnp ? 270 : 90, false,
-                CapacitorFootprintOf(c1, design.timingCapacitor, CapacitorRatedVolts(check)),
+                CapacitorFootprintOf(c1Kind, design.timingCapacitor, CapacitorRatedVolts(check)),
                 {"C", SpiceNumber(design.timingCapacitor), {}},
                 {kMiddleColumn, kCapacitorRow + 200}, FieldAlign::kCentre);
   const SheetPoint c1ToCollector = sheet.Pin(capacitor, pnp ? "2" : "1");
