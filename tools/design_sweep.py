@@ -65,8 +65,13 @@ R2_POWER = ("power", "pulse_power")
 # The circuit as drawn times by ln((2V - 0.75) / (V - 0.65)).
 PLAIN_LAW = (0.75, 0.65)
 SIMULATION_SECONDS = 60
-# The band may reach this share of the pulse beyond the simulated corners.
+# The band may reach this share of the pulse beyond the simulated corners,
+# or the larger where it takes the law to lie further off than its usual
+# 1.5 % (2 % under 100 us).
 BAND_SLACK = 0.03
+WIDENED_BAND_SLACK = 0.08
+LAW_MARGIN_PERCENT = 1.5
+SHORT_PULSE_MARGIN_PERCENT = 0.5
 # The breakdown diode's forward conduction, steep and far below the
 # junction's; ngspice may fail to step a long run with one of these, so a
 # run that ends early is tried again with the next.
@@ -186,9 +191,16 @@ def check_range(report, advised, pulse, folder, tag, failures, result):
         if not low <= corners[0] or not corners[1] <= high:
             failures.append(f"band: corners {corners[0]:.4g} .. {corners[1]:.4g} s outside "
                             f"the band {low:g} .. {high:g} s")
-        if low < corners[0] - BAND_SLACK * pulse or high > corners[1] + BAND_SLACK * pulse:
+        # Where the band takes the law to lie further off (near the shortest
+        # pulse, at low supplies), its corners are less sure as well, and it
+        # may reach further beyond them.
+        widened = (assumed["law_below_percent"] > LAW_MARGIN_PERCENT or
+                   assumed["law_above_percent"] > LAW_MARGIN_PERCENT + SHORT_PULSE_MARGIN_PERCENT)
+        slack = WIDENED_BAND_SLACK if widened else BAND_SLACK
+        if low < corners[0] - slack * pulse or high > corners[1] + slack * pulse:
             failures.append(f"band: {low:g} .. {high:g} s reaches beyond the corners "
-                            f"{corners[0]:.4g} .. {corners[1]:.4g} s by more than 3 %")
+                            f"{corners[0]:.4g} .. {corners[1]:.4g} s by more than "
+                            f"{100 * slack:g} %")
 
     check_closer_and_recovery(report, advised, pulse, folder, tag, failures, result)
 
@@ -354,7 +366,12 @@ def check_design(kelvoran, design, folder):
     result["drawn_times"] = drawn_times
     advice = report["advice"]
     advised_differs = advice["transistor"] is not None or advice["base_diode"] is not None
-    if drawn_times and advised_differs and (stated is None or "spread" not in result):
+    # The advice never makes a circuit that times fail: as advised it times
+    # too, as the check says or, where it gives no number, by its own law.
+    advised_law = law_seconds(independent_model.Circuit(report))
+    advised_times = pulse is not None and (
+        "spread" in result or abs(pulse / advised_law - 1) <= PULSE_TOLERANCE)
+    if drawn_times and advised_differs and not advised_times:
         failures.append(f"advice: drawn times ({drawn_pulse:g} s), as advised it does not")
     # Where nothing is advised, a circuit that times though the check gives
     # no number is caution, not a false claim: counted, not failed.

@@ -54,7 +54,7 @@ DesignCheck CheckDesign(const MonostableDesign& design, const SeriesValues& seri
   check.pnp = design.isPnp == 1;
   check.askedPulseSeconds = design.pulseSeconds;
   check.bandAssumptions = BandAssumptionsFor(SeriesFor(design.tolerancePercent).tolerancePercent,
-                                             design.timingCapacitor);
+                                             design.timingCapacitor, design.pulseSeconds);
 
   // First what to build: the part the voltages allow, and Q2's base remedy.
   TransistorAdvice transistor = AdviseTransistor(design.supplyVolts, design.pulseSeconds, *chosen);

@@ -53,8 +53,6 @@ struct CloserTimingResistor {
 // Why a pulse that times has no worst-case band.
 enum class BandWithheld : std::uint8_t {
   kNone,
-  kSwitching,      // too near the part's shortest pulse
-  kLowSupply,      // the law is a little off at low supplies
   kColdStarved,    // R2 at the top of its tolerance starves a cold Q2
   kColdQ1Starved,  // a cold Q1 cannot take the start of the pulse
 };
@@ -84,8 +82,6 @@ struct DesignCheck {
   PulseBandAssumptions bandAssumptions{};
   std::optional<PulseBand> band;
   BandWithheld bandWithheld = BandWithheld::kNone;
-  // Under this the switching leaves no band.
-  float bandShortestSeconds = 0;
   std::optional<CloserTimingResistor> closerTimingResistor;
   std::optional<float> recoverySeconds;
   // The same as notes for the screen: band (or why there is none), closer

@@ -14,11 +14,17 @@ namespace {
 // Common working voltages of capacitors.
 constexpr std::array<float, 8> kCapacitorRatings{6.3f, 10, 16, 25, 35, 50, 63, 100};
 
-// The pulse may lose this share to an electrolytic's leakage.
-constexpr double kLeakageLoss = 0.05;
+// The leakage to buy keeps the pulse within 5 % of its length: the model
+// aims at this loss, wherever within its spread Q2's threshold lies, and at
+// the smaller one where the law itself is less sure.
+constexpr double kLeakageLoss = 0.035;
+constexpr double kLowSupplyLeakageLoss = 0.02;
 constexpr double kLeakageSpread = 0.04;
+// A resistance that leaks nothing worth counting.
+constexpr double kNoLeakageOhms = 1e18;
 
-Finding LeakageFinding(const TimingModel& model, const CapacitorKind& kind, double collectorOhms) {
+Finding LeakageFinding(const TimingModel& model, const CapacitorKind& kind, double collectorOhms,
+                       double neededBaseAmperes) {
   const double workingVolts = model.CapacitorVolts();
   // The datasheet's worst leakage at the working voltage, as a resistance.
   const double leakageOhms =
@@ -33,13 +39,30 @@ Finding LeakageFinding(const TimingModel& model, const CapacitorKind& kind, doub
   // Nor where Q1 starts the pulse out of saturation: a large leak changes
   // that start in a way the model does not follow.
   if (late == 0 || late / early > 1 + kLeakageSpread || model.Q1Limited()) worstPulse = 0;
-  // The least leakage resistance that leaves the pulse kLeakageLoss short.
-  const double target = (1 - kLeakageLoss) * model.PulseSeconds();
+  // The least leakage resistance that leaves the pulse at most kLeakageLoss
+  // short at every threshold within the spread: where the leak leaves R2
+  // little to spare, the threshold's place decides much.
+  // As the pulse ends the leak takes its share of R2's current, reversed C1
+  // across it: what is left must still turn Q2 on.
+  const double loss = model.volts < kLawSureFromVolts ? kLowSupplyLeakageLoss : kLeakageLoss;
+  const auto keepsThePulse = [&](double ohms) {
+    if (model.BaseAmperes() - model.CapacitorReverseVolts() / ohms < neededBaseAmperes) {
+      return false;
+    }
+    for (const double shift :
+         {-TimingModel::kThresholdSpreadVolts, 0.0, TimingModel::kThresholdSpreadVolts}) {
+      const double whole = model.PulseSecondsWithLeakage(kNoLeakageOhms, collectorOhms, shift);
+      if (model.PulseSecondsWithLeakage(ohms, collectorOhms, shift) < (1 - loss) * whole) {
+        return false;
+      }
+    }
+    return true;
+  };
   double low = leakageOhms;
   double high = 1e15;
   for (int step = 0; step < 80; ++step) {
     const double middle = std::sqrt(low * high);
-    (model.PulseSecondsWithLeakage(middle, collectorOhms) < target ? low : high) = middle;
+    (keepsThePulse(middle) ? high : low) = middle;
   }
   return {FindingKind::kElectrolyticLeakage,
           {static_cast<float>(worstPulse), static_cast<float>(workingVolts / leakageOhms)},
@@ -55,7 +78,8 @@ std::vector<Finding> CapacitorFindings(const AdvisedCircuit& circuit,
   const CapacitorKind& kind = assumptions.capacitor;
   std::vector<Finding> findings;
   if (willTime && kind.electrolytic) {
-    findings.push_back(LeakageFinding(model, kind, circuit.collectorOhms));
+    findings.push_back(
+        LeakageFinding(model, kind, circuit.collectorOhms, circuit.neededBaseAmperes));
   }
   // At the end of every pulse the timing node reaches Q2's threshold while
   // Q1's collector still sits at the emitter: C1 is reversed by about that.

@@ -17,6 +17,8 @@
 
 namespace kelvoran::design_check {
 
+// Below this supply the timing law lies 1-2 % off.
+inline constexpr double kLawSureFromVolts = 6;
 // Below this the switching sets part of the pulse: the collectors ring, a
 // closer R2 gains less than the switching moves, and there is no band.
 inline constexpr float kShortPulseSeconds = 1e-5f;
@@ -52,8 +54,8 @@ struct AdvisedCircuit {
   bool remedyStarves;
   double baseEmitterOhms;  // what the remedy fits, 0 without it
   TimingModel model;
-  // The base current R2 leaves Q2 at rest (with the remedy where it
-  // starves), and what Q2 needs to hold its collector current.
+  // The base current R2 leaves Q2 at rest in the circuit as advised, and
+  // what Q2 needs to hold its collector current.
   double restBaseAmperes;
   double neededBaseAmperes;
 };
@@ -87,6 +89,9 @@ inline constexpr double kTrustedQ1Shortfall = 2;
 // share of it, Q2 rests barely out of saturation: whether the circuit times
 // then hangs on the trigger and the parts, and the pulse is uncertain.
 inline constexpr double kUncertainBaseShare = 0.65;
+// Under this many times the shortest pulse a part times, the trigger's
+// length decides whether the circuit fires.
+inline constexpr double kTriggerDecidesMultiple = 1.25;
 bool Q1TakesTheStart(const TimingModel& model);
 
 // Timing: why the circuit will not time, if it will not; the short pulse's

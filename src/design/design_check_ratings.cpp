@@ -147,7 +147,7 @@ AdvisedCircuit AdviseCircuit(const MonostableDesign& design, const TransistorDat
           remedyStarves,
           baseRemedy ? baseEmitterOhms : 0,
           model,
-          remedyStarves ? remedied.BaseAmperes() : model.BaseAmperes(),
+          model.BaseAmperes(),
           neededAmperes};
 }
 

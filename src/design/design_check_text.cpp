@@ -98,15 +98,23 @@ float ThreeSignificantDigits(float value) {
   return static_cast<float>(std::round(static_cast<double>(value) * scale) / scale);
 }
 
-std::string WhyNoBandText(const DesignCheck& check, const Finding& finding) {
+// How far the law may lie, as percentages: "+/-3%", "-1.5/+6%".
+std::string LawMarginText(const PulseBandAssumptions& assumed) {
+  const auto percent = [](float value) {
+    return Decimals(value, value == std::floor(value) ? 0 : 1);
+  };
+  std::string text;
+  if (assumed.lawLowPercent == assumed.lawHighPercent) {
+    text.append("+/-").append(percent(assumed.lawLowPercent));
+  } else {
+    text.append("-").append(percent(assumed.lawLowPercent));
+    text.append("/+").append(percent(assumed.lawHighPercent));
+  }
+  return text.append("%");
+}
+
+std::string WhyNoBandText(const DesignCheck& check) {
   switch (check.bandWithheld) {
-    case BandWithheld::kSwitching: {
-      std::string text = "under ";
-      text += Written(finding.limits[0], FigureForm::kSeconds);
-      return text + " the switching moves the pulse too";
-    }
-    case BandWithheld::kLowSupply:
-      return "at so low a supply the timing law is 1-2% off";
     case BandWithheld::kColdStarved:
       return "a cold Q2 would starve with R2 at its top";
     case BandWithheld::kColdQ1Starved:
@@ -138,9 +146,11 @@ std::string Placeholder(const DesignCheck& check, const Finding& finding, char n
     case 'O':
       return ResistorValue(check.advice.baseEmitterOhms);
     case 'W':
-      return WhyNoBandText(check, finding);
+      return WhyNoBandText(check);
     case 'K':
       return Decimals(check.bandAssumptions.coldestCelsius, 0);
+    case 'Z':
+      return LawMarginText(check.bandAssumptions);
     default:
       return {};
   }

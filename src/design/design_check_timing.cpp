@@ -13,15 +13,20 @@ namespace {
 
 // A closer R2 is named only where it brings the pulse this much nearer.
 constexpr double kCloserGain = 0.02;
-// An uncertain pulse comes out at most this much longer than the law's.
+// An uncertain pulse comes out at most this much longer than the law's:
+// under kShortPulseSeconds the switching adds to it, and near the shortest
+// pulse the part times it adds more.
 constexpr double kUncertainMargin = 1.02;
+constexpr double kUncertainShortMargin = 1.06;
+constexpr double kUncertainSwitchingMargin = 1.10;
 
-// Near the shortest pulse the part times, and below kShortPulseSeconds, the
-// switching sets part of the pulse, and how that moves with temperature is
-// not known well enough for a band; below kBandLowestVolts the law itself
-// lies 1-2 % off, too far for a band a builder can plan with.
-constexpr double kBandLowestVolts = 6;
+// Within this many times the shortest pulse the part times the switching
+// sets part of the pulse.
 constexpr double kBandShortestMultiple = 4;
+constexpr float kSwitchingLawHighPercent = 5;
+// Below kLawSureFromVolts the law runs up to 2.5 % long and 1.6 % short.
+constexpr float kLowSupplyLawLowPercent = 3;
+constexpr float kLowSupplyLawHighPercent = 2;
 // The band holds from the coldest of these up. Cold, the transistors' gain
 // falls: R2 at the top of its tolerance may then starve Q2, and Q1 may not
 // take the start of the pulse as the model has it. The band then starts
@@ -124,10 +129,27 @@ BandWithheld ColdAt(const PulseBandAssumptions& assumed, const TimingModel& mode
   return BandWithheld::kNone;
 }
 
+// Where the law is less sure it is widened by its error as simulated: near
+// the part's shortest pulse, and below kShortPulseSeconds, the switching
+// adds up to kSwitchingLawHighPercent to the pulse; below kLawSureFromVolts
+// the law lies off by up to the low-supply figures.
+void WidenTheLaw(PulseBandAssumptions& assumed, const MonostableDesign& design,
+                 const TimingModel& model) {
+  const double switchingBelow =
+      std::max(static_cast<double>(kShortPulseSeconds),
+               kBandShortestMultiple * model.transistor->shortestTimedSeconds);
+  if (design.pulseSeconds < switchingBelow) {
+    assumed.lawHighPercent = std::max(assumed.lawHighPercent, kSwitchingLawHighPercent);
+  }
+  if (model.volts < kLawSureFromVolts) {
+    assumed.lawLowPercent = std::max(assumed.lawLowPercent, kLowSupplyLawLowPercent);
+    assumed.lawHighPercent = std::max(assumed.lawHighPercent, kLowSupplyLawHighPercent);
+  }
+}
+
 BandWithheld WhyNoBand(DesignCheck& check, const MonostableDesign& design, const TimingModel& model,
                        double neededAmperes) {
-  if (design.pulseSeconds < check.bandShortestSeconds) return BandWithheld::kSwitching;
-  if (model.volts < kBandLowestVolts) return BandWithheld::kLowSupply;
+  WidenTheLaw(check.bandAssumptions, design, model);
   BandWithheld cold = BandWithheld::kNone;
   for (const float celsius : kBandColdestCelsius) {
     cold = ColdAt(check.bandAssumptions, model, neededAmperes, celsius);
@@ -141,19 +163,17 @@ BandWithheld WhyNoBand(DesignCheck& check, const MonostableDesign& design, const
 
 void AddPulseRange(DesignCheck& check, const MonostableDesign& design, const SeriesValues& series,
                    const TimingModel& model, double neededAmperes) {
-  check.bandShortestSeconds =
-      static_cast<float>(std::max(static_cast<double>(kShortPulseSeconds),
-                                  kBandShortestMultiple * model.transistor->shortestTimedSeconds));
   check.bandWithheld = WhyNoBand(check, design, model, neededAmperes);
   if (check.bandWithheld != BandWithheld::kNone) {
-    Note(check, {FindingKind::kNoPulseBand, {}, {check.bandShortestSeconds, 0}});
+    Note(check, {FindingKind::kNoPulseBand});
   } else {
     const PulseBand band = PulseBandOf(model, check.bandAssumptions);
     check.band = band;
     Note(check,
          {FindingKind::kPulseBand,
           {static_cast<float>(band.lowSeconds), static_cast<float>(band.highSeconds)},
-          {check.bandAssumptions.resistorPercent, check.bandAssumptions.capacitor.lowPercent}});
+          {check.bandAssumptions.resistorPercent, check.bandAssumptions.capacitor.lowPercent},
+          check.bandAssumptions.lawWidened()});
   }
   check.closerTimingResistor = CloserResistorOf(check, design, series, model, neededAmperes);
   if (check.closerTimingResistor) {
@@ -188,21 +208,33 @@ std::optional<Finding> TimingVerdict(const AdvisedCircuit& circuit) {
   if (pulseSeconds < shortest) {
     return Finding{FindingKind::kSwitchingTooSlow, {pulseSeconds, 0}, {shortest, 0}};
   }
-  // Where the remedy would starve Q2 the circuit goes without it and its
-  // junction breaks down a little, which shortens the pulse by what the part
-  // decides: uncertain too.
-  if (circuit.remedyStarves || circuit.restBaseAmperes < circuit.neededBaseAmperes) {
-    const double seconds = model.PulseSeconds();
-    if (seconds > 0 && circuit.restBaseAmperes >= kUncertainBaseShare * circuit.neededBaseAmperes) {
+  const auto mostSeconds = [&](double margin) {
+    if (pulseSeconds < kShortPulseSeconds) margin = std::max(margin, kUncertainShortMargin);
+    return static_cast<float>(RoundedUpAsShown(margin * model.PulseSeconds()));
+  };
+  if (pulseSeconds < kTriggerDecidesMultiple * shortest && model.PulseSeconds() > 0) {
+    return Finding{FindingKind::kPulseUncertainTrigger,
+                   {mostSeconds(kUncertainSwitchingMargin), 0},
+                   {shortest, 0}};
+  }
+  if (circuit.restBaseAmperes < circuit.neededBaseAmperes) {
+    if (model.PulseSeconds() > 0 &&
+        circuit.restBaseAmperes >= kUncertainBaseShare * circuit.neededBaseAmperes) {
       // None, or at most the pulse the law gives, with its margin.
       return Finding{FindingKind::kPulseUncertain,
-                     {static_cast<float>(RoundedUpAsShown(kUncertainMargin * seconds)),
-                      static_cast<float>(circuit.restBaseAmperes)},
+                     {mostSeconds(kUncertainMargin), static_cast<float>(circuit.restBaseAmperes)},
                      {static_cast<float>(circuit.neededBaseAmperes), 0}};
     }
     return Finding{FindingKind::kBaseStarved,
                    {static_cast<float>(std::max(circuit.restBaseAmperes, 0.0)), 0},
                    {static_cast<float>(circuit.neededBaseAmperes), 0}};
+  }
+  // As advised Q2's junction breaks down a little (no remedy suits it, or
+  // the remedy would starve Q2): that shortens the pulse by what the part
+  // decides.
+  if (ExceedsEmitterBaseRating(circuit.volts, *circuit.part) && !circuit.baseRemedy &&
+      model.PulseSeconds() > 0) {
+    return Finding{FindingKind::kPulseUncertainBreakdown, {mostSeconds(kUncertainMargin), 0}};
   }
   if (!Q1TakesTheStart(model)) {
     return Finding{FindingKind::kQ1Starved,

@@ -18,9 +18,13 @@ enum class FindingKind : std::uint8_t {
   // Q1 cannot take C1's discharge as the pulse starts: the timing law no
   // longer holds.
   kQ1Starved,
-  // R2 leaves Q2 a little less base current than it needs: the circuit may
-  // time, or give a short pulse or none.
+  // The circuit may time, or give a short pulse or none: R2 leaves Q2 a
+  // little less base current than it needs, Q2's junction breaks down a
+  // little with no remedy to hold it, or the pulse is so near the shortest
+  // the part times that a shorter trigger may not fire it.
   kPulseUncertain,
+  kPulseUncertainBreakdown,
+  kPulseUncertainTrigger,
   // Q2's base is thrown about V - 0.72 V below its emitter when the pulse
   // starts, past the part's emitter-base rating.
   kBaseEmitterReverse,
@@ -73,7 +77,8 @@ enum class FigureForm : std::uint8_t {
 // {T} for the one to build with, {R} for the advised replacement, {D} for
 // the end of the base diode that goes to Q2's base, {O} for the base-emitter
 // resistor, {W} for why the pulse has no worst-case band, {K} for the
-// coldest temperature the band holds from.
+// coldest temperature the band holds from, {Z} for how far it takes the law
+// to lie where that is more than usual.
 struct FindingFacts {
   FindingKind kind;
   std::string_view part;  // "Q1", "Q2", "R2", "C1"
@@ -124,6 +129,24 @@ inline constexpr std::array<FindingFacts, kFindingKindCount> kFindingFacts{{
      {FigureForm::kSeconds, FigureForm::kAmperes},
      {FigureForm::kAmperes, FigureForm::kNone},
      "Pulse uncertain, none to {F0}: R2 gives Q2 {F1}, it needs {L0}",
+     {}},
+    {FindingKind::kPulseUncertainBreakdown,
+     "Q2",
+     "pulse_uncertain",
+     "s",
+     "V",
+     {FigureForm::kSeconds, FigureForm::kNone},
+     {FigureForm::kNone, FigureForm::kNone},
+     "Pulse uncertain, none to {F0}: Q2's base breaks down a little",
+     {}},
+    {FindingKind::kPulseUncertainTrigger,
+     "Q2",
+     "pulse_uncertain",
+     "s",
+     "s",
+     {FigureForm::kSeconds, FigureForm::kNone},
+     {FigureForm::kSeconds, FigureForm::kNone},
+     "Pulse uncertain, none to {F0}: so near {L0} a short trigger may fail",
      {}},
     {FindingKind::kBaseEmitterReverse,
      "Q2",
@@ -214,14 +237,14 @@ inline constexpr std::array<FindingFacts, kFindingKindCount> kFindingFacts{{
      {FigureForm::kSeconds, FigureForm::kSeconds},
      {FigureForm::kPercent, FigureForm::kPercent},
      "Worst case {F0} to {F1}: R2 +/-{L0}%, C1 +/-{L1}%, {K} to 70 C",
-     {}},
+     "Worst case {F0} to {F1}: R2 +/-{L0}%, C1 +/-{L1}%, {K}-70 C, law {Z}"},
     {FindingKind::kNoPulseBand,
      "R2",
      "no_pulse_band",
      "s",
      "s",
      {FigureForm::kNone, FigureForm::kNone},
-     {FigureForm::kSeconds, FigureForm::kNone},
+     {FigureForm::kNone, FigureForm::kNone},
      "No worst case to plan with: {W}",
      {}},
     {FindingKind::kCloserTimingResistor,
@@ -258,6 +281,12 @@ static_assert(EveryKindDescribed());
 
 constexpr const FindingFacts& FactsOf(FindingKind kind) {
   return kFindingFacts[static_cast<std::size_t>(kind)];
+}
+
+// The kinds that stand for the pulse where it is uncertain.
+constexpr bool IsUncertainPulse(FindingKind kind) {
+  return kind == FindingKind::kPulseUncertain || kind == FindingKind::kPulseUncertainBreakdown ||
+         kind == FindingKind::kPulseUncertainTrigger;
 }
 
 }  // namespace kelvoran

@@ -9,11 +9,12 @@ namespace {
 
 constexpr float kColdestCelsius = 0;
 constexpr float kHottestCelsius = 70;
-// The law lies within this share of the simulated pulse at every corner;
-// below 100 us the switching adds to the pulse, so its long side gets more.
-constexpr double kLawMargin = 0.015;
+// The law lies within this share of the simulated pulse at every corner,
+// in percent; below 100 us the switching adds to the pulse, so its long
+// side gets more.
+constexpr float kLawMarginPercent = 1.5f;
 constexpr double kSwitchingBiasBelowSeconds = 1e-4;
-constexpr double kShortPulseLongMargin = 0.005;
+constexpr float kShortPulseLongMarginPercent = 0.5f;
 // After five time constants of R1 and C1 the swing C1 has left to recover
 // costs the next pulse under half a percent.
 constexpr double kRecoveryTimeConstants = 5;
@@ -38,8 +39,17 @@ double RoundedUpAsShown(double seconds) {
   return AsShown(seconds, std::ceil);
 }
 
-PulseBandAssumptions BandAssumptionsFor(float resistorPercent, double farads) {
-  return {resistorPercent, CapacitorKindOf(farads), kColdestCelsius, kHottestCelsius};
+bool PulseBandAssumptions::lawWidened() const {
+  return lawLowPercent > kLawMarginPercent ||
+         lawHighPercent > kLawMarginPercent + kShortPulseLongMarginPercent;
+}
+
+PulseBandAssumptions BandAssumptionsFor(float resistorPercent, double farads, double pulseSeconds) {
+  const float high = pulseSeconds < kSwitchingBiasBelowSeconds
+                         ? kLawMarginPercent + kShortPulseLongMarginPercent
+                         : kLawMarginPercent;
+  return {resistorPercent, CapacitorKindOf(farads), kColdestCelsius,
+          kHottestCelsius, kLawMarginPercent,       high};
 }
 
 PulseBand PulseBandOf(const TimingModel& model, const PulseBandAssumptions& assumptions) {
@@ -59,12 +69,10 @@ PulseBand PulseBandOf(const TimingModel& model, const PulseBandAssumptions& assu
       }
     }
   }
-  const double margin = kLawMargin * model.PulseSeconds();
-  const double longMargin = model.PulseSeconds() < kSwitchingBiasBelowSeconds
-                                ? margin + kShortPulseLongMargin * model.PulseSeconds()
-                                : margin;
-  return {AsShown(band.lowSeconds - margin, std::floor),
-          AsShown(band.highSeconds + longMargin, std::ceil)};
+  return {AsShown(band.lowSeconds - Share(assumptions.lawLowPercent) * model.PulseSeconds(),
+                  std::floor),
+          AsShown(band.highSeconds + Share(assumptions.lawHighPercent) * model.PulseSeconds(),
+                  std::ceil)};
 }
 
 double RecoverySeconds(const TimingModel& model, double collectorOhms,

@@ -6,16 +6,24 @@
 namespace kelvoran {
 
 // What the worst-case band of the pulse is taken over: R2 either way by the
-// tolerance of its series, C1 by its kind's, and the circuit anywhere from
-// coldest to hottest.
+// tolerance of its series, C1 by its kind's, the circuit anywhere from
+// coldest to hottest, and how far the timing law may lie below and above
+// the circuit, in percent of the pulse.
 struct PulseBandAssumptions {
   float resistorPercent;
   CapacitorKind capacitor;
   float coldestCelsius;
   float hottestCelsius;
+  float lawLowPercent;
+  float lawHighPercent;
+
+  // The law is less sure than it is at most pulses and supplies.
+  bool lawWidened() const;
 };
 
-PulseBandAssumptions BandAssumptionsFor(float resistorPercent, double farads);
+// The assumptions for a pulse of the given length: below 100 us the
+// switching adds to the pulse, so the law's long side gets a little more.
+PulseBandAssumptions BandAssumptionsFor(float resistorPercent, double farads, double pulseSeconds);
 
 struct PulseBand {
   double lowSeconds;

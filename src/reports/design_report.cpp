@@ -151,6 +151,8 @@ void BandJson(JsonWriter& json, const DesignCheck& check) {
   json.Number("c1_above_percent", assumed.capacitor.highPercent);
   json.Number("coldest_celsius", assumed.coldestCelsius);
   json.Number("hottest_celsius", assumed.hottestCelsius);
+  json.Number("law_below_percent", assumed.lawLowPercent);
+  json.Number("law_above_percent", assumed.lawHighPercent);
   json.EndObject();
   // The band's line, or the one that says why there is none.
   const Finding* note = NoteOf(check, FindingKind::kPulseBand);
@@ -248,8 +250,8 @@ std::string DesignJson(const GivenAnswers& answers, const DesignResult& result,
   }
   json.String("text", platform::Cp437ToUtf8(ExpectedPulseLine(check)));
   // Where the pulse is uncertain: from none to the most it may be.
-  const auto uncertain =
-      std::ranges::find(check.findings(), FindingKind::kPulseUncertain, &Finding::kind);
+  const auto uncertain = std::ranges::find_if(
+      check.findings(), [](const Finding& finding) { return IsUncertainPulse(finding.kind); });
   if (uncertain != check.findings().end()) {
     json.BeginObject("uncertain");
     json.Number("low_seconds", 0);

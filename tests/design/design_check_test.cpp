@@ -69,7 +69,7 @@ const std::vector<CheckedDesign> kCheckedDesigns{
      5,
      {"Expected pulse with these parts: 3160 Sec (+5%)",
       "Q2 base reverse 11.3 V, rated 3 V: 1N4148 cathode to base, 270K B-E",
-      "C1 leaks up to 3.21 mA: no sure pulse then; buy one leaking under 5.45 uA",
+      "C1 leaks up to 3.21 mA: no sure pulse then; buy one leaking under 3.86 uA",
       "C1 works at 10.7 V, reversed 1.0 V: bipolar electrolytic, 16 V or more"}},
     // 13.6 us at 71.43 V: Q1 cannot take all of R2's current through C1 at
     // first, so the pulse starts out of saturation and comes out longer.
@@ -97,18 +97,26 @@ const std::vector<CheckedDesign> kCheckedDesigns{
      5,
      {"Expected pulse with these parts: 4.88 Sec (-2%)",
       "Q2 base reverse 19.3 V, rated 6 V: 1N4148 cathode to base, 2.2K B-E",
-      "C1 leaks up to 561 uA: 3.4 s then; buy one leaking under 63.2 uA",
+      "C1 leaks up to 561 uA: 3.4 s then; buy one leaking under 44.6 uA",
       "C1 works at 18.7 V, reversed 1.2 V: bipolar electrolytic, 25 V or more"}},
     // 2N5087 at 4 V, 2 us: too fast for the remedy, and the base so little
-    // past its rating that the circuit as drawn still times.
+    // past its rating that the circuit as drawn still times, a little short.
     {"P",
      -4,
      2e-6f,
      1,
-     {"Expected pulse with these parts: 2.25E-06 Sec (+12%)",
+     {"Pulse uncertain, none to 2.39 us: Q2's base breaks down a little",
       "Q2 base reverse 3.3 V, rated 3 V: it breaks down, no remedy suits it",
-      "Pulse under 10 us: the transistors' switching adds a little to it",
       "C1 works at 3.3 V: use a capacitor rated 6.3 V or more"}},
+    // 2N3904 at 15.33 V, 5.49 us: so near its shortest pulse that a trigger
+    // of 8 % of the pulse does not fire it in simulation.
+    {"N",
+     15.33f,
+     5.49e-6f,
+     10,
+     {"Pulse uncertain, none to 6.56 us: so near 5 us a short trigger may fail",
+      "Q2 base reverse 14.6 V, rated 6 V: 1N4148 cathode to base, 3.9K B-E",
+      "C1 works at 14.0 V: use a capacitor rated 16 V or more"}},
     // At 12 V it breaks down hard: no number.
     {"P",
      -12,
@@ -283,28 +291,25 @@ TEST(DesignCheckTest, BandSpansTheTolerancesAndTemperatures) {
             "Expected pulse with these parts: 105 Sec (+5%), worst -22..+34%");
 }
 
-// Where the law is not known to hold within the band's margin, no band, and
-// the line that would hold it says why: near the part's shortest pulse,
-// under 6 V, and where R2 at the top of its tolerance would starve Q2.
-TEST(DesignCheckTest, NoBandWhereTheLawIsTooRough) {
+// Where the law is less sure the band takes it to lie further off, and its
+// line says how far: near the part's shortest pulse, where the switching
+// adds to the pulse, and under 6 V.
+TEST(DesignCheckTest, BandWidensWhereTheLawIsLessSure) {
   struct Case {
     float volts;
     float seconds;
     const char* line;
   };
   const Case kCases[] = {
-      {12, 5e-6f, "No worst case to plan with: under 10 us the switching moves the pulse too"},
-      {5.5f, 1e-3f, "No worst case to plan with: at so low a supply the timing law is 1-2% off"},
-      {3, 20, "No worst case to plan with: at so low a supply the timing law is 1-2% off"},
+      {12, 5e-6f, "Worst case 4.14 us to 6.1 us: R2 +/-5%, C1 +/-10%, 0-70 C, law -1.5/+5%"},
+      {5.5f, 1e-3f, "Worst case 948 us to 1.44 ms: R2 +/-5%, C1 +/-10%, 0-70 C, law -3/+2%"},
+      {3, 20, "Worst case 17.1 s to 31.4 s: R2 +/-5%, C1 +/-20%, 0-70 C, law -3/+2%"},
   };
   for (const Case& entry : kCases) {
     const DesignCheck check = FinishedResult("N", entry.volts, entry.seconds, 5).check;
     ASSERT_TRUE(check.willTime()) << entry.volts;
-    EXPECT_FALSE(check.band) << entry.volts;
-    ASSERT_FALSE(check.notes().empty());
+    ASSERT_TRUE(check.band) << entry.volts;
     EXPECT_EQ(FindingLine(check, check.notes().front()), entry.line);
-    EXPECT_EQ(ExpectedPulseLineWithBand(check), ExpectedPulseLine(check) + ", no worst case");
-    EXPECT_TRUE(check.recoverySeconds) << entry.volts;
   }
   // Where R2 at the top of its tolerance would starve a cold Q2, the band
   // starts where it no longer does.
@@ -313,11 +318,6 @@ TEST(DesignCheckTest, NoBandWhereTheLawIsTooRough) {
   EXPECT_EQ(warmer.bandAssumptions.coldestCelsius, 5);
   EXPECT_EQ(FindingLine(warmer, warmer.notes().front()),
             "Worst case 38142 s to 70380 s: R2 +/-5%, C1 +/-20%, 5 to 70 C");
-  // The 2N5401 times from 7 us: four times that.
-  const DesignCheck near = FinishedResult("P", -56, 2e-5f, 1).check;
-  ASSERT_FALSE(near.notes().empty());
-  EXPECT_EQ(FindingLine(near, near.notes().front()),
-            "No worst case to plan with: under 28 us the switching moves the pulse too");
   const DesignCheck none = FinishedResult("N", 3, 1e-9f, 5).check;
   EXPECT_FALSE(none.band);
   EXPECT_FALSE(none.closerTimingResistor);

@@ -102,7 +102,7 @@ TEST_F(DesignCheckLines, ExpectedPulseThenEveryFinding) {
         "Q1 C-E 80.0 V, C-B 80.0 V; 2N3906 rated 40, 40 V: use 2N5401 for both",
         "Q2 C-E 40.3 V, C-B 41.3 V; 2N3906 rated 40, 40 V: use 2N5401 for both",
         "R2 dissipates 0.90 W over the pulse, 0.41 W at rest: use 1 W or more",
-        "C1 leaks up to 23.6 mA: no sure pulse then; buy one leaking under 66.1 uA",
+        "C1 leaks up to 23.6 mA: no sure pulse then; buy one leaking under 45.8 uA",
         "C1 works at 78.7 V, reversed 1.3 V: bipolar electrolytic, 100 V or more"},
        2},
       // No pulse to state: the reason stands in its row, in light red.

@@ -199,7 +199,7 @@ TEST_F(DesignScreenOnPty, PnpAtEightyVoltsShowsEveryFinding) {
        "Q1 C-E 80.0 V, C-B 80.0 V; 2N3906 rated 40, 40 V: use 2N5401 for both",
        "Q2 C-E 40.3 V, C-B 41.3 V; 2N3906 rated 40, 40 V: use 2N5401 for both",
        "R2 dissipates 0.90 W over the pulse, 0.41 W at rest: use 1 W or more",
-       "C1 leaks up to 236 uA: 884 ms then; buy one leaking under 66.1 uA", kCapacitorLine},
+       "C1 leaks up to 236 uA: 884 ms then; buy one leaking under 45.8 uA", kCapacitorLine},
       2);
   EXPECT_EQ(terminal.screen().Text(24, 5, 72),
             "Trigger pulse should be no longer then 10% of the output pulse duration.");
