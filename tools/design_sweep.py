@@ -29,13 +29,27 @@ published models have none), and checks:
 
 Every design is also built by a second, independent model
 (tools/independent_model.py: its own netlist from the JSON report, its own
-trigger, breakdown diodes and solver settings), which reports, per decade,
-the designs with no number that time in either model, the stated pulses
-against it, the stated pulses without a band, R2's heating (at rest or over
-the pulse) against its advised rating, an electrolytic C1's reverse voltage
-where nothing names it, and the pulse with C1 leaking as much as the check
-says to buy; and per figure of a finding its ratio to the simulated peak and
-the findings whose peak stays within the rating they name.
+trigger, breakdown diodes and solver settings), and these claims must hold
+in it as well:
+
+  number   where the check gives no number and no uncertain range, the
+           circuit does not time within 5 % of the check's own law in both
+           models; a stated pulse is within 5 % in this model too; an
+           uncertain range holds both models' pulses
+  figures  each figure of a finding on a circuit that times as stated lies
+           within 25 % of the simulated peak it stands for, or is stated as
+           a bound; a finding's simulated peak reaches its rating (give or
+           take 5 %)
+  R2       its heating (rest power, or the pulse's energy over the pulse or
+           over 1 s, a resistor's thermal time) stays within its rating
+  C1       an electrolytic reversed by more than 0.3 V is named
+  leakage  with C1 leaking as much as the check says to buy, the pulse stays
+           within 5 % of the pulse without, in both models
+
+It reports per decade the designs with no number, the stated pulses against
+it, the stated pulses without a band, R2's heating, C1's reverse voltage and
+the pulse at the leakage to buy; and per figure of a finding its ratio to
+the simulated peak and the findings whose peak stays within the rating.
 
 Designs are random over the whole input domain (NPN 3 to 40 V, PNP -3 to
 -80 V, 1 ns to 100 000 s log-uniform, tolerances 1, 5 and 10 %), or read from
@@ -349,13 +363,15 @@ def check_design(kelvoran, design, folder):
             failures.append(f"leakage: stated {worst:g} s, simulated {leak_pulse}")
 
     result["ind"] = measure_independently(report, pulse, folder, tag)
-    if result["ind"].get("uncertain") is False:
+    ind = result["ind"]
+    if ind.get("uncertain") is False:
         failures.append(f"uncertain: the independent model gives "
-                        f"{result['ind']['nominal']['pulse']:g} s, past the stated range")
-    buy_ohms = result["ind"].get("buy_ohms")
+                        f"{ind['nominal']['pulse']:g} s, past the stated range")
+    buy_ohms = ind.get("buy_ohms")
     if buy_ohms is not None and pulse is not None:
         buy = simulate(with_leakage(advised, buy_ohms), folder, tag + "_buy").get("pulse_width")
         result["buy_spread"] = None if buy is None else buy / pulse - 1
+    failures.extend(independent_failures(report, result))
 
     drawn_sim = simulate(drawn, folder, tag + "_drawn")
     drawn_pulse = drawn_sim.get("pulse_width")
@@ -392,6 +408,8 @@ FIGURE_SPREAD = 0.25
 REVERSE_VOLTS = 0.3
 # A pulse this near the law's is a circuit that works, however well it times.
 WORKING_SPREAD = 0.25
+# A finding near its rating stands where the peak comes this close to it.
+FINDING_SPREAD = 0.05
 SPICE_PREFIXES = {"f": 1e-15, "p": 1e-12, "n": 1e-9, "u": 1e-6, "m": 1e-3, "k": 1e3}
 
 
@@ -462,20 +480,59 @@ def figure_holds(stated, simulated, bound):
 
 
 def false_finding(finding, nominal, drawn, ratings):
-    """A finding whose simulated peak stays within the rating it names."""
+    """A finding whose simulated peak stays within the rating it names, by
+    more than the spread of parts the check allows for (FINDING_SPREAD of
+    the rating)."""
     kind, part = finding["kind"], finding["part"]
+    within = 1 - FINDING_SPREAD
     if kind == "voltage_peaks":
         prefix = part.lower()
         share = max(nominal[prefix + "_ce"] / ratings["vceo"],
                     nominal[prefix + "_cb"] / ratings["vcbo"])
-        return share <= RATING_MARGIN
+        return share <= within * RATING_MARGIN
     if kind == "base_emitter_reverse" and drawn is not None:
-        return drawn["q2_be_reverse"] <= ratings["vebo"]
+        return drawn["q2_be_reverse"] <= within * ratings["vebo"]
     if kind == "collector_current":
-        return nominal["q1_ic"] <= ratings["ic"]
+        return nominal["q1_ic"] <= within * ratings["ic"]
     if kind in R2_POWER and part == "R2":
-        return heating_watts(nominal) <= PLAIN_RESISTOR_WATTS
+        return heating_watts(nominal) <= within * PLAIN_RESISTOR_WATTS
     return False
+
+
+def independent_failures(report, result):
+    """The claims the second model, and the reports it feeds, do not bear
+    out."""
+    ind = result["ind"]
+    failures = []
+    expected = report["expected_pulse"]
+    if ind.get("nominal") is None:
+        # Its tight tolerances cannot step some nanosecond circuits that do
+        # not time: a fault of the check only where it says they do.
+        if expected["seconds"] is None and expected.get("uncertain") is None:
+            return []
+        return ["independent: the circuit did not simulate to its end"]
+    if (expected["seconds"] is None and expected.get("uncertain") is None
+            and all(ind.get("times", (False,)))):
+        failures.append("no number: both models time within 5 % of the check's own law")
+    spread = ind.get("stated_spread", 0)
+    if spread is None or abs(spread) > PULSE_TOLERANCE:
+        failures.append(f"pulse: stated {expected['seconds']:g} s, the independent model "
+                        f"gives {ind['nominal']['pulse']}")
+    for name, stated, simulated, bound in ind.get("ratios", []):
+        if not figure_holds(stated, simulated, bound):
+            failures.append(f"figure: {name} {stated:g} against {simulated:.3g} simulated")
+    for item in ind.get("false", []):
+        failures.append(f"finding: {item}, its simulated peak within the rating")
+    if "r2" in ind and ind["r2"][0] > ind["r2"][1] * 1.0001:
+        failures.append(f"rating: R2 heats by {ind['r2'][0]:.3g} W, rated {ind['r2'][1]:g} W")
+    if "c1_reverse" in ind and ind["c1_reverse"][0] > REVERSE_VOLTS and not ind["c1_reverse"][1]:
+        failures.append(f"C1: reversed {ind['c1_reverse'][0]:.2f} V with nothing said")
+    if "buy_ohms" in ind:
+        for model, spread in (("sweep", result.get("buy_spread")),
+                              ("independent", ind.get("buy_spread"))):
+            if spread is None or spread < -PULSE_TOLERANCE:
+                failures.append(f"leakage: as bought the {model} model's pulse is {spread}")
+    return failures
 
 
 def measure_independently(report, sweep_pulse, folder, tag):
@@ -504,16 +561,18 @@ def measure_independently(report, sweep_pulse, folder, tag):
         found["band_missing"] = report["expected_pulse"]["low_seconds"] is None
 
     # Figures are held to circuits that work: a circuit that never rests or
-    # never ends its pulse has no peaks to speak of.
+    # never ends its pulse has no peaks to speak of; the findings' figures to
+    # the circuits the check says time as stated.
     works = nominal["pulse"] is not None and abs(nominal["pulse"] / law - 1) <= WORKING_SPREAD
     if not works:
         return found
+    figured = findings if stated is not None else []
     drawn = None
     if any(f["kind"] == "base_emitter_reverse" for f in findings):
         drawn = independent_model.simulate(chosen, folder, tag + "_ind_drive", breakdown=False)
     ratios, false = [], []
     chosen_ratings = chosen.ratings
-    for finding in findings:
+    for finding in figured:
         ratings = chosen_ratings if finding["kind"] == "voltage_peaks" else circuit.ratings
         for name, figure, simulated, bound in finding_figures(finding, nominal, drawn):
             ratios.append((name, figure, simulated, bound))

@@ -10,13 +10,15 @@ namespace kelvoran::design_check {
 
 namespace {
 
-// Q2's base goes this far below its emitter when the pulse starts, as drawn;
-// with the remedy fitted it stays within about this of it.
+// Q2's base goes this far below its emitter when the pulse starts, as drawn.
 constexpr double kBaseSwingDropVolts = 0.72;
 // The swing's spread between parts: a base this close to its rating may
 // reach it.
 constexpr double kEmitterBaseSpreadVolts = 0.03;
-constexpr double kRemedyReverseVolts = 1.0;
+// With the remedy Q2's base is reversed only by what the base diode's own
+// capacitance couples in as the pulse starts, which has gone by the time
+// Q2's collector peaks.
+constexpr double kRemedyReverseVolts = 0.3;
 
 // Peaks above this share of a rating leave no margin.
 constexpr double kRatingMargin = 0.9;
@@ -25,8 +27,9 @@ constexpr double kRatingMargin = 0.9;
 constexpr double kRemedyBaseCurrentMargin = 1.1;
 constexpr double kMildBreakdownShare = 1.3;
 
-// R2 sees a little more than the model's rest voltage leaves it.
-constexpr double kResistorRestMarginVolts = 0.1;
+// R2 sees the supply less the timing node's rest, and a little more for the
+// spread of parts.
+constexpr double kResistorRestMarginVolts = 0.02;
 // A resistor heats to its average power over a pulse longer than this; over
 // a shorter one it heats as the pulse's energy spread over this would.
 constexpr double kResistorThermalSeconds = 1;
@@ -88,7 +91,7 @@ float ResistorRatingFor(float watts) {
 }
 
 float TimingResistorWatts(const TimingModel& model) {
-  const double resistorVolts = model.volts - model.RestVolts() + kResistorRestMarginVolts;
+  const double resistorVolts = model.volts - model.RestVoltsAtCurrent() + kResistorRestMarginVolts;
   return static_cast<float>(resistorVolts * resistorVolts / model.timingOhms);
 }
 

@@ -24,8 +24,8 @@ constexpr double kUncertainSwitchingMargin = 1.10;
 // sets part of the pulse.
 constexpr double kBandShortestMultiple = 4;
 constexpr float kSwitchingLawHighPercent = 5;
-// Below kLawSureFromVolts the law runs up to 2.5 % long and 1.6 % short.
-constexpr float kLowSupplyLawLowPercent = 3;
+// Below kLawSureFromVolts the law runs up to 3.5 % long and 1.6 % short.
+constexpr float kLowSupplyLawLowPercent = 4;
 constexpr float kLowSupplyLawHighPercent = 2;
 // The band holds from the coldest of these up. Cold, the transistors' gain
 // falls: R2 at the top of its tolerance may then starve Q2, and Q1 may not
@@ -83,8 +83,10 @@ std::optional<CloserTimingResistor> CloserResistorOf(const DesignCheck& check,
   const float target = TimingOhmsForAskedPulse(design, check);
   const float ohms = target > 0 ? NearestValueIfSound(series, target) : 0;
   if (!(ohms > 0) || ohms == design.standardTimingResistor) return std::nullopt;
-  // Below it the switching moves the pulse by more than a closer R2 gains.
+  // Below it the switching moves the pulse by more than a closer R2 gains,
+  // and at so low a supply the law's own error.
   if (design.pulseSeconds < kShortPulseSeconds) return std::nullopt;
+  if (model.volts < kLawSureFromVolts) return std::nullopt;
   TimingModel closer = model;
   closer.timingOhms = ohms;
   if (closer.BaseAmperes() < neededAmperes) return std::nullopt;

@@ -105,18 +105,33 @@ double LoadedFarads(const TimingModel& model) {
 
 }  // namespace
 
-double TimingModel::CapacitorReverseVolts() const {
-  // Q2's junction as it starts to conduct, and the base diode's drop at the
-  // current R2 still carries then: at microamperes a third of a volt, at
-  // milliamperes over half.
-  const double drift = kJunctionVoltsPerKelvin * (celsius - kNominalCelsius);
+namespace {
+
+// Q2's junction as it conducts, and the base diode's drop at the current R2
+// carries: at microamperes a third of a volt, at milliamperes over half; at
+// most kBaseDiodeMostVolts, as Q2's base takes but part of a large current
+// by the time it conducts.
+constexpr double kBaseDiodeMostVolts = 0.6;
+
+double BaseVoltsAt(const TimingModel& model, double nodeVolts) {
+  const double drift = kJunctionVoltsPerKelvin * (model.celsius - TimingModel::kNominalCelsius);
   const double junction = kTimingLawBaseEmitterVolts + drift;
-  if (!baseRemedy()) return junction - kSaturatedVolts;
-  const double kelvin = celsius + kCelsiusZeroKelvin;
-  const double amperes = (volts - OffsetsOf(*this).threshold) / timingOhms;
-  const double diode = kDiodeEmission * kThermalVoltsPerKelvin * kelvin *
-                       std::log1p(amperes / DiodeSaturationAmperes(celsius));
-  return junction + diode - kSaturatedVolts;
+  if (!model.baseRemedy()) return junction;
+  const double kelvin = model.celsius + kCelsiusZeroKelvin;
+  const double amperes = (model.volts - nodeVolts) / model.timingOhms;
+  return junction + std::min(kBaseDiodeMostVolts,
+                             kDiodeEmission * kThermalVoltsPerKelvin * kelvin *
+                                 std::log1p(amperes / DiodeSaturationAmperes(model.celsius)));
+}
+
+}  // namespace
+
+double TimingModel::RestVoltsAtCurrent() const {
+  return BaseVoltsAt(*this, RestVolts());
+}
+
+double TimingModel::CapacitorReverseVolts() const {
+  return BaseVoltsAt(*this, OffsetsOf(*this).threshold) - kSaturatedVolts;
 }
 
 namespace {

@@ -28,8 +28,10 @@ struct TimingModel {
   static constexpr double kNominalCelsius = 27;
 
   bool baseRemedy() const { return baseEmitterOhms > 0; }
-  // The timing node's voltage while the circuit rests.
+  // The timing node's voltage while the circuit rests, as the law takes it,
+  // and with the base diode's drop at the current R2 carries then.
   double RestVolts() const;
+  double RestVoltsAtCurrent() const;
   // The voltage C1 works at, rest and pulse alike, and how far the other
   // way it is driven as the pulse ends: the timing node at Q2's threshold,
   // Q1's collector still saturated.

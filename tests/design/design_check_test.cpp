@@ -50,7 +50,7 @@ const std::vector<CheckedDesign> kCheckedDesigns{
      {"Expected pulse with these parts: .00105 Sec (+5%)",
       "Q2 base reverse 79.3 V, rated 5 V: 1N4148 anode to base, 1.2K B-E",
       "Q1 C-E 80.0 V, C-B 80.0 V; 2N3906 rated 40, 40 V: use 2N5401 for both",
-      "Q2 C-E 40.3 V, C-B 41.3 V; 2N3906 rated 40, 40 V: use 2N5401 for both",
+      "Q2 C-E 40.3 V, C-B 40.7 V; 2N3906 rated 40, 40 V: use 2N5401 for both",
       "R2 dissipates 0.41 W: use a resistor rated 1/2 W or more",
       "C1 works at 78.7 V: use a capacitor rated 100 V or more"}},
     // 1 ns: nothing times that fast; no number, and the reason.
@@ -59,7 +59,7 @@ const std::vector<CheckedDesign> kCheckedDesigns{
      1e-9f,
      5,
      {"Will not time: under 500 ns the 2N918's own switching sets the pulse",
-      "R2 dissipates 0.40 W: use a resistor rated 1/2 W or more",
+      "R2 dissipates 0.37 W: use a resistor rated 1/2 W or more",
       "C1 works at 2.3 V: use a capacitor rated 6.3 V or more"}},
     // 3000 s: the base resistor scaled to R2 (the fixed 22K stopped Q2); the
     // electrolytic's worst leakage leaves no pulse to state.
@@ -80,8 +80,8 @@ const std::vector<CheckedDesign> kCheckedDesigns{
      {"Expected pulse with these parts: .0000146 Sec (+7%)",
       "Q2 base reverse 70.7 V, rated 5 V: 1N4148 anode to base, 180\xEA B-E",
       "Q1 C-E 71.4 V, C-B 71.4 V; 2N3906 rated 40, 40 V: use 2N5401 for both",
-      "Q2 C-E 36.1 V, C-B 37.1 V; 2N3906 rated 40, 40 V: use 2N5401 for both",
-      "R2 dissipates 2.47 W: use a resistor rated 3 W or more",
+      "Q2 C-E 36.1 V, C-B 36.4 V; 2N3906 rated 40, 40 V: use 2N5401 for both",
+      "R2 dissipates 2.46 W: use a resistor rated 3 W or more",
       "C1 works at 70.1 V: use a capacitor rated 100 V or more"}},
     // MPSA56, 7.15K, .01 uF: its junctions add to C1.
     {"P",
@@ -150,7 +150,7 @@ const std::vector<CheckedDesign> kCheckedDesigns{
      {"Will not time as computed: Q1 must take 107 mA, its base allows 49.3 mA",
       "Q2 base reverse 78.2 V, rated 5 V: 1N4148 anode to base, 120\xEA B-E",
       "Q1 C-E 78.9 V, C-B 78.9 V; 2N3906 rated 40, 40 V: use 2N5401 for both",
-      "Q2 C-E 39.8 V, C-B 40.8 V; 2N3906 rated 40, 40 V: use 2N5401 for both",
+      "Q2 C-E 39.8 V, C-B 40.1 V; 2N3906 rated 40, 40 V: use 2N5401 for both",
       "R2 dissipates 4.11 W: use a resistor rated 5 W or more",
       "C1 works at 77.6 V: use a capacitor rated 100 V or more"}},
 };
@@ -302,8 +302,8 @@ TEST(DesignCheckTest, BandWidensWhereTheLawIsLessSure) {
   };
   const Case kCases[] = {
       {12, 5e-6f, "Worst case 4.14 us to 6.1 us: R2 +/-5%, C1 +/-10%, 0-70 C, law -1.5/+5%"},
-      {5.5f, 1e-3f, "Worst case 948 us to 1.44 ms: R2 +/-5%, C1 +/-10%, 0-70 C, law -3/+2%"},
-      {3, 20, "Worst case 17.1 s to 31.4 s: R2 +/-5%, C1 +/-20%, 0-70 C, law -3/+2%"},
+      {5.5f, 1e-3f, "Worst case 936 us to 1.44 ms: R2 +/-5%, C1 +/-10%, 0-70 C, law -4/+2%"},
+      {3, 20, "Worst case 16.9 s to 31.4 s: R2 +/-5%, C1 +/-20%, 0-70 C, law -4/+2%"},
   };
   for (const Case& entry : kCases) {
     const DesignCheck check = FinishedResult("N", entry.volts, entry.seconds, 5).check;
@@ -383,11 +383,11 @@ TEST(DesignCheckTest, ResistorRatingIsTheFirstThatSuffices) {
   };
   // 10.8 V across R2 at 12 V with the remedy (its rest, and a margin).
   const Case kCases[] = {
-      {234, "R2 dissipates 0.50 W: use a resistor rated 1/2 W or more"},
-      {116.7f, "R2 dissipates 1.00 W: use a resistor rated 1 W or more"},
-      {110, "R2 dissipates 1.06 W: use a resistor rated 2 W or more"},
-      {10, "R2 dissipates 11.66 W: use a resistor rated 25 W or more"},
-      {2.2f, "R2 dissipates 53.02 W: more than a 50 W resistor can take"},
+      {233, "R2 dissipates 0.50 W: use a resistor rated 1/2 W or more"},
+      {116.2f, "R2 dissipates 1.00 W: use a resistor rated 1 W or more"},
+      {108.5f, "R2 dissipates 1.07 W: use a resistor rated 2 W or more"},
+      {9.95f, "R2 dissipates 11.66 W: use a resistor rated 25 W or more"},
+      {2.15f, "R2 dissipates 53.95 W: more than a 50 W resistor can take"},
   };
   for (const Case& entry : kCases) {
     const DesignCheck check =

@@ -100,10 +100,10 @@ TEST_F(DesignCheckLines, ExpectedPulseThenEveryFinding) {
         "C1 recharges 5166 s after a pulse: trigger at most once every 5300 s",
         "Q2 base reverse 79.3 V, rated 5 V: 1N4148 anode to base, 1.2K B-E",
         "Q1 C-E 80.0 V, C-B 80.0 V; 2N3906 rated 40, 40 V: use 2N5401 for both",
-        "Q2 C-E 40.3 V, C-B 41.3 V; 2N3906 rated 40, 40 V: use 2N5401 for both",
+        "Q2 C-E 40.3 V, C-B 40.7 V; 2N3906 rated 40, 40 V: use 2N5401 for both",
         "R2 dissipates 0.90 W over the pulse, 0.41 W at rest: use 1 W or more",
         "C1 leaks up to 23.6 mA: no sure pulse then; buy one leaking under 45.8 uA",
-        "C1 works at 78.7 V, reversed 1.3 V: bipolar electrolytic, 100 V or more"},
+        "C1 works at 78.7 V, reversed 1.2 V: bipolar electrolytic, 100 V or more"},
        2},
       // No pulse to state: the reason stands in its row, in light red.
       {"N",
@@ -111,7 +111,7 @@ TEST_F(DesignCheckLines, ExpectedPulseThenEveryFinding) {
        1e-9f,
        5,
        {"Will not time: under 500 ns the 2N918's own switching sets the pulse",
-        "R2 dissipates 0.40 W: use a resistor rated 1/2 W or more",
+        "R2 dissipates 0.37 W: use a resistor rated 1/2 W or more",
         "C1 works at 2.3 V: use a capacitor rated 6.3 V or more"},
        0},
   };

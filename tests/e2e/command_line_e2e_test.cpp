@@ -371,7 +371,7 @@ TEST_F(CommandLineValueFileFault, FiguresBeyondReasonAreAnOverflowOrAPowerOfTen)
   WriteValueFile(drive() / "KELVORAN" / "5RESARY.DAT", withinASingle);
   const ProcessOutput shown = Kelvoran({"design", "n", "12", "1ms", "5", "--simulate"}, binary());
   EXPECT_EQ(shown.exitCode, 0) << shown.err;
-  EXPECT_NE(shown.out.find("dissipates 1.17e+32 W"), std::string::npos) << shown.out;
+  EXPECT_NE(shown.out.find("dissipates 1.16e+32 W"), std::string::npos) << shown.out;
   EXPECT_EQ(shown.out.find("inf"), std::string::npos) << shown.out;
   std::size_t digits = 0;
   for (const char c : shown.out) {

@@ -183,7 +183,7 @@ TEST_F(DesignScreenOnPty, PnpAtEightyVoltsShowsEveryFinding) {
   ASSERT_TRUE(terminal.WaitForText(kTitlePrompt)) << terminal.ScreenDump();
   terminal.Send(kKeys);
   constexpr std::string_view kCapacitorLine =
-      "C1 works at 78.7 V, reversed 1.3 V: bipolar electrolytic, 100 V or more";
+      "C1 works at 78.7 V, reversed 1.2 V: bipolar electrolytic, 100 V or more";
   ASSERT_TRUE(terminal.WaitForText(kCapacitorLine)) << terminal.ScreenDump();
   ASSERT_TRUE(terminal.WaitForText("Do you wish to do another Y/N")) << terminal.ScreenDump();
 
@@ -197,7 +197,7 @@ TEST_F(DesignScreenOnPty, PnpAtEightyVoltsShowsEveryFinding) {
        "C1 recharges 51.7 s after a pulse: trigger at most once every 53 s",
        "Q2 base reverse 79.3 V, rated 5 V: 1N4148 anode to base, 1.2K B-E",
        "Q1 C-E 80.0 V, C-B 80.0 V; 2N3906 rated 40, 40 V: use 2N5401 for both",
-       "Q2 C-E 40.3 V, C-B 41.3 V; 2N3906 rated 40, 40 V: use 2N5401 for both",
+       "Q2 C-E 40.3 V, C-B 40.7 V; 2N3906 rated 40, 40 V: use 2N5401 for both",
        "R2 dissipates 0.90 W over the pulse, 0.41 W at rest: use 1 W or more",
        "C1 leaks up to 236 uA: 884 ms then; buy one leaking under 45.8 uA", kCapacitorLine},
       2);
