@@ -8,12 +8,9 @@
 #include <string_view>
 #include <vector>
 
-#include "driver/program.h"
 #include "e2e/e2e_fixture.h"
+#include "e2e/in_memory_design_screen.h"
 #include "platform/palette.h"
-#include "platform/terminal_graphics/braille_frame.h"
-#include "platform/terminal_graphics/fallback_presenter.h"
-#include "support/memory_machine.h"
 
 namespace kelvoran::testing {
 namespace {
@@ -68,13 +65,23 @@ class DesignScreenOnPty : public ::testing::Test {
     return c > 0x2800 && c <= 0x28FF;
   }
 
+  // Types the keys at the title and waits until every cell of the terminal
+  // shows what the in-memory design screen shows for them in the braille
+  // fallback: nothing but the check's lines is new on the screen.
+  ::testing::AssertionResult EnteredAsInMemory(std::string_view keys) {
+    const auto frame = InMemoryFallbackFrame(keys);
+    if (!terminal.WaitUntil([&] { return TitleShown(terminal); })) {
+      return ::testing::AssertionFailure() << "no title:\n" << terminal.ScreenDump();
+    }
+    terminal.Send(keys);
+    return ComesToShow(terminal, frame);
+  }
+
   PtyTerminal terminal{KELVORAN_BINARY, {.rows = 30, .columns = 80}};
 };
 
 TEST_F(DesignScreenOnPty, ShowsSchematicLabelsAndResultsInTheBrailleFallback) {
-  ASSERT_TRUE(terminal.WaitForText(kTitlePrompt)) << terminal.ScreenDump();
-  terminal.Send("\rN\r12\r0.001\r5\r");
-  ASSERT_TRUE(terminal.WaitForText("Do you wish to do another Y/N")) << terminal.ScreenDump();
+  ASSERT_TRUE(EnteredAsInMemory("\rN\r12\r0.001\r5\r"));
 
   for (const Label& label : kSchematicLabels) {
     EXPECT_EQ(Cells(label.row, label.column, label.text.size()), label.text)
@@ -103,18 +110,6 @@ TEST_F(DesignScreenOnPty, ShowsSchematicLabelsAndResultsInTheBrailleFallback) {
   EXPECT_TRUE(Braille(14, 66));
 }
 
-// The design screen as the same keys leave it on the in-memory machine.
-platform::ScreenMemory InMemoryDesignScreen(std::string_view keys) {
-  platform::MemoryMachine machine{KELVORAN_DRIVE_DIR};
-  machine.Type(std::string(keys));
-  try {
-    RunProgram(machine);
-  } catch (const platform::ScriptExhausted&) {
-    if (machine.screen().mode() == platform::ScreenMode::kGraphics) return machine.screen();
-  }
-  throw std::runtime_error("the session did not stop at the design screen");
-}
-
 // The design check's lines from row 19, column 5, in the rows around the
 // trigger note: the expected pulse and the notes after it in white, the
 // findings in light red, each on black.
@@ -136,34 +131,10 @@ void ExpectCheckLines(const PtyTerminal& terminal, const std::vector<std::string
   }
 }
 
-// Every cell of the terminal as the in-memory design screen shows in the
-// braille fallback: nothing but the check's lines is new on the screen.
-void ExpectEveryCellAsInMemory(const PtyTerminal& terminal, std::string_view keys) {
-  const platform::ScreenMemory screen = InMemoryDesignScreen(keys);
-  auto frame = platform::terminal_graphics::BrailleFrame(screen);
-  platform::terminal_graphics::ShowArrowheads(screen, frame);
-  for (int row = 1; row <= 30; ++row) {
-    for (int column = 1; column <= 80; ++column) {
-      const auto& cell = frame[static_cast<std::size_t>((row - 1) * 80 + column - 1)];
-      ASSERT_EQ(terminal.screen().Character(row, column), cell.character) << row << "," << column;
-      ASSERT_EQ(terminal.screen().Background(row, column), cell.backgroundRgb())
-          << row << "," << column;
-      if (cell.character != U' ') {
-        ASSERT_EQ(terminal.screen().Foreground(row, column), cell.foregroundRgb())
-            << row << "," << column;
-      }
-    }
-  }
-}
-
 TEST_F(DesignScreenOnPty, WorkedExampleShowsTheExpectedPulseAndTheBaseRemedy) {
-  constexpr std::string_view kKeys = "\rN\r12\r0.001\r5\r";
-  ASSERT_TRUE(terminal.WaitForText(kTitlePrompt)) << terminal.ScreenDump();
-  terminal.Send(kKeys);
+  ASSERT_TRUE(EnteredAsInMemory("\rN\r12\r0.001\r5\r"));
   constexpr std::string_view kBaseLine =
       "Q2 base reverse 11.3 V, rated 3 V: 1N4148 cathode to base, 10K B-E";
-  ASSERT_TRUE(terminal.WaitForText(kBaseLine)) << terminal.ScreenDump();
-  ASSERT_TRUE(terminal.WaitForText("Do you wish to do another Y/N")) << terminal.ScreenDump();
 
   // The band and the closer R2 under the expected pulse, then the recovery.
   ExpectCheckLines(terminal,
@@ -175,17 +146,12 @@ TEST_F(DesignScreenOnPty, WorkedExampleShowsTheExpectedPulseAndTheBaseRemedy) {
                    4);
   // No finding but these.
   EXPECT_EQ(terminal.screen().Text(26, 5, 74), std::string(74, ' '));
-  ExpectEveryCellAsInMemory(terminal, kKeys);
 }
 
 TEST_F(DesignScreenOnPty, PnpAtEightyVoltsShowsEveryFinding) {
-  constexpr std::string_view kKeys = "\rP\r-80\r1\r5\r";
-  ASSERT_TRUE(terminal.WaitForText(kTitlePrompt)) << terminal.ScreenDump();
-  terminal.Send(kKeys);
+  ASSERT_TRUE(EnteredAsInMemory("\rP\r-80\r1\r5\r"));
   constexpr std::string_view kCapacitorLine =
       "C1 works at 78.7 V, reversed 1.2 V: bipolar electrolytic, 100 V or more";
-  ASSERT_TRUE(terminal.WaitForText(kCapacitorLine)) << terminal.ScreenDump();
-  ASSERT_TRUE(terminal.WaitForText("Do you wish to do another Y/N")) << terminal.ScreenDump();
 
   // Seven findings leave two rows for the notes: the band joins the
   // expected pulse's line, the recovery keeps its own. 13K or 16K, the
@@ -203,7 +169,6 @@ TEST_F(DesignScreenOnPty, PnpAtEightyVoltsShowsEveryFinding) {
       2);
   EXPECT_EQ(terminal.screen().Text(24, 5, 72),
             "Trigger pulse should be no longer then 10% of the output pulse duration.");
-  ExpectEveryCellAsInMemory(terminal, kKeys);
 }
 
 }  // namespace

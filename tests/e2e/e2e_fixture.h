@@ -73,7 +73,9 @@ inline constexpr DesignAnswers kWorkedExample{"N", "12", "0.001", "5"};
 // The real program on a pty of 80 x 25 cells unless told otherwise.
 class ProgramOnPty : public ::testing::Test {
  protected:
-  void WaitForTitle() { ASSERT_TRUE(terminal.WaitForText(kTitlePrompt)) << terminal.ScreenDump(); }
+  void WaitForTitle() {
+    ASSERT_TRUE(terminal.WaitUntil([&] { return TitleShown(terminal); })) << terminal.ScreenDump();
+  }
 
   PtyTerminal terminal{KELVORAN_BINARY};
 };

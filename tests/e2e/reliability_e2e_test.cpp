@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "e2e/e2e_fixture.h"
+#include "e2e/in_memory_design_screen.h"
 
 namespace kelvoran::testing {
 namespace {
@@ -119,11 +120,14 @@ TEST(ResizeOnPty, RedrawsTheDialogWhileAnAnswerIsTypedAndAfterATooSmallTerminal)
   EXPECT_EQ(text.Text(11, 48, 2), "12");
 }
 
+// The worked example's design screen whole in the braille fallback, at 80 x 30.
+constexpr std::string_view kWorkedExampleKeys = "\rN\r12\r0.001\r5\r";
+
 TEST(ResizeOnPty, RedrawsTheResultsPanelCentred) {
   PtyTerminal terminal(KELVORAN_BINARY, {.rows = kGraphicsRows, .columns = kScreenColumns});
   const ScreenView graphics(terminal, kGraphicsRows);
   ASSERT_TRUE(DesignEntered(terminal, kWorkedExample));
-  ASSERT_TRUE(terminal.WaitUntil([&] { return ResultsShown(graphics); })) << terminal.ScreenDump();
+  ASSERT_TRUE(ComesToShow(terminal, InMemoryFallbackFrame(kWorkedExampleKeys)));
   ASSERT_TRUE(RedrawnCentred(terminal, graphics, 34, 100));
   EXPECT_TRUE(graphics.Shows(5, 10, " 12 K" + Utf8(U'\u03A9')));
   terminal.Send("N");
@@ -213,10 +217,8 @@ TEST_F(ProgramOnPty, AnUnterminatedPasteLetsBackspaceWorkASecondLater) {
 // switches in 5 s, where an 8 ms poll made 625.
 TEST(IdleAtTheYesNoQuestion, SleepsUntilAKeyComes) {
   PtyTerminal terminal(KELVORAN_BINARY, {.rows = kGraphicsRows, .columns = kScreenColumns});
-  const ScreenView graphics(terminal, kGraphicsRows);
   ASSERT_TRUE(DesignEntered(terminal, kWorkedExample));
-  ASSERT_TRUE(terminal.WaitUntil([&] { return ResultsShown(graphics); })) << terminal.ScreenDump();
-  terminal.WaitUntil([] { return false; }, 200ms);  // the last frame is out
+  ASSERT_TRUE(ComesToShow(terminal, InMemoryFallbackFrame(kWorkedExampleKeys)));
   const long before = StatusFigure(terminal.pid(), "voluntary_ctxt_switches");
   std::this_thread::sleep_for(5s);
   const long after = StatusFigure(terminal.pid(), "voluntary_ctxt_switches");

@@ -54,9 +54,11 @@ TEST(StopAndContinue, TheTerminalIsGivenBackWhileStoppedAndTakenAgainAfter) {
   ExpectTerminalRestored(terminal);
 
   terminal.Signal(SIGCONT);
+  // The frame shows the cursor, in its colour, last.
   ASSERT_TRUE(terminal.WaitUntil([&] {
     return terminal.alternateScreen() && text.RowsContain(kDesignTypeQuestion.prompt) &&
-           text.Text(8, 47, 1) == "N" && text.Cursor() == std::make_pair(8, 48);
+           text.Text(8, 47, 1) == "N" && text.Cursor() == std::make_pair(8, 48) &&
+           terminal.cursorVisible() && terminal.screen().cursorColour();
   })) << "not drawn again after the continue:\n"
       << terminal.ScreenDump();
   EXPECT_TRUE(Raw(terminal.AttributesNow()));

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <cstdio>
 #include <optional>
 #include <random>
 #include <string>
@@ -15,6 +16,8 @@
 #include <vector>
 
 #include "e2e/e2e_fixture.h"
+#include "e2e/in_memory_design_screen.h"
+#include "platform/terminal_graphics/block_frame.h"
 #include "support/kitty_stream.h"
 
 namespace kelvoran::testing {
@@ -64,12 +67,21 @@ int RowShowing(const PtyTerminal& terminal, std::string_view text) {
   return ::testing::AssertionSuccess();
 }
 
+// Waits until every text stands in the terminal, each below the one before.
+// A screen comes in pieces: its first rows may stand while the rest is on
+// its way.
+::testing::AssertionResult ComesToShowInOrder(PtyTerminal& terminal,
+                                              const std::vector<std::string_view>& texts) {
+  terminal.WaitUntil([&] { return static_cast<bool>(ShowsInOrder(terminal, texts)); });
+  return ShowsInOrder(terminal, texts);
+}
+
 // 80 x 24, tmux's 80 x 23 pane in a terminal of that size, and 80 x 22.
 TEST(InFewerRows, EveryScreenIsShownAndTypedOnAsIn25Rows) {
   for (const int rows : {24, 23, 22}) {
     SCOPED_TRACE(std::to_string(rows) + " rows");
     PtyTerminal terminal(KELVORAN_BINARY, Sized(rows, 80));
-    ASSERT_TRUE(terminal.WaitForText(kTitlePrompt)) << terminal.ScreenDump();
+    ASSERT_TRUE(terminal.WaitUntil([&] { return TitleShown(terminal); })) << terminal.ScreenDump();
     // Empty blue rows are left out: the title's first and last rows stay.
     EXPECT_EQ(RowShowing(terminal, "ZEFT"), 1);
     EXPECT_EQ(RowShowing(terminal, kTitlePrompt), rows);
@@ -80,18 +92,15 @@ TEST(InFewerRows, EveryScreenIsShownAndTypedOnAsIn25Rows) {
     terminal.Send("\r");
     ASSERT_TRUE(terminal.WaitForText("NPN design or PNP design.")) << terminal.ScreenDump();
     terminal.Send("N\r1\r");
-    ASSERT_TRUE(terminal.WaitForText("The Supply shouldn't be less then 3 volts."))
-        << terminal.ScreenDump();
-    EXPECT_TRUE(ShowsInOrder(
+    EXPECT_TRUE(ComesToShowInOrder(
         terminal, {"ZEFT - TRANSISTOR MONOSTABLE MULTIVIBRATOR", "NPN design or PNP design.  N",
                    "The Supply shouldn't be less then 3 volts.", "Press <ENTER> to try again.",
                    "<Q> to QUIT"}));
 
     terminal.Send("\r12\r.001\r5\r");
-    ASSERT_TRUE(terminal.WaitForText(kAnotherDesign)) << terminal.ScreenDump();
     // The worked example's labels, panel and every line of its check, and
     // the question.
-    EXPECT_TRUE(ShowsInOrder(
+    EXPECT_TRUE(ComesToShowInOrder(
         terminal,
         {"ZEFT - TRANSISTOR MONOSTABLE MULTIVIBRATOR", "Q1   ", "Q2   ", "R1   ", "R2   ", "R3   ",
          "R4   ", "C1   ", "Vcc  ", "Time ", "Trigger", "Expected pulse with these parts",
@@ -103,9 +112,8 @@ TEST(InFewerRows, EveryScreenIsShownAndTypedOnAsIn25Rows) {
     terminal.Send("Y");
     ASSERT_TRUE(terminal.WaitForText("NPN design or PNP design.")) << terminal.ScreenDump();
     terminal.Send("ab\x03");
-    ASSERT_TRUE(terminal.WaitForText("Hit any key to return to system")) << terminal.ScreenDump();
-    EXPECT_TRUE(ShowsInOrder(terminal, {"ZEFT", "NPN design or PNP design.  ab*Break*",
-                                        "Hit any key to return to system"}));
+    EXPECT_TRUE(ComesToShowInOrder(terminal, {"ZEFT", "NPN design or PNP design.  ab*Break*",
+                                              "Hit any key to return to system"}));
     const auto status = PressAKeyUntilExit(terminal);
     ASSERT_TRUE(status);
     EXPECT_EQ(*status, (ExitStatus{true, 0, 0})) << Describe(*status);
@@ -120,12 +128,11 @@ TEST(InFewerRows, EveryLineOfAFullCheckStays) {
     PtyTerminal terminal(KELVORAN_BINARY, Sized(rows, 80));
     ASSERT_TRUE(terminal.WaitForText(kTitlePrompt)) << terminal.ScreenDump();
     terminal.Send("\rP\r-80\r.01\r\r");
-    ASSERT_TRUE(terminal.WaitForText(kAnotherDesign)) << terminal.ScreenDump();
-    EXPECT_TRUE(
-        ShowsInOrder(terminal, {"ZEFT - TRANSISTOR MONOSTABLE MULTIVIBRATOR", "Q1", "-Vcc ", "Time",
-                                "Trigger", "Expected pulse", "Worst case", "C1 recharges",
-                                "Q2 base reverse", "Q1 C-E", "Trigger pulse should be no longer",
-                                "Q2 C-E", "R2 dissipates", "C1 works at", kAnotherDesign}));
+    EXPECT_TRUE(ComesToShowInOrder(
+        terminal, {"ZEFT - TRANSISTOR MONOSTABLE MULTIVIBRATOR", "Q1", "-Vcc ", "Time", "Trigger",
+                   "Expected pulse", "Worst case", "C1 recharges", "Q2 base reverse", "Q1 C-E",
+                   "Trigger pulse should be no longer", "Q2 C-E", "R2 dissipates", "C1 works at",
+                   kAnotherDesign}));
   }
 }
 
@@ -158,69 +165,95 @@ std::string Letters(const std::vector<char32_t>& row) {
   return letters;
 }
 
-Grid DesignScreenGrid(int rows, std::string_view form) {
+PtyTerminal::Options Forced(int rows, std::string_view form) {
   PtyTerminal::Options options = Sized(rows, 80);
   options.environment.emplace_back("KELVORAN_GRAPHICS", form);
-  PtyTerminal terminal(KELVORAN_BINARY, options);
+  return options;
+}
+
+// The worked example's design screen at 80 x 30 in a fallback form, once
+// every cell shows what the in-memory design screen does in that form.
+Grid WholeDesignScreen(std::string_view form) {
+  const auto frame = InMemoryFallbackFrame(
+      "\rN\r12\r0.001\r5\r", form == "braille" ? platform::terminal_graphics::BrailleFrame
+                                               : platform::terminal_graphics::HalfBlockFrame);
+  PtyTerminal terminal(KELVORAN_BINARY, Forced(30, form));
   EXPECT_TRUE(DesignEntered(terminal, kWorkedExample));
-  EXPECT_TRUE(terminal.WaitForText(kAnotherDesign)) << terminal.ScreenDump();
-  // The cursor's cell settles last.
-  terminal.WaitUntil([] { return false; }, 100ms);
+  EXPECT_TRUE(ComesToShow(terminal, frame));
   return GridOf(terminal);
 }
 
-// At 80 x 24 the rows of drawing alone are put together, not left out: every
-// dot or half inked in any of them at 80 x 30 is inked in the same column of
-// a row shown between the same two rows of text, and every arrow stands there.
+// What of the whole screen the fewer rows do not show: every row of text in
+// its order, and every dot or half inked in a row of drawing alone inked in
+// the same column of a row shown between the same two rows of text, every
+// arrow standing there. Empty where nothing is lost.
+std::vector<std::string> Lost(const Grid& whole, const Grid& fewer) {
+  const int last = static_cast<int>(fewer.size()) - 1;
+  // Where each row of text of the whole screen stands in the fewer rows.
+  std::vector<int> textAt(whole.size(), -1);
+  int shown = 0;
+  for (std::size_t row = 0; row < whole.size(); ++row) {
+    if (Letters(whole[row]).empty()) continue;
+    while (shown <= last && Letters(fewer[static_cast<std::size_t>(shown)]) != Letters(whole[row]))
+      ++shown;
+    if (shown > last) return {"row " + std::to_string(row) + " of text is not shown"};
+    textAt[row] = shown;
+  }
+  std::vector<std::string> lost;
+  for (std::size_t row = 0; row < whole.size(); ++row) {
+    if (textAt[row] >= 0) continue;
+    // The rows of text around it, and the rows that may show it.
+    int above = 0;
+    for (std::size_t r = row; r-- > 0;)
+      if (textAt[r] >= 0) {
+        above = textAt[r];
+        break;
+      }
+    int below = last;
+    for (std::size_t r = row + 1; r < whole.size(); ++r)
+      if (textAt[r] >= 0) {
+        below = textAt[r];
+        break;
+      }
+    for (std::size_t column = 0; column < 80; ++column) {
+      const char32_t wanted = whole[row][column];
+      const auto parts = InkedParts(wanted);
+      if (parts == 0u) continue;
+      bool found = false;
+      for (int t = above; t <= below && !found; ++t) {
+        const char32_t got = fewer[static_cast<std::size_t>(t)][column];
+        const auto gotParts = InkedParts(got);
+        found = parts ? gotParts && (*gotParts & *parts) == *parts : got == wanted;
+      }
+      if (!found) {
+        char text[160];
+        std::snprintf(text, sizeof text,
+                      "row %zu, column %zu: U+%04X is not shown in rows %d to %d", row, column,
+                      static_cast<unsigned>(wanted), above, below);
+        lost.emplace_back(text);
+      }
+    }
+  }
+  return lost;
+}
+
+// At 80 x 24 the rows of drawing alone are put together, not left out.
 TEST(On80By24, NoStrokeOfTheDrawingIsLost) {
   for (const std::string_view form : {"braille", "blocks"}) {
     SCOPED_TRACE(form);
-    const Grid whole = DesignScreenGrid(30, form);
-    const Grid fewer = DesignScreenGrid(24, form);
-    ASSERT_EQ(fewer.size(), 24u);
-    // Where each row of text of the whole screen stands in 24 rows.
-    std::vector<int> textAt(whole.size(), -1);
-    int shown = 0;
-    for (std::size_t row = 0; row < whole.size(); ++row) {
-      if (Letters(whole[row]).empty()) continue;
-      while (shown < 24 && Letters(fewer[static_cast<std::size_t>(shown)]) != Letters(whole[row]))
-        ++shown;
-      ASSERT_LT(shown, 24) << "row " << row << " of text is not shown";
-      textAt[row] = shown;
-    }
-    int inked = 0;
-    for (std::size_t row = 0; row < whole.size(); ++row) {
-      if (textAt[row] >= 0) continue;
-      // The rows of text around it, and the rows that may show it.
-      int above = 0;
-      for (std::size_t r = row; r-- > 0;)
-        if (textAt[r] >= 0) {
-          above = textAt[r];
-          break;
-        }
-      int below = 23;
-      for (std::size_t r = row + 1; r < whole.size(); ++r)
-        if (textAt[r] >= 0) {
-          below = textAt[r];
-          break;
-        }
-      for (std::size_t column = 0; column < 80; ++column) {
-        const char32_t wanted = whole[row][column];
-        const auto parts = InkedParts(wanted);
-        if (parts == 0u) continue;
-        ++inked;
-        bool found = false;
-        for (int t = above; t <= below && !found; ++t) {
-          const char32_t got = fewer[static_cast<std::size_t>(t)][column];
-          const auto gotParts = InkedParts(got);
-          found = parts ? gotParts && (*gotParts & *parts) == *parts : got == wanted;
-        }
-        EXPECT_TRUE(found) << "row " << row << ", column " << column << ": U+" << std::hex
-                           << static_cast<unsigned>(wanted) << std::dec << " is not shown in rows "
-                           << above << " to " << below;
-      }
+    const Grid whole = WholeDesignScreen(form);
+    std::ptrdiff_t inked = 0;
+    for (const auto& row : whole) {
+      if (!Letters(row).empty()) continue;
+      inked +=
+          std::count_if(row.begin(), row.end(), [](char32_t c) { return InkedParts(c) != 0u; });
     }
     EXPECT_GT(inked, 100);  // the drawing's rows were read
+    PtyTerminal terminal(KELVORAN_BINARY, Forced(24, form));
+    ASSERT_TRUE(DesignEntered(terminal, kWorkedExample));
+    // The screen comes in pieces: its strokes are looked for until all stand.
+    terminal.WaitUntil([&] { return Lost(whole, GridOf(terminal)).empty(); });
+    for (const std::string& stroke : Lost(whole, GridOf(terminal))) ADD_FAILURE() << stroke;
   }
 }
 

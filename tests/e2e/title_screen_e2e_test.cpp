@@ -46,7 +46,7 @@ TEST_F(TitleOnPty, KeysFromTheTerminalReachTheLineEditor) {
 
 TEST(TitleOnLargerPty, StandsCentredInTheTerminal) {
   PtyTerminal terminal(KELVORAN_BINARY, {.rows = 31, .columns = 100});
-  ASSERT_TRUE(terminal.WaitForText(kTitlePrompt)) << terminal.ScreenDump();
+  ASSERT_TRUE(terminal.WaitUntil([&] { return TitleShown(terminal); })) << terminal.ScreenDump();
   // 3 rows above and 10 columns left of the screen.
   EXPECT_EQ(terminal.RowText(4).substr(10, 80), kTitleText[0]);
   EXPECT_EQ(terminal.RowText(28).substr(10, 80), kTitleText[24]);
@@ -61,7 +61,7 @@ TEST(TitleOnSmallPty, ShowsANoticeUntilTheTerminalIsLargeEnough) {
   terminal.Resize(21, 100);
   ASSERT_TRUE(terminal.WaitForText("needs 80 x 22")) << terminal.ScreenDump();
   terminal.Resize(25, 80);
-  ASSERT_TRUE(terminal.WaitForText(kTitlePrompt)) << terminal.ScreenDump();
+  ASSERT_TRUE(terminal.WaitUntil([&] { return TitleShown(terminal); })) << terminal.ScreenDump();
   for (int row = 1; row <= 25; ++row) {
     EXPECT_EQ(terminal.RowText(row), kTitleText[static_cast<std::size_t>(row - 1)]) << row;
   }

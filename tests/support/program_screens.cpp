@@ -50,6 +50,18 @@ int ScreenView::CellCount(std::string_view text) {
   return count;
 }
 
+bool TitleShown(const PtyTerminal& terminal) {
+  for (int row = 1; row <= terminal.screen().rows(); ++row) {
+    const std::string text = terminal.RowText(row);
+    const std::size_t at = text.find(kTitlePrompt);
+    if (at == std::string::npos) continue;
+    const int end = ScreenView::CellCount(std::string_view(text).substr(0, at)) +
+                    static_cast<int>(kTitlePrompt.size()) + 1;
+    return terminal.EditCursor() == std::make_pair(row, end);
+  }
+  return false;
+}
+
 bool Asking(const ScreenView& text, const Question& question) {
   return text.EditCursor() == std::make_pair(question.row, question.column) &&
          text.Text(question.row, 19, static_cast<int>(question.prompt.size())) == question.prompt;
@@ -63,7 +75,7 @@ bool AnswerQuestion(PtyTerminal& terminal, const ScreenView& text, const Questio
 }
 
 bool EnterDesign(PtyTerminal& terminal, const DesignAnswers& answers, std::string& failure) {
-  if (!terminal.WaitForText(kTitlePrompt)) {
+  if (!terminal.WaitUntil([&] { return TitleShown(terminal); })) {
     failure = "the title screen did not come";
     return false;
   }

@@ -70,6 +70,11 @@ class ScreenView {
 // The title screen's prompt, on its last row.
 inline constexpr std::string_view kTitlePrompt = "Press <ENTER> to continue.";
 
+// Whether the title screen is drawn whole: its prompt, and the cursor that
+// the frame places after it last. A screen is handed over in pieces, so the
+// prompt alone may stand while the rest of its frame is on its way.
+bool TitleShown(const PtyTerminal& terminal);
+
 // A question of the entry dialog: its prompt line and the cell where the
 // cursor waits for the answer.
 struct Question {

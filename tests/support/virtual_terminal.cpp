@@ -2,6 +2,8 @@
 
 #include <vterm.h>
 
+#include <utility>
+
 #include "platform/utf8.h"
 
 namespace kelvoran::testing {
@@ -81,8 +83,46 @@ VirtualTerminal::~VirtualTerminal() {
   vterm_free(vterm_);
 }
 
+namespace {
+
+// How many bytes at the end of `bytes` are the start of a UTF-8 character
+// whose other bytes have not come yet.
+std::size_t UnfinishedCharacter(std::string_view bytes) {
+  for (std::size_t back = 1; back <= 3 && back <= bytes.size(); ++back) {
+    const auto byte = static_cast<unsigned char>(bytes[bytes.size() - back]);
+    if ((byte & 0xC0) == 0x80) continue;  // a continuation byte
+    const std::size_t length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
+    return length > back ? back : 0;
+  }
+  return 0;
+}
+
+}  // namespace
+
+// Output comes in pieces cut anywhere, more so on a busy machine, and
+// libvterm 0.1 reads a cut in some places wrongly: a UTF-8 character cut in
+// two becomes two U+FFFD, an operating system command cut in two is handed
+// over as two commands, each a part, and a cut inside its ending ESC \ loses
+// the rest of the piece. What may be so cut waits for the next piece.
 void VirtualTerminal::Feed(std::string_view bytes) {
-  vterm_input_write(vterm_, bytes.data(), bytes.size());
+  std::string joined;
+  if (!unfinished_.empty()) {
+    joined = std::exchange(unfinished_, {});
+    joined.append(bytes);
+    bytes = joined;
+  }
+  std::size_t whole = bytes.size();
+  const std::size_t command = bytes.rfind("\x1b]");
+  if (command != std::string_view::npos && bytes.find('\a', command) == std::string_view::npos &&
+      bytes.find("\x1b\\", command) == std::string_view::npos) {
+    whole = command;
+  } else if (bytes.ends_with('\x1b')) {
+    whole = bytes.size() - 1;
+  } else {
+    whole = bytes.size() - UnfinishedCharacter(bytes);
+  }
+  unfinished_ = bytes.substr(whole);
+  vterm_input_write(vterm_, bytes.data(), whole);
   vterm_screen_flush_damage(screen_);
 }
 

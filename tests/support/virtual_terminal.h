@@ -75,6 +75,9 @@ class VirtualTerminal {
   std::function<void(std::string_view)> answer_;
   std::string cursorColourAnswer_ = "0000/0000/0000";  // xterm's default, black
   std::optional<std::string> cursorColour_;
+  // The end of the last piece of output, kept back until the rest of what
+  // it starts has come (Feed).
+  std::string unfinished_;
   // Terminal properties libvterm reports as the output sets them.
   struct Flags {
     bool cursorVisible = true;

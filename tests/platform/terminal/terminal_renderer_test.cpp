@@ -104,6 +104,30 @@ TEST_F(Rendering, CursorShapesAndHiding) {
   EXPECT_FALSE(terminal.cursorVisible());
 }
 
+// A pty hands a frame over in pieces cut anywhere: the terminal the tests
+// read shows the frame as it would whole, the cursor's colour and characters
+// of several bytes included, wherever the cut falls.
+TEST_F(Rendering, AFrameCutInTwoAnywhereIsReadWhole) {
+  renderer.ColourCursor(true);
+  Fill(0x1F);
+  // Letters and box lines by turns: libvterm misreads a cut character after a letter.
+  for (int column = 0; column < 80; ++column) {
+    screen.textCell(3, column) = {static_cast<std::uint8_t>(column % 2 ? 205 : 'x'), 0x1E};
+  }
+  screen.cursor = {true, CursorShape::kUnderline, 24, 54};
+  const std::string out = Frame();
+  ASSERT_TRUE(terminal.cursorColour());
+  for (std::size_t cut = 1; cut < out.size(); ++cut) {
+    SCOPED_TRACE(cut);
+    VirtualTerminal pieces(25, 80);
+    pieces.Feed(std::string_view(out).substr(0, cut));
+    pieces.Feed(std::string_view(out).substr(cut));
+    ASSERT_EQ(pieces.cursorColour(), terminal.cursorColour());
+    ASSERT_EQ(pieces.Cursor(), terminal.Cursor());
+    ASSERT_EQ(pieces.RowText(4), terminal.RowText(4));
+  }
+}
+
 TEST_F(Rendering, TerminalShowsTheScreenAfterEveryKindOfChange) {
   std::mt19937 random(20240601);
   const auto pick = [&](int count) {
