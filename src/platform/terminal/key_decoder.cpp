@@ -65,7 +65,17 @@ std::optional<Parameters> KeyParameters(std::string_view text) {
 std::vector<InputEvent> KeyDecoder::Feed(std::string_view bytes) {
   std::vector<InputEvent> events;
   out_ = &events;
-  for (char c : bytes) Take(static_cast<std::uint8_t>(c));
+  bool finishedSome = false;
+  for (char c : bytes) {
+    Take(static_cast<std::uint8_t>(c));
+    if (Finished()) {
+      finishedSome = true;
+      cutByRead_ = false;
+    }
+  }
+  // What is left unfinished after other input of the same read was cut off
+  // there by the read, however long the rest then takes.
+  if (finishedSome && !Finished()) cutByRead_ = true;
   out_ = nullptr;
   return events;
 }
@@ -84,15 +94,20 @@ std::vector<InputEvent> KeyDecoder::Idle(std::chrono::milliseconds quiet) {
   }
   state_ = State::kGround;
   FlushBrokenUtf8();
+  cutByRead_ = false;
   out_ = nullptr;
   return events;
 }
 
 std::optional<std::chrono::milliseconds> KeyDecoder::timeout() const {
   if (pasting_) return kPasteTimeout;
-  if (state_ == State::kGround && utf8Remaining_ == 0) return std::nullopt;
-  if (repliesAwaited_ || ReplyOnly()) return kReplyTimeout;
+  if (Finished()) return std::nullopt;
+  if (repliesAwaited_ || cutByRead_ || ReplyOnly()) return kReplyTimeout;
   return kEscapeTimeout;
+}
+
+bool KeyDecoder::Finished() const {
+  return state_ == State::kGround && utf8Remaining_ == 0;
 }
 
 // No key sends a string (APC, DCS, OSC, PM, SOS) or a control sequence with
@@ -175,9 +190,15 @@ void KeyDecoder::Escape(std::uint8_t byte) {
       if (!pasting_) Key(CharacterKey(kEscape));
       return;
     default:
+      state_ = State::kGround;
+      if (cutByRead_ && !pasting_) {
+        // An Esc typed ahead, that a read ended with, and the next key.
+        Key(CharacterKey(kEscape));
+        Ground(byte);
+        return;
+      }
       // Esc and a key in one burst is how terminals send Alt+key. The PC gives
       // Alt+letter and Alt+digit as scan codes only; other Alt keys are dropped.
-      state_ = State::kGround;
       if (const std::optional<std::uint8_t> scanCode = AltScanCode(byte); scanCode && !pasting_) {
         Key(ExtendedKey(*scanCode));
       }

@@ -20,7 +20,10 @@ namespace kelvoran::platform::terminal {
 // - Key sequences become code 0 and the scan code (see kKeySequences); any
 //   other sequence is swallowed, and the terminal's reports become replies.
 // - A lone Esc is told from the start of a sequence by kEscapeTimeout of quiet;
-//   a reply cut in pieces is waited for longer (kReplyTimeout), never typed.
+//   a reply cut in pieces is waited for longer (kReplyTimeout), never typed,
+//   as is the end of a read that other input came before in it: a flood of
+//   reports, or keys typed ahead, is cut wherever the read ends, and on a
+//   busy machine the rest may come after more than the Esc timeout.
 // - Bracketed paste is typed text: Enter, a line feed and a CR LF pair each
 //   become one Enter (13), Tab stays; other controls and sequences inside the
 //   paste are dropped, so pasted text can neither break nor steer the program.
@@ -28,8 +31,9 @@ class KeyDecoder {
  public:
   static constexpr std::chrono::milliseconds kEscapeTimeout{40};
   // A terminal's reply may come in pieces further apart than a key's bytes
-  // ever are: what can only be a reply, or anything while a reply is awaited,
-  // waits this long (the longest start-up waits for an answer).
+  // ever are: what can only be a reply, anything while a reply is awaited,
+  // and what a read cut off after other input wait this long (the longest
+  // start-up waits for an answer).
   static constexpr std::chrono::milliseconds kReplyTimeout{200};
   // A bracketed paste whose end never comes ends after this much quiet, so
   // the keys work again.
@@ -59,6 +63,7 @@ class KeyDecoder {
     kStringEscape,   // ESC inside a string: ST or the start of something else
   };
 
+  bool Finished() const;
   bool ReplyOnly() const;
   void Take(std::uint8_t byte);
   void Ground(std::uint8_t byte);
@@ -89,6 +94,7 @@ class KeyDecoder {
   int utf8Length_ = 0;
   bool pasting_ = false;
   bool repliesAwaited_ = false;
+  bool cutByRead_ = false;  // what is unfinished came after other input in one read
   bool pasteAfterReturn_ = false;
 };
 

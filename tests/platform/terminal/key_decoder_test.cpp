@@ -232,5 +232,50 @@ TEST(KeyDecoder, AReplyInPiecesIsWaitedForNotTyped) {
   EXPECT_EQ(decoder.timeout(), KeyDecoder::kEscapeTimeout);
 }
 
+// A read ends wherever the input it finds ends: in a flood of mouse reports,
+// or keys typed ahead while the program was busy, that is anywhere, and on a
+// busy machine the rest can come more than the Esc timeout later. What a read
+// cuts off after other input is waited for as a reply's pieces are.
+TEST(KeyDecoder, WhatAReadCutsOffAfterOtherInputIsWaitedFor) {
+  struct Cut {
+    const char* name;
+    std::string_view head;
+    std::string_view tail;
+    Events tailEvents;
+  };
+  const Cut kCuts[] = {
+      {"a mouse report at its ESC",
+       "\x1b[<0;1;12M\x1b",
+       "[<0;2;12M",
+       {Reply(Kind::kControlSequence, "<0;2;12", 'M')}},
+      {"a mouse report after its CSI",
+       "\x1b[<0;1;12M\x1b[",
+       "<0;2;12M",
+       {Reply(Kind::kControlSequence, "<0;2;12", 'M')}},
+      {"a key after a key", "x\x1b", "[A", {Scan(72)}},
+      {"a character", "x\xe2\x95", "\x90", {Ch(205)}},
+  };
+  for (const Cut& cut : kCuts) {
+    KeyDecoder decoder;
+    decoder.Feed(cut.head);
+    EXPECT_EQ(decoder.timeout(), KeyDecoder::kReplyTimeout) << cut.name;
+    EXPECT_EQ(decoder.Idle(milliseconds(100)), Events{}) << cut.name;
+    EXPECT_EQ(decoder.Feed(cut.tail), cut.tailEvents) << cut.name;
+    EXPECT_FALSE(decoder.awaitingTimeout()) << cut.name;
+  }
+  // An Esc typed ahead after a key is a lone Esc once the rest never comes,
+  // or the next key is no sequence's: no Alt key is made of the two.
+  KeyDecoder decoder;
+  EXPECT_EQ(decoder.Feed("x\x1b"), Events{Ch('x')});
+  EXPECT_EQ(decoder.Idle(KeyDecoder::kReplyTimeout), Events{Ch(27)});
+  decoder.Feed("x\x1b");
+  EXPECT_EQ(decoder.Feed("\x03"), (Events{Ch(27), Ch(3)}));
+  decoder.Feed("x\x1b");
+  EXPECT_EQ(decoder.Feed("y\x1bz"), (Events{Ch(27), Ch('y'), Scan(44)}));  // then Alt+Z
+  // The next Esc alone in its read is told by the Esc timeout again.
+  decoder.Feed("\x1b");
+  EXPECT_EQ(decoder.timeout(), KeyDecoder::kEscapeTimeout);
+}
+
 }  // namespace
 }  // namespace kelvoran::platform::terminal
