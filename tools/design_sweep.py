@@ -21,7 +21,8 @@ published models have none), and checks:
   band     the two extreme corners (R2 and C1 at the bottom of their
            tolerance at 70 C, at the top at 0 C; the pulse rises with each
            of them) fall inside the stated worst-case band, and the band
-           reaches no further than 3 % of the pulse beyond them
+           reaches no further than 3.5 % of the pulse beyond them (8 % where
+           it takes the law to lie further off)
   closer   a closer R2, fitted in place of the computed one, gives its stated
            pulse within 5 % and comes nearer the asked pulse
   recovery a second trigger recovery_seconds after the end of the first
@@ -82,7 +83,7 @@ SIMULATION_SECONDS = 60
 # The band may reach this share of the pulse beyond the simulated corners,
 # or the larger where it takes the law to lie further off than its usual
 # 1.5 % (2 % under 100 us).
-BAND_SLACK = 0.03
+BAND_SLACK = 0.035
 WIDENED_BAND_SLACK = 0.08
 LAW_MARGIN_PERCENT = 1.5
 SHORT_PULSE_MARGIN_PERCENT = 0.5

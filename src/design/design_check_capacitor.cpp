@@ -1,5 +1,6 @@
 // The design check's findings of C1: an electrolytic's leakage, and the
 // voltage it works at.
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -41,22 +42,20 @@ Finding LeakageFinding(const TimingModel& model, const CapacitorKind& kind, doub
   if (late == 0 || late / early > 1 + kLeakageSpread || model.Q1Limited()) worstPulse = 0;
   // The least leakage resistance that leaves the pulse at most kLeakageLoss
   // short at every threshold within the spread: where the leak leaves R2
-  // little to spare, the threshold's place decides much.
-  // As the pulse ends the leak takes its share of R2's current, reversed C1
-  // across it: what is left must still turn Q2 on.
+  // little to spare, the threshold's place decides much. As the pulse ends
+  // the leak takes its share of R2's current, reversed C1 across it: what is
+  // left must still turn Q2 on.
   const double loss = model.volts < kLawSureFromVolts ? kLowSupplyLeakageLoss : kLeakageLoss;
   const auto keepsThePulse = [&](double ohms) {
     if (model.BaseAmperes() - model.CapacitorReverseVolts() / ohms < neededBaseAmperes) {
       return false;
     }
-    for (const double shift :
-         {-TimingModel::kThresholdSpreadVolts, 0.0, TimingModel::kThresholdSpreadVolts}) {
+    constexpr std::array<double, 3> kShifts{-TimingModel::kThresholdSpreadVolts, 0.0,
+                                            TimingModel::kThresholdSpreadVolts};
+    return std::ranges::all_of(kShifts, [&](double shift) {
       const double whole = model.PulseSecondsWithLeakage(kNoLeakageOhms, collectorOhms, shift);
-      if (model.PulseSecondsWithLeakage(ohms, collectorOhms, shift) < (1 - loss) * whole) {
-        return false;
-      }
-    }
-    return true;
+      return model.PulseSecondsWithLeakage(ohms, collectorOhms, shift) >= (1 - loss) * whole;
+    });
   };
   double low = leakageOhms;
   double high = 1e15;

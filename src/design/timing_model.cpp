@@ -198,9 +198,25 @@ bool TimingModel::Q1Limited() const {
 double TimingModel::TimingResistorPulseJoules() const {
   const LawOffsets law = OffsetsOf(*this);
   const double timeConstant = timingOhms * LoadedFarads(*this);
-  const double startVolts = 2 * volts - law.swing;
-  return startVolts * startVolts / timingOhms * timeConstant / 2 *
-         (1 - std::exp(-2 * PulseSeconds() / timeConstant));
+  // R2's voltage falls exponentially from startVolts for the seconds given.
+  const auto joules = [&](double startVolts, double decaySeconds, double seconds) {
+    return startVolts * startVolts / timingOhms * decaySeconds / 2 *
+           (1 - std::exp(-2 * seconds / decaySeconds));
+  };
+  if (!Q1Limited()) return joules(2 * volts - law.swing, timeConstant, PulseSeconds());
+  // Q1's collector starts above its emitter and the timing node with it: R2
+  // carries only the current C1 takes, which Q1 passes, falling slowly until
+  // Q1 saturates; then as in a pulse that starts there.
+  const Q1Start start = Q1StartOf(*this, law);
+  const double limitedStartVolts =
+      timeConstant * (start.kneeVolts - start.startAt) / start.timeConstant;
+  const double reached = std::min(start.saturatedAt, start.thresholdAt);
+  const double limitedSeconds = start.timeConstant * std::log((start.kneeVolts - start.startAt) /
+                                                              (start.kneeVolts - reached));
+  const double limited = joules(limitedStartVolts, start.timeConstant, limitedSeconds);
+  if (start.thresholdAt <= start.saturatedAt) return limited;
+  return limited + joules(volts - kSaturatedVolts - start.saturatedAt, timeConstant,
+                          PulseSeconds() - limitedSeconds);
 }
 
 double TimingModel::PulseSecondsWithLeakage(double leakageOhms, double collectorOhms,
