@@ -198,10 +198,19 @@ def measured_in_chromium(svg_file):
     page = svg_file + ".html"
     with open(page, "w", encoding="utf-8") as html:
         html.write(MEASURE_PAGE % picture)
-    result = subprocess.run(["chromium", "--headless", "--no-sandbox", "--disable-gpu",
-                             "--dump-dom", "file://" + os.path.abspath(page)],
-                            capture_output=True, text=True, stdin=subprocess.DEVNULL,
-                            check=False, timeout=120)
+    def run_chromium(*flags):
+        return subprocess.run(["chromium", "--headless", "--disable-gpu", "--no-first-run",
+                               "--disable-background-networking", "--disable-component-update",
+                               "--disable-sync", *flags, "--dump-dom",
+                               "file://" + os.path.abspath(page)],
+                              capture_output=True, text=True, stdin=subprocess.DEVNULL,
+                              check=False, timeout=120)
+    # Chromium's sandbox refuses to run as root, and as a user it needs user
+    # namespaces that a container or a chroot may withhold: only then does
+    # it run without one, on this local page.
+    result = run_chromium("--no-sandbox") if os.geteuid() == 0 else run_chromium()
+    if "No usable sandbox" in result.stderr:
+        result = run_chromium("--no-sandbox")
     found = re.search(r'<pre id="measured">(.*?)</pre>', result.stdout)
     if not found:
         raise AssertionError(f"Chromium measured nothing: {result.stderr[-2000:]}")

@@ -209,9 +209,30 @@ def listening_addresses(port):
     return addresses
 
 
+CHROMIUM = shutil.which("chromium") or "/usr/bin/chromium"
+CHROMEDRIVER = shutil.which("chromedriver") or "/usr/bin/chromedriver"
+
+
+@functools.lru_cache(maxsize=None)
+def sandbox_flags():
+    """Chromium's sandbox refuses to run as root, and as a user it needs user
+    namespaces, which a container, a chroot or AppArmor may withhold ("No
+    usable sandbox!"). Only there does the browser run without one: it loads
+    nothing but this tree's page from 127.0.0.1."""
+    if os.geteuid() == 0:
+        return ("--no-sandbox",)
+    with tempfile.TemporaryDirectory(prefix="kelvoran-chromium-probe-") as profile:
+        probe = subprocess.run([CHROMIUM, "--headless", "--disable-gpu", "--no-first-run",
+                                "--disable-background-networking", "--disable-component-update",
+                                "--disable-sync", f"--user-data-dir={profile}", "--dump-dom",
+                                "about:blank"], capture_output=True, text=True,
+                               stdin=subprocess.DEVNULL, check=False, timeout=120)
+    return ("--no-sandbox",) if "No usable sandbox" in probe.stderr else ()
+
+
 def start_chromium(*extra_flags):
     options = webdriver.ChromeOptions()
-    options.binary_location = "/usr/bin/chromium"
+    options.binary_location = CHROMIUM
     for flag in ("--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
                  "--disable-background-networking", "--disable-component-update",
                  "--disable-sync", "--force-color-profile=srgb", "--window-size=1400,1100",
@@ -219,12 +240,9 @@ def start_chromium(*extra_flags):
         options.add_argument(flag)
     profile = tempfile.mkdtemp(prefix="kelvoran-chromium-")
     options.add_argument(f"--user-data-dir={profile}")
-    # Chromium's sandbox refuses to run as root, and as a user it needs user
-    # namespaces, which a container, a chroot or AppArmor may withhold ("No
-    # usable sandbox!"); the browser loads nothing but this tree's page from
-    # 127.0.0.1, so it runs without one wherever the test runs.
-    options.add_argument("--no-sandbox")
-    driver = webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
+    for flag in sandbox_flags():
+        options.add_argument(flag)
+    driver = webdriver.Chrome(service=Service(CHROMEDRIVER), options=options)
     return driver, profile
 
 
